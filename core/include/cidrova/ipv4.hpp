@@ -1,0 +1,80 @@
+// IPv4 addresses: dotted-decimal parsing with a precise error for every way
+// the text can be wrong, display, classful class and default mask, and the
+// special-purpose scope of an address.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace cidrova {
+
+enum class Ipv4Class : std::uint8_t { A, B, C, D, E };
+
+// The numbers are the rows of the description table in ipv4.cpp.
+enum class Ipv4Scope : std::uint8_t {
+    Private,
+    Public,
+    Loopback,
+    LinkLocal,
+    Multicast,
+    Reserved,
+    Broadcast,
+    ThisNetwork,
+    SharedAddress,
+    IetfProtocol,
+    Documentation,
+    Benchmarking,
+};
+
+// The numbers matter: the interface maps kind n to the n-th parse-error text.
+enum class Ipv4ParseError : std::uint8_t {
+    Empty,
+    InvalidFormat,
+    OctetOutOfRange,
+    TooFewOctets,
+    TooManyOctets,
+    LeadingZeros,
+};
+
+class Ipv4Address {
+public:
+    constexpr Ipv4Address() noexcept = default;
+    constexpr explicit Ipv4Address(std::uint32_t value) noexcept : value_(value) {}
+    constexpr Ipv4Address(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) noexcept
+        : value_((std::uint32_t{a} << 24) | (std::uint32_t{b} << 16) | (std::uint32_t{c} << 8) | d) {}
+
+    // Dotted decimal, trimmed of Unicode white space at both ends. The part
+    // count is judged before any part's content.
+    static std::expected<Ipv4Address, Ipv4ParseError> parse(std::string_view text) noexcept;
+
+    constexpr std::uint32_t value() const noexcept { return value_; }
+    constexpr std::uint8_t octet(unsigned i) const noexcept {
+        return static_cast<std::uint8_t>(value_ >> (24 - 8 * i));
+    }
+
+    // Classful class by the leading bits of the first octet.
+    Ipv4Class address_class() const noexcept;
+    // Classful default mask (/8, /16, /24, or /4 for classes D and E).
+    Ipv4Address default_mask() const noexcept;
+    Ipv4Scope scope() const noexcept;
+    // Fixed English description of scope(); never translated.
+    std::string_view scope_description() const noexcept;
+
+    // a.b.c.d without leading zeros.
+    std::string to_string() const;
+    // Writes the dotted form into buf (at least 15 bytes); returns its length.
+    std::size_t write(char* buf) const noexcept;
+
+    friend constexpr auto operator<=>(Ipv4Address, Ipv4Address) noexcept = default;
+
+private:
+    std::uint32_t value_ = 0;
+};
+
+// "A" to "E".
+std::string_view to_string(Ipv4Class c) noexcept;
+std::string_view scope_description(Ipv4Scope s) noexcept;
+
+}  // namespace cidrova

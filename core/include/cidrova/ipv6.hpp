@@ -1,0 +1,57 @@
+// IPv6 addresses: the text forms of RFC 4291 (eight groups, one "::", an
+// embedded dotted IPv4 suffix) with a precise error for every way the text
+// can be wrong; the RFC 5952 compressed form, the fully expanded form, the
+// eight groups and the scope of an address.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "cidrova/u128.hpp"
+
+namespace cidrova {
+
+// The numbers matter: the interface maps each kind to its own text.
+enum class Ipv6ParseError : std::uint8_t {
+    Empty,
+    InvalidFormat,
+    TooManyGroups,
+    TooFewGroups,
+    GroupOutOfRange,
+    MultipleDoubleColon,
+    InvalidIpv4Suffix,
+};
+
+class Ipv6Address {
+public:
+    constexpr Ipv6Address() noexcept = default;
+    constexpr explicit Ipv6Address(u128 value) noexcept : value_(value) {}
+
+    static std::expected<Ipv6Address, Ipv6ParseError> parse(std::string_view text) noexcept;
+
+    constexpr u128 value() const noexcept { return value_; }
+
+    // Group 1 (the first of the text) first.
+    std::array<std::uint16_t, 8> hextets() const noexcept;
+
+    // RFC 5952: lower case, no leading zeros, the longest run of two or more
+    // zero groups (leftmost on ties) written as "::". No dotted output.
+    std::string to_compressed() const;
+    // Writes the compressed form into buf (at least 39 bytes); returns its length.
+    std::size_t write_compressed(char* buf) const noexcept;
+    // All eight groups as four lower-case hexadecimal digits (39 characters).
+    std::string to_expanded() const;
+
+    // Fixed English scope name; never translated.
+    std::string_view scope_description() const noexcept;
+
+    friend constexpr auto operator<=>(Ipv6Address, Ipv6Address) noexcept = default;
+
+private:
+    u128 value_ = 0;
+};
+
+}  // namespace cidrova

@@ -1,0 +1,28 @@
+// Small text helpers shared by the parsers of the library and by callers that
+// read numbers the same way (prefix lengths, host and subnet counts).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace cidrova {
+
+// True for the characters with the Unicode White_Space property.
+bool is_unicode_white_space(char32_t c) noexcept;
+
+// `text` without Unicode white space at either end. Invalid UTF-8 is never
+// white space, so the view always stays a valid substring.
+std::string_view trim_white_space(std::string_view text) noexcept;
+
+// Unsigned decimal numbers as users type them: one optional leading "+",
+// then one or more digits 0-9 (leading zeros allowed), nothing else. No
+// trimming is done here. Values that do not fit give nothing.
+std::optional<std::uint8_t> parse_u8_decimal(std::string_view text) noexcept;
+std::optional<std::uint32_t> parse_u32_decimal(std::string_view text) noexcept;
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+bool is_valid_utf8(std::string_view text) noexcept;
+
+}  // namespace cidrova

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "cidrova/ipv6.hpp"
+#include "printers.hpp"
+
+namespace cidrova {
+namespace {
+
+using E = Ipv6ParseError;
+
+u128 groups(std::initializer_list<unsigned> g) {
+    u128 v = 0;
+    for (const unsigned x : g) v = (v << 16) | x;
+    return v;
+}
+
+TEST(Ipv6Parse, Table) {
+    struct Case {
+        const char* in;
+        std::expected<u128, E> want;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"::", 0, "all zero"},
+        {"::1", 1, "loopback"},
+        {"1::", groups({1, 0, 0, 0, 0, 0, 0, 0}), "trailing double colon"},
+        {"2001:DB8:0:0:0:0:0:1", groups({0x2001, 0xdb8, 0, 0, 0, 0, 0, 1}), "upper case, full"},
+        {"  2001:db8::1 ", groups({0x2001, 0xdb8, 0, 0, 0, 0, 0, 1}), "trimmed"},
+        {"1:2:3:4:5:6:7::", groups({1, 2, 3, 4, 5, 6, 7, 0}), ":: stands for one group"},
+        {"::2:3:4:5:6:7:8", groups({0, 2, 3, 4, 5, 6, 7, 8}), "leading :: for one group"},
+        {"+1::+ff", groups({1, 0, 0, 0, 0, 0, 0, 0xff}), "plus sign on a group"},
+        {"0000:0000::", 0, "four-digit zero groups"},
+        {"::ffff:192.0.2.1", groups({0, 0, 0, 0, 0, 0xffff, 0xc000, 0x201}), "IPv4-mapped"},
+        {"::192.0.2.1", groups({0, 0, 0, 0, 0, 0, 0xc000, 0x201}), "IPv4-compatible"},
+        {"1:2:3:4:5:6:1.2.3.4", groups({1, 2, 3, 4, 5, 6, 0x102, 0x304}), "six groups and a suffix"},
+        {"::01.02.03.04", groups({0, 0, 0, 0, 0, 0, 0x102, 0x304}), "suffix accepts leading zeros"},
+        {"1::1.2.3.4", groups({1, 0, 0, 0, 0, 0, 0x102, 0x304}), "head then :: before suffix"},
+        {"", std::unexpected(E::Empty), "empty"},
+        {" \t ", std::unexpected(E::Empty), "white space only"},
+        {"1:2:3:4:5:6:7", std::unexpected(E::TooFewGroups), "seven groups"},
+        {"1:2:3:4:5:6:7:8:9", std::unexpected(E::TooManyGroups), "nine groups"},
+        {"1:2:3:4:5:6:7::8", std::unexpected(E::TooManyGroups), ":: must stand for a group"},
+        {"1:2:3:4::5:6:7:8", std::unexpected(E::TooManyGroups), "eight groups around ::"},
+        {"1::2::3", std::unexpected(E::MultipleDoubleColon), "two ::"},
+        {"::::", std::unexpected(E::MultipleDoubleColon), "four colons are two ::"},
+        {"1:::2", std::unexpected(E::InvalidFormat), "three colons: one :: and an empty group"},
+        {"12345::1", std::unexpected(E::GroupOutOfRange), "five digits"},
+        {"00000::1", std::unexpected(E::GroupOutOfRange), "five zeros"},
+        {"12g4::1", std::unexpected(E::InvalidFormat), "not hex"},
+        {"fe80::1%eth0", std::unexpected(E::GroupOutOfRange), "zone id ends in a long group"},
+        {"fe80::1%0", std::unexpected(E::InvalidFormat), "zone id in a short group"},
+        {"[::1]", std::unexpected(E::InvalidFormat), "brackets"},
+        {"1234", std::unexpected(E::TooFewGroups), "no colon at all"},
+        {":1:2:3:4:5:6:7", std::unexpected(E::InvalidFormat), "single leading colon"},
+        {"1::+", std::unexpected(E::InvalidFormat), "lone plus group"},
+        {"1::-1", std::unexpected(E::InvalidFormat), "minus group"},
+        {"1:2:3:4:5:6:7:1.2.3.4", std::unexpected(E::TooManyGroups), "seven groups and a suffix"},
+        {"1:2:3:4:5:1.2.3.4", std::unexpected(E::TooFewGroups), "five groups and a suffix"},
+        {"::1.2.3", std::unexpected(E::InvalidIpv4Suffix), "three-part suffix"},
+        {"::1.2.3.256", std::unexpected(E::InvalidIpv4Suffix), "suffix octet too large"},
+        {"::1.2.3.4.5", std::unexpected(E::InvalidIpv4Suffix), "five-part suffix"},
+        {"::1.2..4", std::unexpected(E::InvalidIpv4Suffix), "empty suffix part"},
+        {"1.2::3.4.5.6", std::unexpected(E::InvalidFormat), "no colon before the first dot"},
+        {"1::2::1.2.3.4", std::unexpected(E::MultipleDoubleColon), "two :: before a suffix"},
+        {"1:2:3:4:5:6::1.2.3.4", std::unexpected(E::TooManyGroups), "six groups and :: before suffix"},
+        {"x::1.2.3.999", std::unexpected(E::InvalidIpv4Suffix), "suffix judged before the groups"},
+        {":1.2.3.4", std::unexpected(E::TooFewGroups), "empty IPv6 part"},
+    };
+    for (const Case& c : cases) {
+        const auto got = Ipv6Address::parse(c.in);
+        if (c.want) {
+            ASSERT_TRUE(got.has_value()) << c.why << ": " << c.in << " error " << static_cast<int>(got.error());
+            EXPECT_TRUE(got->value() == *c.want) << c.why << ": " << c.in << " gave " << got->to_compressed();
+        } else {
+            ASSERT_FALSE(got.has_value()) << c.why << ": " << c.in;
+            EXPECT_EQ(got.error(), c.want.error()) << c.why << ": " << c.in;
+        }
+    }
+}
+
+TEST(Ipv6Format, CompressedAndExpanded) {
+    struct Case {
+        const char* in;
+        const char* compressed;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"::", "::", "all zero"},
+        {"::1", "::1", "loopback"},
+        {"1::", "1::", "trailing run"},
+        {"2001:DB8:0:0:0:0:0:1", "2001:db8::1", "lower case, run compressed"},
+        {"2001:db8:0:1:0:0:0:1", "2001:db8:0:1::1", "the longer run wins"},
+        {"2001:0:0:1:0:0:1:1", "2001::1:0:0:1:1", "equal runs: the leftmost"},
+        {"2001:db8:0:1:1:1:1:1", "2001:db8:0:1:1:1:1:1", "single zero stays 0"},
+        {"::ffff:1.2.3.4", "::ffff:102:304", "no dotted output"},
+        {"0:0:1:0:0:0:0:0", "0:0:1::", "right run longer"},
+        {"1:0:0:0:0:0:0:0", "1::", "seven-group run"},
+        {"0:1:2:3:4:5:6:0", "0:1:2:3:4:5:6:0", "two single zeros"},
+    };
+    for (const Case& c : cases) {
+        const auto a = Ipv6Address::parse(c.in);
+        ASSERT_TRUE(a.has_value()) << c.in;
+        EXPECT_EQ(a->to_compressed(), c.compressed) << c.why;
+    }
+    EXPECT_EQ(Ipv6Address::parse("2001:db8::1")->to_expanded(), "2001:0db8:0000:0000:0000:0000:0000:0001");
+    EXPECT_EQ(Ipv6Address(0).to_expanded(), "0000:0000:0000:0000:0000:0000:0000:0000");
+    const auto h = Ipv6Address::parse("2001:db8::ff00:42:8329")->hextets();
+    EXPECT_EQ(h, (std::array<std::uint16_t, 8>{0x2001, 0xdb8, 0, 0, 0, 0xff00, 0x42, 0x8329}));
+}
+
+// The obvious way to write RFC 5952: try every zero run, keep the longest
+// (first found on ties), print with stringstream.
+std::string slow_compressed(u128 v) {
+    std::array<unsigned, 8> g{};
+    for (int i = 0; i < 8; ++i) g[static_cast<std::size_t>(i)] = static_cast<unsigned>((v >> (112 - 16 * i)) & 0xFFFF);
+    int best = -1, best_len = 0;
+    for (int s = 0; s < 8; ++s) {
+        int len = 0;
+        while (s + len < 8 && g[static_cast<std::size_t>(s + len)] == 0) ++len;
+        if (len > best_len) {
+            best = s;
+            best_len = len;
+        }
+    }
+    std::ostringstream out;
+    out << std::hex;
+    if (best_len < 2) {
+        for (int i = 0; i < 8; ++i) out << (i ? ":" : "") << g[static_cast<std::size_t>(i)];
+        return out.str();
+    }
+    for (int i = 0; i < best; ++i) out << (i ? ":" : "") << g[static_cast<std::size_t>(i)];
+    out << "::";
+    for (int i = best + best_len; i < 8; ++i) out << (i > best + best_len ? ":" : "") << g[static_cast<std::size_t>(i)];
+    return out.str();
+}
+
+// Random values where each group is zero with probability 1/2, so runs of
+// every length and position occur, plus every 8-bit zero pattern exactly.
+std::vector<u128> interesting_values() {
+    std::vector<u128> out;
+    for (unsigned pattern = 0; pattern < 256; ++pattern) {
+        u128 v = 0;
+        for (int i = 0; i < 8; ++i) v = (v << 16) | ((pattern >> i) & 1 ? 0x1234u + static_cast<unsigned>(i) : 0u);
+        out.push_back(v);
+    }
+    std::mt19937_64 rng(6);
+    for (int i = 0; i < 20000; ++i) {
+        u128 v = 0;
+        for (int k = 0; k < 8; ++k) {
+            const std::uint64_t r = rng();
+            const unsigned group = (r & 1) ? 0u : static_cast<unsigned>((r >> 8) & (r & 2 ? 0xFu : 0xFFFFu));
+            v = (v << 16) | group;
+        }
+        out.push_back(v);
+    }
+    return out;
+}
+
+TEST(Ipv6Format, CompressedMatchesSlowReferenceAndRoundTrips) {
+    for (const u128 v : interesting_values()) {
+        const Ipv6Address a(v);
+        const std::string c = a.to_compressed();
+        ASSERT_EQ(c, slow_compressed(v));
+        const auto from_compressed = Ipv6Address::parse(c);
+        ASSERT_TRUE(from_compressed.has_value()) << c;
+        EXPECT_TRUE(*from_compressed == a) << c;
+        const auto from_expanded = Ipv6Address::parse(a.to_expanded());
+        ASSERT_TRUE(from_expanded.has_value()) << a.to_expanded();
+        EXPECT_TRUE(*from_expanded == a) << a.to_expanded();
+        // Parsing twice gives the same value.
+        EXPECT_TRUE(Ipv6Address::parse(c) == from_compressed) << c;
+    }
+}
+
+TEST(Ipv6Scope, Table) {
+    struct Case {
+        const char* in;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"::", "Unspecified"},
+        {"::1", "Loopback"},
+        {"::2", "Reserved"},
+        {"ff02::1", "Multicast"},
+        {"fe80::1", "Link-Local"},
+        {"febf::1", "Link-Local"},
+        {"fec0::1", "Reserved"},
+        {"fd00::1", "Unique Local"},
+        {"fc00::", "Unique Local"},
+        {"::ffff:192.0.2.1", "IPv4-Mapped"},
+        {"2002:c000:201::1", "6to4"},
+        {"2001:0:1::1", "Teredo"},
+        {"2001:1::1", "Global Unicast"},
+        {"2001:db8::1", "Global Unicast"},
+        {"3fff:ffff::", "Global Unicast"},
+        {"4000::1", "Reserved"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Ipv6Address::parse(c.in)->scope_description(), c.want) << c.in;
+}
+
+}  // namespace
+}  // namespace cidrova
