@@ -21,7 +21,7 @@ build: configure
 	cmake --build $(BUILD_DIR)
 
 run: build
-	$(BUILD_DIR)/cli/cidrova-cli --help
+	$(BUILD_DIR)/cidrova-cli --help
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j 2

@@ -3,7 +3,9 @@
 
 #include <ostream>
 
+#include "cidrova/overlap.hpp"
 #include "cidrova/subnet.hpp"
+#include "cidrova/vlsm.hpp"
 
 namespace cidrova {
 
@@ -13,6 +15,24 @@ inline void PrintTo(const Subnet& s, std::ostream* os) { *os << (s.is_v4() ? "V4
 inline void PrintTo(const SubnetParseError& e, std::ostream* os) {
     *os << "SubnetParseError{kind=" << static_cast<int>(e.kind) << ", ipv4=" << static_cast<int>(e.ipv4)
         << ", ipv6=" << static_cast<int>(e.ipv6) << "}";
+}
+
+inline void PrintTo(const VlsmError& e, std::ostream* os) {
+    *os << "VlsmError{kind=" << static_cast<int>(e.kind) << ", name=\"" << e.name << "\"}";
+}
+inline void PrintTo(const VlsmAllocation& a, std::ostream* os) {
+    *os << "{" << a.name << " " << a.hosts_required << " " << a.subnet.cidr() << " usable=" << to_decimal(a.usable_hosts)
+        << " waste=" << to_decimal(a.waste) << "}";
+}
+inline void PrintTo(Relationship r, std::ostream* os) {
+    static constexpr const char* NAMES[] = {"NoOverlap", "AContainsB", "BContainsA", "Identical"};
+    const auto i = static_cast<unsigned>(r);
+    *os << (i < 4 ? NAMES[i] : "Relationship?");
+}
+inline void PrintTo(const OverlapResult& r, std::ostream* os) {
+    *os << "{" << r.network_a.cidr() << ", " << r.network_b.cidr() << ", ";
+    PrintTo(r.relationship, os);
+    *os << "}";
 }
 
 }  // namespace cidrova

@@ -1,0 +1,267 @@
+// [SECTION] Start-up and exit
+// [SECTION] Frame
+// [SECTION] Toolbar and status bar
+// [SECTION] Shortcuts and undo
+// [SECTION] Central page and fitting the window
+#include "app.hpp"
+
+// Debian's ImGui 1.86 reports keys by the backend's own key codes (the old
+// io.KeysDown[] API): the GLFW header gives their values.
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "fonts.hpp"
+#include "settings.hpp"
+#include "widgets/common.hpp"
+#include "widgets/input_panel.hpp"
+#include "widgets/overlap_panel.hpp"
+#include "widgets/supernet_panel.hpp"
+#include "widgets/vlsm_panel.hpp"
+
+namespace cidrova {
+
+namespace {
+
+constexpr float TOOLBAR_HEIGHT = 48;
+constexpr float STATUS_HEIGHT = 24;
+constexpr float CENTRAL_PADDING = 8;
+
+constexpr ImGuiWindowFlags PANEL_FLAGS = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                         ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                         ImGuiWindowFlags_NoFocusOnAppearing;
+
+}  // namespace
+
+// [SECTION] Start-up and exit
+
+CidrovaApp::CidrovaApp(const StartupEnvironment& env, WindowShell* shell) : shell_(shell) {
+    lang = env.locale ? lang_from_locale(*env.locale) : Lang::En;
+    settings_file = env.settings;
+    const StoredChoices stored = load_choices(settings_file);
+    if (stored.found) {
+        theme = stored.theme;
+        ip_version = stored.ip_version;
+        calc_mode = stored.calc_mode;
+        if (stored.lang) lang = *stored.lang;
+    }
+    fonts_set_language(lang);
+    apply_theme(ImGui::GetStyle(), theme);
+    // theme_dirty stays set: the first frame applies the theme once more.
+}
+
+CidrovaApp::~CidrovaApp() = default;
+
+void CidrovaApp::on_exit() {
+    if (!settings_file) return;
+    save_settings_file(*settings_file, format_settings(theme, ip_version, calc_mode, lang));
+}
+
+// [SECTION] Frame
+
+void CidrovaApp::ui() {
+    if (theme_dirty) {
+        theme_dirty = false;
+        apply_theme(ImGui::GetStyle(), theme);
+    }
+    const Palette& p = palette_for(theme);
+    const Strings& s = strings_for(lang);
+
+    toolbar(p, s);
+    status_bar(p, s);
+    shortcuts();
+
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float central_height = std::max(0.0f, display.y - TOOLBAR_HEIGHT - STATUS_HEIGHT);
+    const float content_height = central_page(palette_for(theme), strings_for(lang));
+    fit_to_content(content_height, central_height);
+}
+
+// [SECTION] Toolbar and status bar
+
+void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(display.x, TOOLBAR_HEIGHT));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+    ImGui::Begin("toolbar", nullptr, PANEL_FLAGS | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, ImGui::GetStyle().ItemSpacing.y));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8, 6));
+
+    const ImVec2 r_min = ImGui::GetWindowPos();
+    const ImVec2 r_max(r_min.x + display.x, r_min.y + TOOLBAR_HEIGHT);
+    const float top = std::floor((r_min.y + r_max.y) * 0.5f - 14);
+
+    // Address family.
+    ImGui::SetCursorScreenPos(ImVec2(r_min.x + 8, top));
+    ImGui::PushID("ip_version");
+    const std::pair<int, const char*> family_segments[] = {{0, s.ip_v4}, {1, s.ip_v6}};
+    const float family_width = segmented_control_width(family_segments);
+    if (calc_mode == CalcMode::Vlsm) {
+        segmented_control_ex(p, ip_version, {{IpVersion::V4, s.ip_v4}, {IpVersion::V6, s.ip_v6}}, {IpVersion::V6});
+    } else {
+        segmented_control_ex(p, ip_version, {{IpVersion::V4, s.ip_v4}, {IpVersion::V6, s.ip_v6}});
+    }
+    ImGui::PopID();
+
+    // Work mode, 12 points right of the address family.
+    ImGui::SetCursorScreenPos(ImVec2(r_min.x + 8 + family_width + 12, top));
+    ImGui::PushID("calc_mode");
+    const std::initializer_list<std::pair<CalcMode, const char*>> modes = {
+        {CalcMode::Calculator, s.mode_calculator},
+        {CalcMode::Vlsm, s.mode_vlsm},
+        {CalcMode::Supernet, s.mode_supernet},
+        {CalcMode::Overlap, s.mode_overlap}};
+    if (ip_version == IpVersion::V6) {
+        segmented_control_ex(p, calc_mode, modes, {CalcMode::Vlsm});
+    } else {
+        segmented_control_ex(p, calc_mode, modes);
+    }
+    ImGui::PopID();
+
+    // Language: 132 points wide, 142 to 4 points from the right edge.
+    ImGui::SetCursorScreenPos(ImVec2(r_max.x - 142, top));
+    ImGui::PushFont(prop(13));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8, (28 - ImGui::GetFontSize()) * 0.5f));
+    ImGui::SetNextItemWidth(132);
+    if (ImGui::BeginCombo("##lang", lang_native_name(lang))) {
+        for (std::size_t i = 0; i < LANG_COUNT; ++i) {
+            const auto l = static_cast<Lang>(i);
+            if (ImGui::Selectable(lang_native_name(l), l == lang) && l != lang) {
+                lang = l;
+                calc_key.clear();
+                enumeration_key.clear();
+                vlsm_key.clear();
+                supernet_key.clear();
+                overlap_key.clear();
+                fonts_set_language(lang);
+            }
+        }
+        ImGui::EndCombo();
+    }
+    ImGui::PopStyleVar();
+    ImGui::PopFont();
+
+    // Theme, ending 12 points left of the language box.
+    const float theme_width = (text_width(s.theme_light, FontFamily::Proportional, 12) + 24) +
+                              (text_width(s.theme_dark, FontFamily::Proportional, 12) + 24) + 1;
+    ImGui::SetCursorScreenPos(ImVec2(r_max.x - 142 - 12 - theme_width, top));
+    ImGui::PushID("theme");
+    if (segmented_control_ex(p, theme, {{Theme::Light, s.theme_light}, {Theme::Dark, s.theme_dark}})) {
+        apply_theme(ImGui::GetStyle(), theme);
+    }
+    ImGui::PopID();
+
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(r_min.x, r_max.y - 0.5f), ImVec2(r_max.x, r_max.y - 0.5f),
+                                        col(p.group_border));
+    ImGui::PopStyleVar(2);
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+}
+
+void CidrovaApp::status_bar(const Palette& p, const Strings& s) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(0, display.y - STATUS_HEIGHT));
+    ImGui::SetNextWindowSize(ImVec2(display.x, STATUS_HEIGHT));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+    ImGui::Begin("status_bar", nullptr, PANEL_FLAGS | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    const ImVec2 pos = ImGui::GetWindowPos();
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(pos.x, pos.y + 0.5f), ImVec2(pos.x + display.x, pos.y + 0.5f),
+                                        col(p.group_border));
+    const float line = prop(11)->FontSize * ImGui::GetIO().FontGlobalScale;
+    ImGui::SetCursorPosY((STATUS_HEIGHT - line) * 0.5f);
+    label(calc_result ? s.status_ready : s.hint_enter_address, 11, p.muted_text);
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+}
+
+// [SECTION] Shortcuts and undo
+
+void CidrovaApp::shortcuts() {
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!io.KeyCtrl) return;
+    const auto pressed = [](int key) { return ImGui::IsKeyPressed(key, false); };
+    const auto digit = [&](int d) { return pressed(GLFW_KEY_0 + d) || pressed(GLFW_KEY_KP_0 + d); };
+    if (pressed(GLFW_KEY_Z)) undo();
+    if (pressed(GLFW_KEY_Y)) redo();
+    if (digit(4)) ip_version = IpVersion::V4;
+    if (digit(6) && calc_mode != CalcMode::Vlsm) ip_version = IpVersion::V6;
+    if (digit(1)) calc_mode = CalcMode::Calculator;
+    if (digit(2) && ip_version == IpVersion::V4) calc_mode = CalcMode::Vlsm;
+    if (digit(3)) calc_mode = CalcMode::Supernet;
+    if (digit(5)) calc_mode = CalcMode::Overlap;
+}
+
+void CidrovaApp::push_undo() {
+    undo_stack.push_back(map_subnets);
+    if (undo_stack.size() > UNDO_LIMIT) undo_stack.erase(undo_stack.begin());
+    redo_stack.clear();
+}
+
+void CidrovaApp::undo() {
+    if (undo_stack.empty()) return;
+    redo_stack.push_back(std::move(map_subnets));
+    map_subnets = std::move(undo_stack.back());
+    undo_stack.pop_back();
+    map_selection.reset();
+}
+
+void CidrovaApp::redo() {
+    if (redo_stack.empty()) return;
+    undo_stack.push_back(std::move(map_subnets));
+    map_subnets = std::move(redo_stack.back());
+    redo_stack.pop_back();
+    map_selection.reset();
+}
+
+// [SECTION] Central page and fitting the window
+
+float CidrovaApp::central_page(const Palette& p, const Strings& s) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(0, TOOLBAR_HEIGHT));
+    ImGui::SetNextWindowSize(ImVec2(display.x, std::max(0.0f, display.y - TOOLBAR_HEIGHT - STATUS_HEIGHT)));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, col(p.background));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(CENTRAL_PADDING, CENTRAL_PADDING));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+    ImGui::Begin("central", nullptr, PANEL_FLAGS);
+    const float start = ImGui::GetCursorPosY();
+    switch (calc_mode) {
+        case CalcMode::Calculator:
+            show_calculator(p, *this, s);
+            break;
+        case CalcMode::Vlsm:
+            vlsm_panel::show(p, vlsm_address_input, vlsm_prefix_input, vlsm_rows, vlsm_result, vlsm_error, vlsm_key,
+                             s);
+            break;
+        case CalcMode::Supernet:
+            supernet_panel::show(p, supernet_input, supernet_result, supernet_error, supernet_key, ip_version, s);
+            break;
+        case CalcMode::Overlap:
+            overlap_panel::show(p, overlap_input, overlap_results, overlap_error, overlap_key, ip_version, s,
+                                overlap_cache);
+            break;
+    }
+    // The content ends where the last item ended, before its trailing spacing.
+    const float content = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - start;
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    ImGui::PopStyleColor();
+    return std::max(0.0f, content);
+}
+
+void CidrovaApp::fit_to_content(float content_height, float central_height) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float screen = display.y;
+    const float wanted = std::clamp(content_height + (screen - central_height) + 16, 400.0f, 900.0f);
+    if (std::fabs(wanted - screen) > 8 && std::fabs(wanted - last_fit_height) < 1 && shell_) {
+        shell_->request_inner_size(display.x, wanted);
+    }
+    last_fit_height = wanted;
+}
+
+}  // namespace cidrova

@@ -1,0 +1,369 @@
+// Font discovery, glyph-set building and the atlas.
+#include "fonts.hpp"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <imgui.h>
+#include <imgui_freetype.h>
+
+#include <array>
+#include <bitset>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "platform/platform.hpp"
+
+namespace cidrova {
+
+namespace {
+
+// Private-use code points for the two symbols above U+FFFF.
+struct MappedSymbol {
+    char32_t real;
+    const char* utf8;
+    ImWchar mapped;
+    const char* mapped_utf8;
+};
+constexpr std::array<MappedSymbol, 2> MAPPED_SYMBOLS = {{
+    {0x1F319, "\xF0\x9F\x8C\x99", 0xE000, "\xEE\x80\x80"},  // 🌙
+    {0x1F4C2, "\xF0\x9F\x93\x82", 0xE001, "\xEE\x80\x81"},  // 📂
+}};
+
+// Scripts users type and read in every language: Latin with its extensions
+// (Vietnamese included), Greek, Cyrillic, general punctuation, and the
+// replacement character for what no font has.
+constexpr ImWchar BASE_RANGES[] = {
+    0x0020, 0x024F, 0x0300, 0x036F, 0x0370, 0x03FF, 0x0400, 0x04FF,
+    0x1E00, 0x1EFF, 0x2000, 0x206F, 0x2190, 0x2193, 0xFFFD, 0xFFFD, 0,
+};
+
+struct LoadedFace {
+    platform::FontFace face;
+    std::span<const std::byte> data;
+};
+
+struct State {
+    bool configured = false;
+    Lang lang = Lang::En;
+    float scale = 1;
+    bool dirty = false;
+    std::optional<LoadedFace> base[2];
+    std::vector<LoadedFace> fallbacks_fixed;  // found once at start-up
+    std::optional<LoadedFace> symbols;
+    std::optional<LoadedFace> cjk[4];  // SC, TC, JA, KO
+    std::optional<LoadedFace> thai;
+    std::optional<LoadedFace> broad;
+    std::vector<LoadedFace> dynamic_faces;
+    std::vector<ImWchar> extra_chars;
+    std::bitset<0x10000> checked;
+    ImVector<ImWchar> ranges;
+    ImFont* fonts[2][std::size(FONT_SIZES)] = {};
+    FontStats stats;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::optional<LoadedFace> load(platform::FontRole role) {
+    const auto face = platform::find_font(role);
+    if (!face) return std::nullopt;
+    const auto data = platform::map_file(face->file);
+    if (!data) return std::nullopt;
+    return LoadedFace{*face, *data};
+}
+
+bool same_face(const LoadedFace& a, const LoadedFace& b) {
+    return a.face.file == b.face.file && a.face.index == b.face.index;
+}
+
+// The merge order of fallbacks for a language: a broad face first (Greek,
+// Cyrillic, ☀ ⚠), then Thai, then the CJK face of the language's own region
+// so that shared Han characters take its shapes, then the other CJK faces,
+// then the symbol face, then faces found for characters users typed.
+std::vector<const LoadedFace*> fallback_order(const State& s) {
+    std::vector<const LoadedFace*> order;
+    const auto add = [&](const std::optional<LoadedFace>& f) {
+        if (!f) return;
+        for (const LoadedFace* o : order) {
+            if (same_face(*o, *f)) return;
+        }
+        order.push_back(&*f);
+    };
+    add(s.broad);
+    add(s.thai);
+    int first = 0;
+    if (s.lang == Lang::ZhTw) first = 1;
+    if (s.lang == Lang::Ja) first = 2;
+    if (s.lang == Lang::Ko) first = 3;
+    add(s.cjk[first]);
+    for (int i = 0; i < 4; ++i) add(s.cjk[i]);
+    add(s.symbols);
+    for (const auto& f : s.dynamic_faces) {
+        bool dup = false;
+        for (const LoadedFace* o : order) dup = dup || same_face(*o, f);
+        if (!dup) order.push_back(&f);
+    }
+    return order;
+}
+
+void build_ranges(State& s) {
+    ImFontGlyphRangesBuilder b;
+    b.AddRanges(BASE_RANGES);
+    for (const Lang l : {s.lang, Lang::En}) {
+        const Strings& str = strings_for(l);
+        const char* const* texts = reinterpret_cast<const char* const*>(&str);
+        for (std::size_t i = 0; i < STRING_KEY_COUNT; ++i) b.AddText(texts[i]);
+    }
+    for (std::size_t i = 0; i < LANG_COUNT; ++i) b.AddText(lang_native_name(static_cast<Lang>(i)));
+    for (const char* sym : {"\u2600", "\u26A0", "\u2705", "\u00D7", "\u2014", "\u2026", "\u2191", "\u2193"})
+        b.AddText(sym);
+    for (const ImWchar c : s.extra_chars) b.AddChar(c);
+    s.ranges.clear();
+    b.BuildRanges(&s.ranges);
+}
+
+// Renders one symbol from the symbol face into a custom atlas rectangle.
+struct SymbolBitmap {
+    int width = 0, rows = 0, left = 0, top = 0;
+    float advance = 0;
+    std::vector<unsigned char> alpha;
+};
+
+std::optional<SymbolBitmap> render_symbol(FT_Library lib, const LoadedFace& face, char32_t cp, float px) {
+    FT_Face ft = nullptr;
+    if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(face.data.data()),
+                           static_cast<FT_Long>(face.data.size()), face.face.index, &ft) != 0)
+        return std::nullopt;
+    std::optional<SymbolBitmap> out;
+    if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(std::lround(px))) == 0 &&
+        FT_Get_Char_Index(ft, cp) != 0 && FT_Load_Char(ft, cp, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
+        const FT_Bitmap& bm = ft->glyph->bitmap;
+        SymbolBitmap sb;
+        sb.width = static_cast<int>(bm.width);
+        sb.rows = static_cast<int>(bm.rows);
+        sb.left = ft->glyph->bitmap_left;
+        sb.top = ft->glyph->bitmap_top;
+        sb.advance = static_cast<float>(ft->glyph->advance.x) / 64.0f;
+        sb.alpha.resize(static_cast<std::size_t>(sb.width * sb.rows));
+        for (int y = 0; y < sb.rows; ++y) {
+            for (int x = 0; x < sb.width; ++x) {
+                sb.alpha[static_cast<std::size_t>(y * sb.width + x)] = bm.buffer[y * bm.pitch + x];
+            }
+        }
+        out = std::move(sb);
+    }
+    FT_Done_Face(ft);
+    return out;
+}
+
+void build_atlas(ImGuiIO& io) {
+    State& s = state();
+    const auto started = std::chrono::steady_clock::now();
+    ImFontAtlas* atlas = io.Fonts;
+    atlas->Clear();
+    atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    atlas->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+    atlas->Flags |= ImFontAtlasFlags_NoMouseCursors;
+    build_ranges(s);
+
+    s.stats = {};
+    const auto fallbacks = fallback_order(s);
+    for (int fam = 0; fam < 2; ++fam) {
+        for (std::size_t i = 0; i < std::size(FONT_SIZES); ++i) {
+            const float px = static_cast<float>(FONT_SIZES[i]) * s.scale;
+            ImFontConfig cfg;
+            cfg.SizePixels = px;
+            cfg.FontDataOwnedByAtlas = false;
+            cfg.PixelSnapH = true;
+            ImFont* f = nullptr;
+            if (s.base[fam]) {
+                f = atlas->AddFontFromMemoryTTF(const_cast<std::byte*>(s.base[fam]->data.data()),
+                                                static_cast<int>(s.base[fam]->data.size()), px, &cfg,
+                                                s.ranges.Data);
+            } else {
+                f = atlas->AddFontDefault(&cfg);  // built in; Latin only
+            }
+            for (const LoadedFace* fb : fallbacks) {
+                ImFontConfig merge;
+                merge.MergeMode = true;
+                merge.FontNo = fb->face.index;
+                merge.FontDataOwnedByAtlas = false;
+                merge.PixelSnapH = true;
+                atlas->AddFontFromMemoryTTF(const_cast<std::byte*>(fb->data.data()),
+                                            static_cast<int>(fb->data.size()), px, &merge, s.ranges.Data);
+            }
+            s.fonts[fam][i] = f;
+        }
+    }
+
+    // The symbols above U+FFFF, drawn from the symbol face into rectangles of
+    // the atlas under private-use code points.
+    struct Pending {
+        int rect;
+        ImFont* font;
+        SymbolBitmap bitmap;
+    };
+    std::vector<Pending> pending;
+    FT_Library lib = nullptr;
+    if (s.symbols && FT_Init_FreeType(&lib) == 0) {
+        for (int fam = 0; fam < 2; ++fam) {
+            for (std::size_t i = 0; i < std::size(FONT_SIZES); ++i) {
+                const float px = static_cast<float>(FONT_SIZES[i]) * s.scale;
+                for (const MappedSymbol& m : MAPPED_SYMBOLS) {
+                    auto bm = render_symbol(lib, *s.symbols, m.real, px);
+                    if (!bm || bm->width == 0) continue;
+                    const int id = atlas->AddCustomRectFontGlyph(
+                        s.fonts[fam][i], m.mapped, bm->width, bm->rows, bm->advance,
+                        ImVec2(static_cast<float>(bm->left), 0));
+                    pending.push_back({id, s.fonts[fam][i], std::move(*bm)});
+                }
+            }
+        }
+        FT_Done_FreeType(lib);
+    }
+
+    atlas->Build();
+
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+    for (const Pending& p : pending) {
+        const ImFontAtlasCustomRect* r = atlas->GetCustomRectByIndex(p.rect);
+        for (int y = 0; y < p.bitmap.rows; ++y) {
+            for (int x = 0; x < p.bitmap.width; ++x) {
+                unsigned char* px = pixels + ((r->Y + y) * w + (r->X + x)) * 4;
+                px[0] = px[1] = px[2] = 255;
+                px[3] = p.bitmap.alpha[static_cast<std::size_t>(y * p.bitmap.width + x)];
+            }
+        }
+        // Place the symbol on the text's baseline like a real glyph.
+        for (ImFontGlyph& g : p.font->Glyphs) {
+            if (g.Codepoint != r->GlyphID) continue;
+            const float top = p.font->Ascent - static_cast<float>(p.bitmap.top);
+            g.Y0 = top;
+            g.Y1 = top + static_cast<float>(p.bitmap.rows);
+        }
+    }
+
+    io.FontGlobalScale = 1.0f / s.scale;
+    configure_text_styles(io);
+    s.dirty = false;
+
+    s.stats.atlas_width = w;
+    s.stats.atlas_height = h;
+    for (int fam = 0; fam < 2; ++fam) {
+        for (ImFont* f : s.fonts[fam]) s.stats.glyphs += f ? f->Glyphs.Size : 0;
+    }
+    for (int fam = 0; fam < 2; ++fam) {
+        if (s.base[fam]) s.stats.faces.push_back(s.base[fam]->face.file.string());
+    }
+    for (const LoadedFace* fb : fallbacks)
+        s.stats.faces.push_back(fb->face.file.string() + "#" + std::to_string(fb->face.index));
+    s.stats.build_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+char32_t decode(std::string_view t, std::size_t& i) {
+    const auto b = static_cast<unsigned char>(t[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+    if (i + static_cast<std::size_t>(len) > t.size()) len = 1;
+    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1Fu) : len == 3 ? (b & 0x0Fu) : (b & 0x07u);
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(t[i + static_cast<std::size_t>(k)]) & 0x3Fu);
+    i += static_cast<std::size_t>(len);
+    return cp;
+}
+
+}  // namespace
+
+ImFont* font(FontFamily family, int size) {
+    State& s = state();
+    const int fam = family == FontFamily::Monospace ? 1 : 0;
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < std::size(FONT_SIZES); ++i) {
+        if (std::abs(FONT_SIZES[i] - size) < std::abs(FONT_SIZES[best] - size)) best = i;
+    }
+    ImFont* f = s.fonts[fam][best];
+    return f ? f : ImGui::GetFont();
+}
+
+bool needs_display_mapping(std::string_view text) {
+    return text.find('\xF0') != std::string_view::npos;
+}
+
+std::string display_text(std::string_view text) {
+    std::string out(text);
+    for (const MappedSymbol& m : MAPPED_SYMBOLS) {
+        for (std::size_t at = out.find(m.utf8); at != std::string::npos; at = out.find(m.utf8, at)) {
+            out.replace(at, 4, m.mapped_utf8);
+        }
+    }
+    return out;
+}
+
+void configure_fonts(ImGuiIO& io, Lang lang, float content_scale) {
+    State& s = state();
+    if (!s.configured) {
+        s.base[0] = load(platform::FontRole::Proportional);
+        s.base[1] = load(platform::FontRole::Monospace);
+        s.broad = load(platform::FontRole::Fallback);
+        s.thai = load(platform::FontRole::Thai);
+        s.cjk[0] = load(platform::FontRole::ChineseSimplified);
+        s.cjk[1] = load(platform::FontRole::ChineseTraditional);
+        s.cjk[2] = load(platform::FontRole::Japanese);
+        s.cjk[3] = load(platform::FontRole::Korean);
+        s.symbols = load(platform::FontRole::Symbols);
+        s.configured = true;
+    }
+    s.lang = lang;
+    s.scale = content_scale > 0 ? content_scale : 1.0f;
+    build_atlas(io);
+}
+
+void configure_text_styles(ImGuiIO& io) { io.FontDefault = prop(13); }
+
+void fonts_set_language(Lang lang) {
+    State& s = state();
+    if (s.lang == lang) return;
+    s.lang = lang;
+    s.dirty = true;
+}
+
+void fonts_note_text(std::string_view text) {
+    State& s = state();
+    ImFont* probe = s.fonts[0][4];
+    if (!probe) return;
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const char32_t cp = decode(text, i);
+        if (cp >= 0x10000 || s.checked.test(cp)) continue;
+        s.checked.set(cp);
+        if (probe->FindGlyphNoFallback(static_cast<ImWchar>(cp))) continue;
+        const auto face = platform::find_font_for(cp);
+        if (!face) continue;
+        const auto data = platform::map_file(face->file);
+        if (!data) continue;
+        s.extra_chars.push_back(static_cast<ImWchar>(cp));
+        const LoadedFace loaded{*face, *data};
+        bool known = false;
+        for (const auto& f : s.dynamic_faces) known = known || same_face(f, loaded);
+        if (!known) s.dynamic_faces.push_back(loaded);
+        s.dirty = true;
+    }
+}
+
+bool fonts_rebuild_if_needed(ImGuiIO& io) {
+    if (!state().dirty) return false;
+    build_atlas(io);
+    return true;
+}
+
+FontStats font_stats() { return state().stats; }
+
+}  // namespace cidrova

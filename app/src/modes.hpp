@@ -1,0 +1,38 @@
+// The small enumerations the application switches on, with the text forms
+// written to the settings file and used in change keys.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace cidrova {
+
+enum class CalcMode : std::uint8_t { Calculator, Vlsm, Supernet, Overlap };
+enum class IpVersion : std::uint8_t { V4, V6 };
+enum class InputMode : std::uint8_t { Prefix, HostsNeeded, SubnetsNeeded };
+enum class Theme : std::uint8_t { Light, Dark };
+
+constexpr std::string_view to_string(CalcMode m) noexcept {
+    switch (m) {
+        case CalcMode::Calculator: return "Calculator";
+        case CalcMode::Vlsm: return "Vlsm";
+        case CalcMode::Supernet: return "Supernet";
+        case CalcMode::Overlap: return "Overlap";
+    }
+    return "Calculator";
+}
+
+constexpr std::string_view to_string(IpVersion v) noexcept { return v == IpVersion::V4 ? "V4" : "V6"; }
+
+constexpr std::string_view to_string(InputMode m) noexcept {
+    switch (m) {
+        case InputMode::Prefix: return "Prefix";
+        case InputMode::HostsNeeded: return "HostsNeeded";
+        case InputMode::SubnetsNeeded: return "SubnetsNeeded";
+    }
+    return "Prefix";
+}
+
+constexpr std::string_view to_string(Theme t) noexcept { return t == Theme::Light ? "Light" : "Dark"; }
+
+}  // namespace cidrova

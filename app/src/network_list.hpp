@@ -1,0 +1,45 @@
+// Lists of networks typed or loaded one per line, as the supernet and
+// overlap pages and cidrova-cli read them: lines split at LF (a CR before the
+// LF belongs to the break), trimmed of white space, blank lines skipped.
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cidrova/subnet.hpp"
+#include "cidrova/text.hpp"
+
+namespace cidrova {
+
+// Calls fn(trimmed_line) for every non-blank line, in order. fn returns
+// false to stop early.
+template <typename Fn>
+void for_each_network_line(std::string_view text, Fn&& fn) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = trim_white_space(text.substr(start, end - start));
+        if (!line.empty() && !fn(line)) return;
+        start = end + 1;
+    }
+}
+
+// The first line that did not parse, trimmed, with its error.
+struct NetworkLineError {
+    std::string line;
+    SubnetParseError error;
+};
+
+// Every non-blank line parsed in order; the first invalid line is the error.
+std::expected<std::vector<Subnet>, NetworkLineError> parse_network_list(std::string_view text);
+
+// The networks of the lines that parse, in order; invalid lines are skipped.
+std::vector<Subnet> parse_valid_networks(std::string_view text);
+
+std::size_t count_network_lines(std::string_view text);
+
+}  // namespace cidrova

@@ -1,0 +1,95 @@
+// Reading and writing cidrova.ini.
+#include "settings.hpp"
+
+#include <system_error>
+
+#include "cidrova/text.hpp"
+#include "file_io.hpp"
+
+namespace cidrova {
+
+std::map<std::string, std::string, std::less<>> parse_settings_text(std::string_view text) {
+    std::map<std::string, std::string, std::less<>> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        const bool last = end == std::string_view::npos;
+        if (last) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (const auto eq = line.find('='); eq != std::string_view::npos) {
+            const auto key = trim_white_space(line.substr(0, eq));
+            const auto value = trim_white_space(line.substr(eq + 1));
+            out.insert_or_assign(std::string(key), std::string(value));
+        }
+        if (last) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+StoredChoices read_choices(std::string_view text) {
+    const auto map = parse_settings_text(text);
+    StoredChoices c;
+    if (map.empty()) return c;
+    c.found = true;
+    const auto get = [&](std::string_view key) -> const std::string* {
+        const auto it = map.find(key);
+        return it == map.end() ? nullptr : &it->second;
+    };
+    const auto* theme = get("theme");
+    c.theme = theme && *theme == "Light" ? Theme::Light : Theme::Dark;
+    const auto* ip = get("ip_version");
+    c.ip_version = ip && *ip == "V6" ? IpVersion::V6 : IpVersion::V4;
+    const auto* mode = get("calc_mode");
+    c.calc_mode = CalcMode::Calculator;
+    if (mode && *mode == "Vlsm") c.calc_mode = CalcMode::Vlsm;
+    if (mode && *mode == "Supernet") c.calc_mode = CalcMode::Supernet;
+    if (mode && *mode == "Overlap") c.calc_mode = CalcMode::Overlap;
+    if (const auto* lang = get("language")) c.lang = lang_from_code(*lang);
+    return c;
+}
+
+std::string format_settings(Theme theme, IpVersion ip_version, CalcMode calc_mode, Lang lang) {
+    std::string out;
+    out.append("theme=").append(to_string(theme));
+    out.append("\nip_version=").append(to_string(ip_version));
+    out.append("\ncalc_mode=").append(to_string(calc_mode));
+    out.append("\nlanguage=").append(lang_code(lang));
+    return out;
+}
+
+StoredChoices load_choices(const std::optional<std::filesystem::path>& path) {
+    if (!path) return {};
+    const auto text = read_whole_file(*path, SETTINGS_MAX_BYTES);
+    if (!text || !is_valid_utf8(*text)) return {};
+    return read_choices(*text);
+}
+
+bool save_settings_file(const std::filesystem::path& path, std::string_view content) {
+    std::error_code ec;
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), ec);
+        // An error here is not final: the folder may exist already.
+    }
+    return write_file_atomically(path, content).has_value();
+}
+
+std::optional<std::filesystem::path> linux_settings_path(const char* home, const char* xdg_config_home) {
+    std::filesystem::path base;
+    if (xdg_config_home && *xdg_config_home) {
+        base = xdg_config_home;
+    } else if (home) {
+        base = std::filesystem::path(home) / ".config";
+    } else {
+        return std::nullopt;
+    }
+    return base / "Brenmoor" / "Cidrova" / "cidrova.ini";
+}
+
+std::optional<std::filesystem::path> macos_settings_path(const char* home) {
+    if (!home) return std::nullopt;
+    return std::filesystem::path(home) / "Library" / "Application Support" / "Brenmoor" / "Cidrova" / "cidrova.ini";
+}
+
+}  // namespace cidrova

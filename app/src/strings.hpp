@@ -1,0 +1,67 @@
+// Interface languages: the 33 `Lang` values with their codes and native
+// names, the choice of a language from a locale or a settings code, and the
+// `Strings` record of the 141 interface texts of one language, with the
+// sentences built from the library's error values and overlap results.
+//
+// The texts themselves live in app/lang/<code>.lang and are compiled in at
+// build time; nothing is read from disk at run time. No window code here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cidrova/subnet.hpp"
+
+namespace cidrova {
+
+struct VlsmError;
+struct OverlapResult;
+
+enum class Lang : std::uint8_t {
+    Bg, Cs, Da, De, El, En, Es, Et, Fi, Fr, Hr, Hu, Id, It, Ja, Ko, Lt,
+    Lv, Nl, No, Pl, Pt, Ro, Ru, Sk, Sl, Sv, Th, Tr, Uk, Vi, ZhCn, ZhTw,
+};
+
+inline constexpr std::size_t LANG_COUNT = 33;
+
+// The language for an operating-system locale such as en-US, pt_BR.UTF-8 or
+// sr_RS@latin; English when none matches.
+Lang lang_from_locale(std::string_view locale);
+// Exact, case-sensitive inverse of lang_code; English for anything else.
+Lang lang_from_code(std::string_view code) noexcept;
+// "bg" … "vi", "zh_cn", "zh_tw": what the settings file stores.
+std::string_view lang_code(Lang lang) noexcept;
+// What the language menu shows: "Deutsch", "日本語", …
+const char* lang_native_name(Lang lang) noexcept;
+
+// One language's interface texts, in record order (see strings_keys.inc).
+// Texts are NUL-terminated constants that live as long as the program.
+struct Strings {
+#define CIDROVA_STRING_KEY(key) const char* key;
+#include "strings_keys.inc"
+#undef CIDROVA_STRING_KEY
+
+    // Text of an address parse error, without a family prefix.
+    const char* ipv4_error_text(Ipv4ParseError e) const noexcept;
+    const char* ipv6_error_text(Ipv6ParseError e) const noexcept;
+    // "IPv4: …" / "IPv6: …" for address errors, the prefix texts otherwise.
+    std::string subnet_error_detail(const SubnetParseError& e) const;
+    std::string vlsm_error_detail(const VlsmError& e) const;
+    // The containing network is always named first in a "contains" sentence.
+    std::string overlap_description(const OverlapResult& r) const;
+};
+
+inline constexpr std::size_t STRING_KEY_COUNT = sizeof(Strings) / sizeof(const char*);
+static_assert(STRING_KEY_COUNT == 141);
+
+// The record of a language: a constant-time lookup.
+const Strings& strings_for(Lang lang) noexcept;
+
+// Plain placeholder filling: every "{0}" is replaced by a0, then every "{1}"
+// in the result by a1 (so a "{1}" inside a0 is replaced too).
+std::string fill(std::string_view text, std::string_view a0);
+std::string fill(std::string_view text, std::string_view a0, std::string_view a1);
+
+}  // namespace cidrova

@@ -1,0 +1,177 @@
+// Shared drawing helpers.
+#include "widgets/common.hpp"
+
+// The group frame narrows the window's work rectangle so that items inside
+// it (tables, full-width fields, right-aligned buttons) stop at the frame's
+// inner margin. ImGui's public API has no way to set the available width of
+// a region; columns and tables do the same internally.
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+namespace cidrova {
+
+ImDrawCallback premultiplied_blend_callback = nullptr;
+
+GroupFrame::GroupFrame(const Palette& p, float width) : palette_(p) {
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    width_ = width > 0 ? width : ImGui::GetContentRegionAvail().x;
+    inner_width_ = width_ - 2 * GROUP_MARGIN;
+    start_ = ImGui::GetCursorScreenPos();
+    splitter_.Split(w->DrawList, 2);
+    splitter_.SetCurrentChannel(w->DrawList, 1);
+    saved_work_max_x_ = w->WorkRect.Max.x;
+    saved_content_max_x_ = w->ContentRegionRect.Max.x;
+    saved_indent_ = w->DC.Indent.x;
+    w->WorkRect.Max.x = start_.x + width_ - GROUP_MARGIN;
+    w->ContentRegionRect.Max.x = w->WorkRect.Max.x;
+    ImGui::SetCursorScreenPos(ImVec2(start_.x + GROUP_MARGIN, start_.y + GROUP_MARGIN));
+    ImGui::BeginGroup();
+}
+
+GroupFrame::~GroupFrame() {
+    ImGui::EndGroup();
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    const float bottom = ImGui::GetItemRectMax().y + GROUP_MARGIN;
+    w->WorkRect.Max.x = saved_work_max_x_;
+    w->ContentRegionRect.Max.x = saved_content_max_x_;
+    w->DC.Indent.x = saved_indent_;
+    const ImVec2 end(start_.x + width_, bottom);
+    splitter_.SetCurrentChannel(w->DrawList, 0);
+    w->DrawList->AddRectFilled(start_, end, col(palette_.group_fill), 6);
+    w->DrawList->AddRect(ImVec2(start_.x + 0.5f, start_.y + 0.5f), ImVec2(end.x - 0.5f, end.y - 0.5f),
+                         col(palette_.group_border), 6, 0, 1);
+    splitter_.Merge(w->DrawList);
+    ImGui::SetCursorScreenPos(start_);
+    ImGui::Dummy(ImVec2(width_, end.y - start_.y));
+}
+
+void label(std::string_view text, int size, Rgba colour, bool monospace) {
+    ImGui::PushFont(font(monospace ? FontFamily::Monospace : FontFamily::Proportional, size));
+    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
+    if (needs_display_mapping(text)) {
+        const std::string shown = display_text(text);
+        ImGui::TextUnformatted(shown.data(), shown.data() + shown.size());
+    } else {
+        ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    }
+    ImGui::PopStyleColor();
+    ImGui::PopFont();
+}
+
+bool label_clicked_secondary(std::string_view text, int size, Rgba colour, bool monospace) {
+    label(text, size, colour, monospace);
+    return ImGui::IsItemHovered() && ImGui::IsMouseReleased(ImGuiMouseButton_Right);
+}
+
+// Extra space before the next item, on top of the item spacing.
+void space(float points) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points); }
+
+namespace {
+
+void paint_example(const char* example, FontFamily family, int size) {
+    if (!example || ImGui::IsItemActive()) return;
+    const ImVec2 a = ImGui::GetItemRectMin();
+    const ImVec2 b = ImGui::GetItemRectMax();
+    ImFont* f = font(family, size);
+    const float h = f->FontSize * ImGui::GetIO().FontGlobalScale;
+    ImGui::GetWindowDrawList()->AddText(f, h, ImVec2(a.x + 8, a.y + (b.y - a.y - h) * 0.5f),
+                                        ImGui::GetColorU32(ImGuiCol_TextDisabled), example);
+}
+
+}  // namespace
+
+bool text_field(const char* id, std::string& text, float width, FontFamily family, int size, const char* example) {
+    ImGui::PushFont(font(family, size));
+    ImGui::SetNextItemWidth(width);
+    const bool changed = ImGui::InputText(id, &text);
+    ImGui::PopFont();
+    if (text.empty()) paint_example(example, family, size);
+    return changed;
+}
+
+bool text_area(const char* id, std::string& text, float width, int rows, FontFamily family, int size,
+               const char* example) {
+    ImGui::PushFont(font(family, size));
+    const float height = ImGui::GetTextLineHeight() * static_cast<float>(rows) + ImGui::GetStyle().FramePadding.y * 2;
+    const bool changed = ImGui::InputTextMultiline(id, &text, ImVec2(width, height));
+    ImGui::PopFont();
+    if (text.empty() && example && !ImGui::IsItemActive()) {
+        // Multi-line examples start at the top-left like the text would.
+        const ImVec2 a = ImGui::GetItemRectMin();
+        ImFont* f = font(family, size);
+        const float h = f->FontSize * ImGui::GetIO().FontGlobalScale;
+        const ImVec2 pad = ImGui::GetStyle().FramePadding;
+        ImGui::GetWindowDrawList()->AddText(f, h, ImVec2(a.x + pad.x, a.y + pad.y),
+                                            ImGui::GetColorU32(ImGuiCol_TextDisabled), example);
+    }
+    return changed;
+}
+
+float text_width(std::string_view text, FontFamily family, int size) {
+    ImFont* f = font(family, size);
+    const float h = f->FontSize * ImGui::GetIO().FontGlobalScale;
+    if (needs_display_mapping(text)) {
+        const std::string shown = display_text(text);
+        return f->CalcTextSizeA(h, FLT_MAX, 0, shown.data(), shown.data() + shown.size()).x;
+    }
+    return f->CalcTextSizeA(h, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+}
+
+float button_width(const char* text, int size, ImVec2 padding) {
+    return text_width(text, FontFamily::Proportional, size) + padding.x * 2;
+}
+
+bool button(const char* text, const Palette& p, int size, ImVec2 padding) {
+    ImGui::PushFont(prop(size));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding);
+    ImGui::PushStyleColor(ImGuiCol_Text, col(p.widget_text));
+    bool pressed;
+    if (needs_display_mapping(text)) {
+        const std::string shown = display_text(text);
+        pressed = ImGui::Button(shown.c_str());
+    } else {
+        pressed = ImGui::Button(text);
+    }
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    ImGui::PopFont();
+    return pressed;
+}
+
+void fill_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba c, float rounding) {
+    if (c.a == 255 || !premultiplied_blend_callback) {
+        dl->AddRectFilled(a, b, col(c), rounding);
+        return;
+    }
+    dl->AddCallback(premultiplied_blend_callback, nullptr);
+    dl->AddRectFilled(a, b, IM_COL32(c.r, c.g, c.b, c.a), rounding);
+    dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
+void line_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba c, float thickness) {
+    if (c.a == 255 || !premultiplied_blend_callback) {
+        dl->AddLine(a, b, col(c), thickness);
+        return;
+    }
+    dl->AddCallback(premultiplied_blend_callback, nullptr);
+    dl->AddLine(a, b, IM_COL32(c.r, c.g, c.b, c.a), thickness);
+    dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
+void copy_menu(const char* id, std::string_view value, const char* copy_text) {
+    if (ImGui::BeginPopupContextItem(id)) {
+        if (ImGui::Selectable(copy_text)) ImGui::SetClipboardText(std::string(value).c_str());
+        ImGui::EndPopup();
+    }
+}
+
+void centred_text(ImDrawList* dl, ImVec2 a, ImVec2 b, std::string_view text, FontFamily family, int size,
+                  ImU32 colour) {
+    ImFont* f = font(family, size);
+    const float h = f->FontSize * ImGui::GetIO().FontGlobalScale;
+    const ImVec2 sz = f->CalcTextSizeA(h, FLT_MAX, 0, text.data(), text.data() + text.size());
+    dl->AddText(f, h, ImVec2(a.x + (b.x - a.x - sz.x) * 0.5f, a.y + (b.y - a.y - sz.y) * 0.5f), colour,
+                text.data(), text.data() + text.size());
+}
+
+}  // namespace cidrova

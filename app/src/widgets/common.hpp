@@ -1,0 +1,84 @@
+// Drawing helpers every view shares: the group frame, labels of a given
+// size and colour, text fields with a painted example, buttons, and fills in
+// the palette's premultiplied colours.
+#pragma once
+
+#include <imgui.h>
+
+#include <string>
+#include <string_view>
+
+#include "fonts.hpp"
+#include "theme.hpp"
+
+namespace cidrova {
+
+inline ImU32 col(Rgba c) { return to_imgui(c); }
+inline ImVec4 col4(Rgba c) { return ImGui::ColorConvertU32ToFloat4(to_imgui(c)); }
+
+// A group: fill `group_fill`, a 1-point `group_border` border, corner radius
+// 6 and an inner margin of 12, as wide as the space it is given. Items
+// inside see the frame's inner width as their available width.
+class GroupFrame {
+public:
+    explicit GroupFrame(const Palette& p, float width = 0);
+    ~GroupFrame();
+    GroupFrame(const GroupFrame&) = delete;
+    GroupFrame& operator=(const GroupFrame&) = delete;
+    float inner_width() const { return inner_width_; }
+
+private:
+    const Palette& palette_;
+    ImDrawListSplitter splitter_;
+    ImVec2 start_;
+    float width_;
+    float inner_width_;
+    float saved_work_max_x_;
+    float saved_content_max_x_;
+    float saved_indent_;
+};
+
+inline constexpr float GROUP_MARGIN = 12;
+
+// A label in the proportional (or monospace) font at `size` points.
+void label(std::string_view text, int size, Rgba colour, bool monospace = false);
+// Same, as one unformatted line; returns its rectangle's hover/click state.
+bool label_clicked_secondary(std::string_view text, int size, Rgba colour, bool monospace = false);
+// Vertical space of `points` before the next item (added to the item spacing).
+void space(float points);
+
+// A single-line text field with a painted example shown while the text is
+// empty and the field is not focused. Returns true when edited.
+bool text_field(const char* id, std::string& text, float width, FontFamily family, int size,
+                const char* example = nullptr);
+// A multi-line field of `rows` text rows, as wide as `width`.
+bool text_area(const char* id, std::string& text, float width, int rows, FontFamily family, int size,
+               const char* example = nullptr);
+
+// A button in the given size with the standard button padding (16 × 8) and
+// the widget text colour.
+bool button(const char* text, const Palette& p, int size = 12, ImVec2 padding = ImVec2(16, 8));
+// Width the button would take.
+float button_width(const char* text, int size = 12, ImVec2 padding = ImVec2(16, 8));
+
+// Text width in a font at a size, with the interface symbols mapped.
+float text_width(std::string_view text, FontFamily family, int size);
+
+// Fills a rectangle with a premultiplied palette colour. Opaque colours go
+// straight to the draw list; translucent ones blend premultiplied when the
+// renderer supports it.
+void fill_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba colour, float rounding = 0);
+void line_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba colour, float thickness);
+
+// Set by the renderer: a draw callback that switches blending to
+// premultiplied alpha until ImDrawCallback_ResetRenderState.
+extern ImDrawCallback premultiplied_blend_callback;
+
+// A "Copy" context menu on the last item that puts `value` on the clipboard.
+void copy_menu(const char* id, std::string_view value, const char* copy_text);
+
+// Paints `text` centred in a rectangle.
+void centred_text(ImDrawList* dl, ImVec2 a, ImVec2 b, std::string_view text, FontFamily family, int size,
+                  ImU32 colour);
+
+}  // namespace cidrova

@@ -1,0 +1,12 @@
+// The two boxes of the calculator page that list everything about the
+// network: Network and Mask Details for IPv4, Address and Prefix Details for
+// IPv6. Every value has a Copy menu.
+#pragma once
+
+#include "app.hpp"
+
+namespace cidrova::details_panel {
+
+void show(const Palette& p, const CalcResult& result, bool is_v4, const Strings& s);
+
+}  // namespace cidrova::details_panel

@@ -1,0 +1,27 @@
+// Export button and save flow.
+#include "widgets/export.hpp"
+
+#include <imgui.h>
+
+#include "file_io.hpp"
+#include "platform/platform.hpp"
+#include "widgets/common.hpp"
+
+namespace cidrova {
+
+bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>& content) {
+    const platform::FileFilter filters[] = {{s.filter_csv, {"csv"}}, {s.filter_html, {"html"}}};
+    const auto path = platform::save_file_dialog(filters, "export.csv");
+    if (!path) return false;
+    return write_file_atomically(*path, content(export_format_for_path(*path))).has_value();
+}
+
+bool export_button(const char* id, const Palette& p, const Strings& s,
+                   const std::function<std::string(ExportFormat)>& content) {
+    ImGui::PushID(id);
+    const bool clicked = button(s.button_export, p);
+    ImGui::PopID();
+    return clicked && run_export(s, content);
+}
+
+}  // namespace cidrova

@@ -1,0 +1,137 @@
+// The pieces every subcommand of cidrova-cli shares: its parsed arguments,
+// the way it fails, and the buffered output it writes to.
+#pragma once
+
+#include <cstddef>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "strings.hpp"
+
+namespace cidrova::cli {
+
+// Exit statuses.
+inline constexpr int STATUS_OK = 0;
+inline constexpr int STATUS_INVALID = 1;  // bad input: a network, a count, a file
+inline constexpr int STATUS_USAGE = 2;    // bad command line
+
+// Why a command stopped. A `Sentence` is the text the window would show for
+// the same input, printed as it is; the other kinds are the program's own
+// messages and get the program name in front.
+struct Failure {
+    enum class Kind { Sentence, Input, Usage };
+    Kind kind;
+    std::string message;
+
+    int status() const noexcept { return kind == Kind::Usage ? STATUS_USAGE : STATUS_INVALID; }
+};
+
+using Result = std::expected<void, Failure>;
+
+inline std::unexpected<Failure> sentence(std::string text) {
+    return std::unexpected(Failure{Failure::Kind::Sentence, std::move(text)});
+}
+inline std::unexpected<Failure> input_error(std::string text) {
+    return std::unexpected(Failure{Failure::Kind::Input, std::move(text)});
+}
+inline std::unexpected<Failure> usage_error(std::string text) {
+    return std::unexpected(Failure{Failure::Kind::Usage, std::move(text)});
+}
+
+enum class Format { Text, Csv, Html, Json };
+
+// The options a subcommand accepts, beyond --lang and --help.
+enum Option : unsigned {
+    OPT_FORMAT = 1u << 0,
+    OPT_JSON = 1u << 1,
+    OPT_HOSTS = 1u << 2,
+    OPT_SUBNETS = 1u << 3,
+    OPT_ONLY_OVERLAPPING = 1u << 4,
+};
+
+struct Args {
+    std::vector<std::string_view> positional;
+    std::optional<std::string_view> lang;
+    std::optional<std::string_view> hosts;
+    std::optional<std::string_view> subnets;
+    Format format = Format::Text;
+    bool json = false;
+    bool only_overlapping = false;
+};
+
+// Options may come before, between and after the positional arguments, as
+// "--name value" or "--name=value"; "--" ends the options. Repeating an
+// option, an unknown option and a missing value are usage errors.
+std::expected<Args, Failure> parse_args(std::span<const std::string_view> args, unsigned allowed);
+
+// Whether --help or -h appears before any "--".
+bool wants_help(std::span<const std::string_view> args) noexcept;
+
+// Output written to a file descriptor in large blocks. Commands append to
+// `text` and call `flush_if_large` inside long loops, so memory stays bounded
+// while the number of write calls stays small.
+class Output {
+public:
+    explicit Output(int fd) : fd_(fd) {}
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    std::string text;
+
+    void flush_if_large() {
+        if (text.size() >= BLOCK) flush();
+    }
+    // Writes what is left; false when any write so far has failed.
+    bool finish() {
+        flush();
+        return !failed_;
+    }
+    // The error of the first failed write, for the message.
+    int error() const noexcept { return errno_; }
+
+    static constexpr std::size_t BLOCK = std::size_t{1} << 20;
+
+private:
+    void flush();
+
+    int fd_;
+    bool failed_ = false;
+    int errno_ = 0;
+};
+
+// What a subcommand needs from its surroundings.
+struct Context {
+    const Strings& strings;
+    Output& out;
+    int in_fd;  // standard input, for "-" and for no file at all
+};
+
+// Decimal digits of a count, without grouping.
+std::string_view decimal(u128 value, char (&buf)[48]) noexcept;
+
+// Appends `text` as a JSON string: quotes, backslashes and control
+// characters escaped, everything else (UTF-8 included) as it is.
+void append_json_string(std::string& out, std::string_view text);
+// Appends `text` as a JSON string, or null when absent.
+void append_json_optional(std::string& out, const std::optional<std::string>& text);
+
+// The subcommands.
+Result run_calc(const Args& args, const Context& ctx);
+Result run_split(const Args& args, const Context& ctx);
+Result run_vlsm(const Args& args, const Context& ctx);
+Result run_summarise(const Args& args, const Context& ctx);
+Result run_overlap(const Args& args, const Context& ctx);
+
+// Help texts.
+std::string_view program_help() noexcept;
+std::string_view command_help(std::string_view command) noexcept;
+
+// The whole program: arguments without the program name; returns the exit
+// status. Writes results to `out_fd` and messages to `err_fd`.
+int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_fd);
+
+}  // namespace cidrova::cli

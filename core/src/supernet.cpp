@@ -1,0 +1,178 @@
+// Route summarisation in O(n log n): sort by (address, prefix), then one
+// sweep that drops networks covered by what is already kept and merges
+// sibling halves on a stack. Any list of aligned blocks has exactly one
+// shortest equivalent list (the maximal aligned blocks of its union), and
+// the sweep ends in that list whatever the input order.
+#include "cidrova/supernet.hpp"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace cidrova {
+
+namespace {
+
+// [SECTION] IPv4 keys
+// An IPv4 network packed as address << 6 | prefix: ordering the plain
+// integers orders by address, then by prefix, so a containing network comes
+// before everything inside it. 38 significant bits.
+using V4Key = std::uint64_t;
+constexpr unsigned V4_KEY_BITS = 38;
+
+constexpr V4Key v4_key(const Subnet& s) noexcept {
+    return (static_cast<std::uint64_t>(s.address()) << 6) | s.prefix();
+}
+
+struct V4Traits {
+    using Key = V4Key;
+    using Addr = std::uint64_t;  // 64 bits, so the end of 255.255.255.255/32 is representable
+    static constexpr unsigned WIDTH = 32;
+    static Addr address(Key k) noexcept { return k >> 6; }
+    static unsigned prefix(Key k) noexcept { return static_cast<unsigned>(k & 63u); }
+    static Key make(Addr a, unsigned p) noexcept { return (a << 6) | p; }
+    static Addr last(Key k) noexcept { return address(k) + ((Addr{1} << (WIDTH - prefix(k))) - 1); }
+    static Subnet subnet(Key k) noexcept {
+        return Subnet::of(Family::V4, address(k), static_cast<std::uint8_t>(prefix(k)));
+    }
+};
+
+// LSD radix sort of the packed keys, 11 bits a pass: four passes cover 38
+// bits, and 2,048 counters per pass stay in the first-level cache. All
+// histograms are counted in one read; a pass whose digit is the same for
+// every key (the high bits of a list inside one /8, say) is skipped.
+void radix_sort(V4Key* keys, std::size_t n) {
+    constexpr unsigned BITS = 11;
+    constexpr std::size_t BUCKETS = std::size_t{1} << BITS;
+    constexpr unsigned PASSES = (V4_KEY_BITS + BITS - 1) / BITS;
+    std::vector<std::array<std::size_t, BUCKETS>> counts(PASSES);
+    for (std::size_t i = 0; i < n; ++i) {
+        const V4Key k = keys[i];
+        for (unsigned p = 0; p < PASSES; ++p) ++counts[p][(k >> (p * BITS)) & (BUCKETS - 1)];
+    }
+    const auto scratch = std::make_unique_for_overwrite<V4Key[]>(n);
+    V4Key* src = keys;
+    V4Key* dst = scratch.get();
+    for (unsigned p = 0; p < PASSES; ++p) {
+        auto& count = counts[p];
+        const unsigned shift = p * BITS;
+        if (count[(src[0] >> shift) & (BUCKETS - 1)] == n) continue;
+        std::size_t sum = 0;
+        for (std::size_t& c : count) {
+            const std::size_t here = c;
+            c = sum;
+            sum += here;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const V4Key k = src[i];
+            dst[count[(k >> shift) & (BUCKETS - 1)]++] = k;
+        }
+        std::swap(src, dst);
+    }
+    if (src != keys) std::copy(src, src + n, keys);
+}
+
+void sort_v4(std::vector<V4Key>& keys) {
+    if (std::is_sorted(keys.begin(), keys.end())) return;  // route dumps usually are
+    // Below a few thousand keys the histograms cost more than they save.
+    if (keys.size() < 4096) {
+        std::sort(keys.begin(), keys.end());
+    } else {
+        radix_sort(keys.data(), keys.size());
+    }
+}
+
+// [SECTION] IPv6 keys
+struct V6Key {
+    u128 address;
+    unsigned prefix;
+    friend bool operator<(const V6Key& a, const V6Key& b) noexcept {
+        return a.address < b.address || (a.address == b.address && a.prefix < b.prefix);
+    }
+};
+
+struct V6Traits {
+    using Key = V6Key;
+    using Addr = u128;
+    static constexpr unsigned WIDTH = 128;
+    static Addr address(const Key& k) noexcept { return k.address; }
+    static unsigned prefix(const Key& k) noexcept { return k.prefix; }
+    static Key make(Addr a, unsigned p) noexcept { return {a, p}; }
+    // The last address rather than the end, which for ffff::/16 would be 2^128.
+    static Addr last(const Key& k) noexcept { return k.address | host_mask(k.prefix, WIDTH); }
+    static Subnet subnet(const Key& k) noexcept {
+        return Subnet::of(Family::V6, k.address, static_cast<std::uint8_t>(k.prefix));
+    }
+};
+
+void sort_v6(std::vector<V6Key>& keys) {
+    if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+}
+
+// [SECTION] Sweep
+// Collapses keys sorted by (address, prefix) in place and returns how many
+// remain at the front. The kept networks form a stack that is ascending and
+// disjoint. A network starting inside the top is inside it (aligned blocks
+// nest or are disjoint, and anything starting at the top's own address with
+// a shorter prefix would have come first). A pushed block is merged with the
+// block below while the two are halves of one parent; the parent cannot
+// overlap anything further down, since everything there lies below the lower half.
+template <class T>
+std::size_t collapse_sorted(std::vector<typename T::Key>& keys) {
+    using Addr = typename T::Addr;
+    std::size_t top = 0;  // the stack is keys[0, top)
+    Addr top_last = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const typename T::Key k = keys[i];
+        if (top != 0 && T::address(k) <= top_last) continue;
+        keys[top++] = k;
+        top_last = T::last(k);
+        // A merge keeps the upper half's last address, so top_last stays valid.
+        while (top >= 2) {
+            const unsigned p = T::prefix(keys[top - 1]);
+            if (p == 0 || T::prefix(keys[top - 2]) != p) break;
+            const Addr lo = T::address(keys[top - 2]);
+            // Both are aligned on the half size and the stack ascends, so they
+            // are halves of one parent exactly when they differ in that one bit.
+            if ((lo ^ T::address(keys[top - 1])) != (Addr{1} << (T::WIDTH - p))) break;
+            keys[top - 2] = T::make(lo, p - 1);
+            --top;
+        }
+    }
+    return top;
+}
+
+std::vector<Subnet> summarise_all(std::span<const Subnet> networks) {
+    std::vector<V4Key> v4;
+    std::vector<V6Key> v6;
+    std::size_t v4_count = 0;
+    for (const Subnet& s : networks) v4_count += s.is_v4() ? 1u : 0u;
+    v4.reserve(v4_count);
+    v6.reserve(networks.size() - v4_count);
+    for (const Subnet& s : networks) {
+        if (s.is_v4()) {
+            v4.push_back(v4_key(s));
+        } else {
+            v6.push_back({s.address(), s.prefix()});
+        }
+    }
+
+    sort_v4(v4);
+    sort_v6(v6);
+    const std::size_t n4 = collapse_sorted<V4Traits>(v4);
+    const std::size_t n6 = collapse_sorted<V6Traits>(v6);
+
+    std::vector<Subnet> out;
+    out.reserve(n4 + n6);
+    for (std::size_t i = 0; i < n4; ++i) out.push_back(V4Traits::subnet(v4[i]));
+    for (std::size_t i = 0; i < n6; ++i) out.push_back(V6Traits::subnet(v6[i]));
+    return out;
+}
+
+}  // namespace
+
+std::vector<Subnet> summarise(std::span<const Subnet> networks) { return summarise_all(networks); }
+
+std::vector<Subnet> summarise_same_family(std::vector<Subnet> networks) { return summarise_all(networks); }
+
+}  // namespace cidrova
