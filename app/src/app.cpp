@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "fonts.hpp"
+#include "probe.hpp"
 #include "settings.hpp"
 #include "widgets/common.hpp"
 #include "widgets/input_panel.hpp"
@@ -63,6 +64,7 @@ void CidrovaApp::on_exit() {
 // [SECTION] Frame
 
 void CidrovaApp::ui() {
+    probe::begin_frame();
     if (theme_dirty) {
         theme_dirty = false;
         apply_theme(ImGui::GetStyle(), theme);
@@ -128,10 +130,14 @@ void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
     ImGui::PushFont(prop(13));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8, (28 - ImGui::GetFontSize()) * 0.5f));
     ImGui::SetNextItemWidth(132);
-    if (ImGui::BeginCombo("##lang", lang_native_name(lang))) {
+    const bool open = ImGui::BeginCombo("##lang", lang_native_name(lang), ImGuiComboFlags_HeightLargest);
+    probe::item("toolbar/lang");
+    if (open) {
         for (std::size_t i = 0; i < LANG_COUNT; ++i) {
             const auto l = static_cast<Lang>(i);
-            if (ImGui::Selectable(lang_native_name(l), l == lang) && l != lang) {
+            const bool chosen = ImGui::Selectable(lang_native_name(l), l == lang);
+            if (probe::enabled) probe::item(std::string("lang:").append(lang_code(l)));
+            if (chosen && l != lang) {
                 lang = l;
                 calc_key.clear();
                 enumeration_key.clear();
@@ -140,6 +146,11 @@ void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
                 overlap_key.clear();
                 fonts_set_language(lang);
             }
+        }
+        if (probe::enabled) {
+            const ImVec2 wp = ImGui::GetWindowPos();
+            const ImVec2 ws = ImGui::GetWindowSize();
+            probe::rect("toolbar/lang_popup", wp, ImVec2(wp.x + ws.x, wp.y + ws.y));
         }
         ImGui::EndCombo();
     }

@@ -6,12 +6,15 @@
 #include <imgui.h>
 #include <imgui_freetype.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <bitset>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "platform/platform.hpp"
 
@@ -34,6 +37,8 @@ constexpr std::array<MappedSymbol, 2> MAPPED_SYMBOLS = {{
 // Scripts users type and read in every language: Latin with its extensions
 // (Vietnamese included), Greek, Cyrillic, general punctuation, and the
 // replacement character for what no font has.
+constexpr ImWchar NARROW_RANGES[] = {0x0020, 0x00FF, 0xFFFD, 0xFFFD, 0};
+
 constexpr ImWchar BASE_RANGES[] = {
     0x0020, 0x024F, 0x0300, 0x036F, 0x0370, 0x03FF, 0x0400, 0x04FF,
     0x1E00, 0x1EFF, 0x2000, 0x206F, 0x2190, 0x2193, 0xFFFD, 0xFFFD, 0,
@@ -58,7 +63,8 @@ struct State {
     std::vector<LoadedFace> dynamic_faces;
     std::vector<ImWchar> extra_chars;
     std::bitset<0x10000> checked;
-    ImVector<ImWchar> ranges;
+    ImVector<ImWchar> ranges;         // the wide set
+    ImVector<ImWchar> narrow_ranges;  // the narrow set
     ImFont* fonts[2][std::size(FONT_SIZES)] = {};
     FontStats stats;
 };
@@ -80,50 +86,87 @@ bool same_face(const LoadedFace& a, const LoadedFace& b) {
     return a.face.file == b.face.file && a.face.index == b.face.index;
 }
 
+enum class Script { Any, Thai, Cjk };
+
 // The merge order of fallbacks for a language: a broad face first (Greek,
 // Cyrillic, ☀ ⚠), then Thai, then the CJK face of the language's own region
-// so that shared Han characters take its shapes, then the other CJK faces,
-// then the symbol face, then faces found for characters users typed.
-std::vector<const LoadedFace*> fallback_order(const State& s) {
-    std::vector<const LoadedFace*> order;
-    const auto add = [&](const std::optional<LoadedFace>& f) {
+// so that shared Han characters take its shapes, then the other CJK faces
+// that live in other files (the faces of one collection cover the same
+// characters), then the symbol face, then faces found for characters users
+// typed.
+std::vector<std::pair<const LoadedFace*, Script>> fallback_order(const State& s) {
+    std::vector<std::pair<const LoadedFace*, Script>> order;
+    const auto add = [&](const std::optional<LoadedFace>& f, Script script) {
         if (!f) return;
-        for (const LoadedFace* o : order) {
-            if (same_face(*o, *f)) return;
+        for (const auto& [o, unused] : order) {
+            if (o->face.file == f->face.file && (script == Script::Cjk || same_face(*o, *f))) return;
         }
-        order.push_back(&*f);
+        order.emplace_back(&*f, script);
     };
-    add(s.broad);
-    add(s.thai);
+    add(s.broad, Script::Any);
+    add(s.thai, Script::Thai);
     int first = 0;
     if (s.lang == Lang::ZhTw) first = 1;
     if (s.lang == Lang::Ja) first = 2;
     if (s.lang == Lang::Ko) first = 3;
-    add(s.cjk[first]);
-    for (int i = 0; i < 4; ++i) add(s.cjk[i]);
-    add(s.symbols);
+    add(s.cjk[first], Script::Cjk);
+    for (int i = 0; i < 4; ++i) add(s.cjk[i], Script::Cjk);
+    add(s.symbols, Script::Any);
     for (const auto& f : s.dynamic_faces) {
         bool dup = false;
-        for (const LoadedFace* o : order) dup = dup || same_face(*o, f);
-        if (!dup) order.push_back(&f);
+        for (const auto& [o, unused] : order) dup = dup || same_face(*o, f);
+        if (!dup) order.emplace_back(&f, Script::Any);
     }
     return order;
 }
 
-void build_ranges(State& s) {
-    ImFontGlyphRangesBuilder b;
-    b.AddRanges(BASE_RANGES);
-    for (const Lang l : {s.lang, Lang::En}) {
-        const Strings& str = strings_for(l);
-        const char* const* texts = reinterpret_cast<const char* const*>(&str);
-        for (std::size_t i = 0; i < STRING_KEY_COUNT; ++i) b.AddText(texts[i]);
+// Whether a glyph set holds any character of a script; merging a face costs
+// a face load per font, so faces of scripts a font never shows are skipped.
+bool covers_script(const ImWchar* ranges, Script script) {
+    if (script == Script::Any) return true;
+    static constexpr ImWchar THAI[] = {0x0E00, 0x0E7F};
+    static constexpr ImWchar CJK[] = {0x1100, 0x11FF, 0x2E80, 0x9FFF, 0xAC00, 0xD7AF, 0xF900, 0xFAFF, 0xFF00, 0xFFEF};
+    const std::span<const ImWchar> wanted = script == Script::Thai ? std::span<const ImWchar>(THAI)
+                                                                   : std::span<const ImWchar>(CJK);
+    for (const ImWchar* r = ranges; r[0]; r += 2) {
+        for (std::size_t i = 0; i < wanted.size(); i += 2) {
+            if (r[0] <= wanted[i + 1] && wanted[i] <= r[1]) return true;
+        }
     }
-    for (std::size_t i = 0; i < LANG_COUNT; ++i) b.AddText(lang_native_name(static_cast<Lang>(i)));
-    for (const char* sym : {"\u2600", "\u26A0", "\u2705", "\u00D7", "\u2014", "\u2026", "\u2191", "\u2193"})
-        b.AddText(sym);
-    for (const ImWchar c : s.extra_chars) b.AddChar(c);
+    return false;
+}
+
+// Two glyph sets. Every font gets the characters of the interface (the
+// current language and English) and of everything typed so far; the fonts of
+// text fields and of the texts that echo what users type (proportional 12
+// and 13, monospace 13) also get whole scripts and the language menu's names.
+void build_ranges(State& s) {
+    const auto add_common = [&](ImFontGlyphRangesBuilder& b) {
+        b.AddRanges(NARROW_RANGES);
+        for (const Lang l : {s.lang, Lang::En}) {
+            const Strings& str = strings_for(l);
+            const char* const* texts = reinterpret_cast<const char* const*>(&str);
+            for (std::size_t i = 0; i < STRING_KEY_COUNT; ++i) b.AddText(texts[i]);
+        }
+        for (const char* sym : {"\u2600", "\u26A0", "\u2705", "\u00D7", "\u2014", "\u2026", "\u2191", "\u2193"})
+            b.AddText(sym);
+        for (const ImWchar c : s.extra_chars) b.AddChar(c);
+    };
+    ImFontGlyphRangesBuilder narrow;
+    add_common(narrow);
+    s.narrow_ranges.clear();
+    narrow.BuildRanges(&s.narrow_ranges);
+
+    ImFontGlyphRangesBuilder wide;
+    add_common(wide);
+    wide.AddRanges(BASE_RANGES);
+    for (std::size_t i = 0; i < LANG_COUNT; ++i) wide.AddText(lang_native_name(static_cast<Lang>(i)));
     s.ranges.clear();
-    b.BuildRanges(&s.ranges);
+    wide.BuildRanges(&s.ranges);
+}
+
+bool uses_wide_set(int family, int size) {
+    return family == 0 ? (size == 12 || size == 13) : size == 13;
 }
 
 // Renders one symbol from the symbol face into a custom atlas rectangle.
@@ -160,9 +203,37 @@ std::optional<SymbolBitmap> render_symbol(FT_Library lib, const LoadedFace& face
     return out;
 }
 
+// ImGui copies a font's bytes for every font that uses them unless the
+// atlas owns them, and then frees them when the atlas is cleared. The CJK
+// collection alone is 19 MB and is merged into several sizes, so instead the
+// atlas is told it owns the mapped files, and ImGui's free function leaves
+// them alone. Everything else ImGui allocates goes to malloc and free as
+// with ImGui's defaults, so memory from either source is interchangeable.
+std::vector<const void*>& shared_buffers() {
+    static std::vector<const void*> buffers;
+    return buffers;
+}
+
+void* imgui_alloc(std::size_t size, void*) { return std::malloc(size); }
+
+void imgui_free(void* ptr, void*) {
+    for (const void* shared : shared_buffers()) {
+        if (ptr == shared) return;
+    }
+    std::free(ptr);
+}
+
+void* font_bytes(const LoadedFace& f) {
+    const void* p = f.data.data();
+    auto& shared = shared_buffers();
+    if (std::find(shared.begin(), shared.end(), p) == shared.end()) shared.push_back(p);
+    return const_cast<std::byte*>(f.data.data());
+}
+
 void build_atlas(ImGuiIO& io) {
     State& s = state();
     const auto started = std::chrono::steady_clock::now();
+    ImGui::SetAllocatorFunctions(imgui_alloc, imgui_free);
     ImFontAtlas* atlas = io.Fonts;
     atlas->Clear();
     atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
@@ -175,26 +246,25 @@ void build_atlas(ImGuiIO& io) {
     for (int fam = 0; fam < 2; ++fam) {
         for (std::size_t i = 0; i < std::size(FONT_SIZES); ++i) {
             const float px = static_cast<float>(FONT_SIZES[i]) * s.scale;
+            const ImWchar* glyphs = uses_wide_set(fam, FONT_SIZES[i]) ? s.ranges.Data : s.narrow_ranges.Data;
             ImFontConfig cfg;
             cfg.SizePixels = px;
-            cfg.FontDataOwnedByAtlas = false;
             cfg.PixelSnapH = true;
             ImFont* f = nullptr;
             if (s.base[fam]) {
-                f = atlas->AddFontFromMemoryTTF(const_cast<std::byte*>(s.base[fam]->data.data()),
-                                                static_cast<int>(s.base[fam]->data.size()), px, &cfg,
-                                                s.ranges.Data);
+                f = atlas->AddFontFromMemoryTTF(font_bytes(*s.base[fam]), static_cast<int>(s.base[fam]->data.size()),
+                                                px, &cfg, glyphs);
             } else {
+                cfg.GlyphRanges = glyphs;
                 f = atlas->AddFontDefault(&cfg);  // built in; Latin only
             }
-            for (const LoadedFace* fb : fallbacks) {
+            for (const auto& [fb, script] : fallbacks) {
+                if (!covers_script(glyphs, script)) continue;
                 ImFontConfig merge;
                 merge.MergeMode = true;
                 merge.FontNo = fb->face.index;
-                merge.FontDataOwnedByAtlas = false;
                 merge.PixelSnapH = true;
-                atlas->AddFontFromMemoryTTF(const_cast<std::byte*>(fb->data.data()),
-                                            static_cast<int>(fb->data.size()), px, &merge, s.ranges.Data);
+                atlas->AddFontFromMemoryTTF(font_bytes(*fb), static_cast<int>(fb->data.size()), px, &merge, glyphs);
             }
             s.fonts[fam][i] = f;
         }
@@ -261,7 +331,7 @@ void build_atlas(ImGuiIO& io) {
     for (int fam = 0; fam < 2; ++fam) {
         if (s.base[fam]) s.stats.faces.push_back(s.base[fam]->face.file.string());
     }
-    for (const LoadedFace* fb : fallbacks)
+    for (const auto& [fb, script] : fallbacks)
         s.stats.faces.push_back(fb->face.file.string() + "#" + std::to_string(fb->face.index));
     s.stats.build_ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

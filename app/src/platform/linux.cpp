@@ -212,7 +212,7 @@ std::optional<std::span<const std::byte>> map_file(const std::filesystem::path& 
         ::close(fd);
         return std::nullopt;
     }
-    void* data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    void* data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     ::close(fd);
     if (data == MAP_FAILED) return std::nullopt;
     const std::span<const std::byte> view(static_cast<const std::byte*>(data), static_cast<std::size_t>(st.st_size));

@@ -8,6 +8,8 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include "probe.hpp"
+
 namespace cidrova {
 
 ImDrawCallback premultiplied_blend_callback = nullptr;
@@ -56,6 +58,7 @@ void label(std::string_view text, int size, Rgba colour, bool monospace) {
     }
     ImGui::PopStyleColor();
     ImGui::PopFont();
+    if (probe::enabled) probe::item(std::string("text:").append(text));
 }
 
 bool label_clicked_secondary(std::string_view text, int size, Rgba colour, bool monospace) {
@@ -172,6 +175,7 @@ void centred_text(ImDrawList* dl, ImVec2 a, ImVec2 b, std::string_view text, Fon
     const ImVec2 sz = f->CalcTextSizeA(h, FLT_MAX, 0, text.data(), text.data() + text.size());
     dl->AddText(f, h, ImVec2(a.x + (b.x - a.x - sz.x) * 0.5f, a.y + (b.y - a.y - sz.y) * 0.5f), colour,
                 text.data(), text.data() + text.size());
+    if (probe::enabled) probe::rect(std::string("text:").append(text), a, b);
 }
 
 }  // namespace cidrova

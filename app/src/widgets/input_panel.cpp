@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "probe.hpp"
 #include "widgets/common.hpp"
 
 namespace cidrova {
@@ -52,6 +53,7 @@ bool segmented_control(const Palette& p, int& value, std::span<const std::pair<i
         const bool clicked = ImGui::InvisibleButton("##segment", ImVec2(w, SEGMENT_HEIGHT));
         const bool hovered = !is_disabled && ImGui::IsItemHovered();
         ImGui::PopID();
+        if (probe::enabled) probe::item(std::string("segment:") + text);
         if (clicked && !is_disabled && value != seg_value) {
             value = seg_value;
             changed = true;
@@ -94,6 +96,7 @@ void show(const Palette& p, CidrovaApp& app, const Strings& s) {
     ImGui::SameLine();
     text_field("##address", app.address_input, 260, FontFamily::Monospace, 13,
                app.ip_version == IpVersion::V4 ? "192.168.1.0" : "2001:db8::1");
+    probe::item("calculator/address");
 }
 
 }  // namespace input_panel

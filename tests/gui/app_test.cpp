@@ -1,0 +1,344 @@
+// The application frame: start-up, settings, toolbar, shortcuts, themes,
+// undo and fitting the window, on the real CidrovaApp without a window.
+#include <gtest/gtest.h>
+
+#include <GLFW/glfw3.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "file_io.hpp"
+#include "fonts.hpp"
+#include "harness.hpp"
+#include "settings.hpp"
+#include "widgets/common.hpp"
+#include "widgets/input_panel.hpp"
+
+#include <imgui_internal.h>  // ImTextCharFromUtf8, to walk a text by characters
+
+namespace cidrova::testing {
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = std::filesystem::temp_directory_path() /
+                ("cidrova-gui-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path write(const std::string& name, const std::string& content) const {
+        const auto p = path_ / name;
+        std::ofstream(p, std::ios::binary) << content;
+        return p;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+TEST(StartUp, DefaultsWithoutSettings) {
+    TempDir dir;
+    Harness h({std::nullopt, dir.path() / "none" / "cidrova.ini"});
+    h.frame();
+    CidrovaApp& app = h.app();
+    EXPECT_EQ(app.theme, Theme::Dark);
+    EXPECT_EQ(app.ip_version, IpVersion::V4);
+    EXPECT_EQ(app.calc_mode, CalcMode::Calculator);
+    EXPECT_EQ(app.lang, Lang::En);
+    EXPECT_EQ(app.prefix_input, "24");
+    EXPECT_EQ(app.address_input, "");
+    EXPECT_EQ(app.vlsm_rows.size(), 1u);
+    EXPECT_FALSE(app.theme_dirty) << "the first frame applied the theme";
+    EXPECT_TRUE(h.shows("Enter an IP address"));
+}
+
+TEST(StartUp, LanguageFromLocaleAndSettings) {
+    TempDir dir;
+    struct Case {
+        std::optional<std::string> locale;
+        std::optional<std::string> settings;
+        Lang want;
+        Theme theme;
+        CalcMode mode;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"de_DE.UTF-8", std::nullopt, Lang::De, Theme::Dark, CalcMode::Calculator, "locale only"},
+        {"xx_YY", std::nullopt, Lang::En, Theme::Dark, CalcMode::Calculator, "unknown locale"},
+        {std::nullopt, std::nullopt, Lang::En, Theme::Dark, CalcMode::Calculator, "no locale"},
+        {"fr_FR", "language=de", Lang::De, Theme::Dark, CalcMode::Calculator, "settings override the locale"},
+        {"fr_FR", "theme=Light", Lang::Fr, Theme::Light, CalcMode::Calculator, "no language key keeps the locale"},
+        {"fr_FR", "theme=light\ncalc_mode=Overlap", Lang::Fr, Theme::Dark, CalcMode::Overlap, "case matters"},
+        {"ja_JP", "garbage", Lang::Ja, Theme::Dark, CalcMode::Calculator, "no key at all"},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::filesystem::path> path;
+        if (c.settings) path = dir.write("cidrova.ini", *c.settings);
+        Harness h({c.locale, path});
+        h.frame();
+        EXPECT_EQ(h.app().lang, c.want) << c.why;
+        EXPECT_EQ(h.app().theme, c.theme) << c.why;
+        EXPECT_EQ(h.app().calc_mode, c.mode) << c.why;
+    }
+}
+
+TEST(StartUp, StoredVlsmWithIpv6ShowsBothSegmentsDisabled) {
+    TempDir dir;
+    Harness h({std::nullopt, dir.write("cidrova.ini", "calc_mode=Vlsm\nip_version=V6")});
+    h.frame();
+    EXPECT_EQ(h.app().calc_mode, CalcMode::Vlsm);
+    EXPECT_EQ(h.app().ip_version, IpVersion::V6);
+    // Clicking the disabled IPv6 segment changes nothing; IPv4 ends the state.
+    h.click("segment:IPv6");
+    EXPECT_EQ(h.app().ip_version, IpVersion::V6);
+    h.click("segment:IPv4");
+    EXPECT_EQ(h.app().ip_version, IpVersion::V4);
+    EXPECT_EQ(h.app().calc_mode, CalcMode::Vlsm);
+}
+
+TEST(Exit, WritesTheFourLines) {
+    TempDir dir;
+    const auto path = dir.path() / "a" / "Brenmoor" / "Cidrova" / "cidrova.ini";
+    {
+        Harness h({"de_DE", path});
+        h.frame();
+        h.click(std::string("segment:") + strings_for(Lang::De).theme_light);
+        h.click("segment:IPv6");
+        h.click(std::string("segment:") + strings_for(Lang::De).mode_supernet);
+        h.app().on_exit();
+    }
+    EXPECT_EQ(read_whole_file(path).value(), "theme=Light\nip_version=V6\ncalc_mode=Supernet\nlanguage=de");
+    Harness again({std::nullopt, path});
+    again.frame();
+    EXPECT_EQ(again.app().lang, Lang::De);
+    EXPECT_EQ(again.app().theme, Theme::Light);
+    EXPECT_EQ(again.app().calc_mode, CalcMode::Supernet);
+}
+
+TEST(Exit, WithoutHomeWritesNothing) {
+    Harness h({std::nullopt, std::nullopt});
+    h.frame();
+    h.app().on_exit();  // must simply do nothing
+    SUCCEED();
+}
+
+TEST(Toolbar, SegmentsSelectAndDisabledSegmentsRefuse) {
+    Harness h;
+    h.frame();
+    const Strings& s = strings_for(Lang::En);
+    h.click(std::string("segment:") + s.mode_vlsm);
+    EXPECT_EQ(h.app().calc_mode, CalcMode::Vlsm);
+    h.click("segment:IPv6");
+    EXPECT_EQ(h.app().ip_version, IpVersion::V4) << "IPv6 is disabled in VLSM mode";
+    h.click(std::string("segment:") + s.mode_overlap);
+    h.click("segment:IPv6");
+    EXPECT_EQ(h.app().ip_version, IpVersion::V6);
+    h.click(std::string("segment:") + s.mode_vlsm);
+    EXPECT_EQ(h.app().calc_mode, CalcMode::Overlap) << "VLSM is disabled with IPv6";
+    h.click(std::string("segment:") + s.mode_calculator);
+    EXPECT_EQ(h.app().calc_mode, CalcMode::Calculator);
+}
+
+TEST(Toolbar, SegmentGeometry) {
+    Harness h;
+    h.frame();
+    const Strings& s = strings_for(Lang::En);
+    // Each segment is its label's width + 24 by 28, with a 1-point gap; so
+    // labels of 30 and 40 points make a 54 + 64 + 1 = 119-point row.
+    const auto v4 = h.rect("segment:IPv4");
+    const auto v6 = h.rect("segment:IPv6");
+    EXPECT_FLOAT_EQ(v4.max.x - v4.min.x, text_width(s.ip_v4, FontFamily::Proportional, 12) + 24);
+    EXPECT_FLOAT_EQ(v6.max.x - v6.min.x, text_width(s.ip_v6, FontFamily::Proportional, 12) + 24);
+    EXPECT_FLOAT_EQ(v4.max.y - v4.min.y, 28);
+    EXPECT_FLOAT_EQ(v6.min.x - v4.max.x, 1);
+    EXPECT_FLOAT_EQ(v4.min.x, 8);
+    EXPECT_FLOAT_EQ(v4.min.y, 10) << "centred in the 48-point toolbar";
+    // The work-mode row starts 12 points after the address-family row.
+    EXPECT_FLOAT_EQ(h.rect(std::string("segment:") + s.mode_calculator).min.x, v6.max.x + 12);
+    // The language box spans 142 to 10 points from the right edge; the
+    // theme row ends 12 points before it.
+    const auto lang = h.rect("toolbar/lang");
+    EXPECT_FLOAT_EQ(lang.min.x, 800 - 142);
+    EXPECT_FLOAT_EQ(lang.max.x - lang.min.x, 132);
+    EXPECT_FLOAT_EQ(h.rect(std::string("segment:") + s.theme_dark).max.x, 800 - 142 - 12);
+    const std::pair<int, const char*> pair[] = {{0, s.ip_v4}, {1, s.ip_v6}};
+    EXPECT_FLOAT_EQ(segmented_control_width(pair), v6.max.x - v4.min.x);
+}
+
+TEST(Shortcuts, Table) {
+    struct Case {
+        CalcMode mode_before;
+        IpVersion ip_before;
+        int key;
+        bool ctrl;
+        CalcMode mode_after;
+        IpVersion ip_after;
+        const char* why;
+    };
+    using M = CalcMode;
+    using V = IpVersion;
+    const Case cases[] = {
+        {M::Calculator, V::V4, GLFW_KEY_2, true, M::Vlsm, V::V4, "Ctrl+2"},
+        {M::Calculator, V::V4, GLFW_KEY_KP_2, true, M::Vlsm, V::V4, "keypad 2"},
+        {M::Calculator, V::V6, GLFW_KEY_2, true, M::Calculator, V::V6, "no VLSM with IPv6"},
+        {M::Vlsm, V::V4, GLFW_KEY_6, true, M::Vlsm, V::V4, "no IPv6 in VLSM"},
+        {M::Calculator, V::V4, GLFW_KEY_6, true, M::Calculator, V::V6, "Ctrl+6"},
+        {M::Calculator, V::V6, GLFW_KEY_KP_4, true, M::Calculator, V::V4, "keypad 4"},
+        {M::Overlap, V::V4, GLFW_KEY_1, true, M::Calculator, V::V4, "Ctrl+1"},
+        {M::Calculator, V::V4, GLFW_KEY_3, true, M::Supernet, V::V4, "Ctrl+3"},
+        {M::Calculator, V::V4, GLFW_KEY_5, true, M::Overlap, V::V4, "Ctrl+5"},
+        {M::Calculator, V::V4, GLFW_KEY_KP_5, true, M::Overlap, V::V4, "keypad 5"},
+        {M::Calculator, V::V4, GLFW_KEY_4, true, M::Calculator, V::V4, "4 is IPv4, not a mode"},
+        {M::Calculator, V::V4, GLFW_KEY_3, false, M::Calculator, V::V4, "no Control"},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.app().calc_mode = c.mode_before;
+        h.app().ip_version = c.ip_before;
+        h.frame();
+        h.key(c.key, c.ctrl);
+        EXPECT_EQ(h.app().calc_mode, c.mode_after) << c.why;
+        EXPECT_EQ(h.app().ip_version, c.ip_after) << c.why;
+    }
+}
+
+TEST(Shortcuts, WorkWhileATextFieldHasFocus) {
+    Harness h;
+    h.frame();
+    h.click("calculator/address");
+    ASSERT_TRUE(ImGui::GetIO().WantTextInput);
+    h.key(GLFW_KEY_3, true);
+    EXPECT_EQ(h.app().calc_mode, CalcMode::Supernet);
+}
+
+std::vector<Subnet> list_of(int n) {
+    std::vector<Subnet> out;
+    for (int i = 0; i < n; ++i) out.push_back(Subnet::v4(Ipv4Address(static_cast<std::uint32_t>(i) << 8), 24));
+    return out;
+}
+
+TEST(Undo, SnapshotsAndShortcuts) {
+    Harness h;
+    h.frame();
+    CidrovaApp& app = h.app();
+    h.key(GLFW_KEY_Z, true);  // empty history: nothing happens
+    EXPECT_TRUE(app.map_subnets.empty());
+
+    // 51 edits: only the last 50 can be undone.
+    for (int i = 1; i <= 51; ++i) {
+        app.push_undo();
+        app.map_subnets = list_of(i);
+    }
+    EXPECT_EQ(app.undo_stack.size(), 50u);
+    app.map_selection = 3;
+    h.key(GLFW_KEY_Z, true);
+    EXPECT_EQ(app.map_subnets.size(), 50u);
+    EXPECT_FALSE(app.map_selection.has_value()) << "undo clears the selection";
+    for (int i = 0; i < 60; ++i) h.key(GLFW_KEY_Z, true);
+    EXPECT_EQ(app.map_subnets.size(), 1u) << "the oldest snapshot was dropped";
+    EXPECT_EQ(app.redo_stack.size(), 50u);
+
+    h.key(GLFW_KEY_Y, true);
+    EXPECT_EQ(app.map_subnets.size(), 2u);
+    h.key(GLFW_KEY_Y, true);
+    EXPECT_EQ(app.map_subnets.size(), 3u);
+    // A new edit after undoing empties the redo stack.
+    h.key(GLFW_KEY_Z, true);
+    h.key(GLFW_KEY_Z, true);
+    app.push_undo();
+    app.map_subnets = list_of(7);
+    EXPECT_TRUE(app.redo_stack.empty());
+    h.key(GLFW_KEY_Y, true);
+    EXPECT_EQ(app.map_subnets.size(), 7u);
+}
+
+TEST(Language, ChangeEmptiesTheKeysAndRebuildsFonts) {
+    Harness h;
+    h.frame();
+    CidrovaApp& app = h.app();
+    app.calc_key = "a";
+    app.enumeration_key = "b";
+    app.vlsm_key = "c";
+    app.supernet_key = "d";
+    app.overlap_key = "e";
+    h.click("toolbar/lang");
+    ASSERT_TRUE(h.has("lang:th"));
+    // The list scrolls; bring Thai into view first.
+    for (int i = 0; i < 20 && h.rect("lang:th").max.y > h.rect("toolbar/lang_popup").max.y; ++i) {
+        h.move_mouse(h.rect("toolbar/lang_popup").centre());
+        h.scroll(-1);
+    }
+    h.click("lang:th");
+    EXPECT_EQ(app.lang, Lang::Th);
+    EXPECT_EQ(app.calc_key, "");
+    EXPECT_EQ(app.enumeration_key, "");
+    EXPECT_EQ(app.vlsm_key, "");
+    EXPECT_EQ(app.supernet_key, "");
+    EXPECT_EQ(app.overlap_key, "");
+    h.frame();
+    EXPECT_TRUE(h.shows(strings_for(Lang::Th).hint_enter_address));
+    // Every character of the Thai record is in the atlas now.
+    ImFont* f = font(FontFamily::Proportional, 13);
+    for (const char* text : {strings_for(Lang::Th).status_ready, strings_for(Lang::Th).mode_calculator}) {
+        for (const char* c = text; *c;) {
+            unsigned int cp = 0;
+            c += ImTextCharFromUtf8(&cp, c, nullptr);
+            EXPECT_NE(f->FindGlyphNoFallback(static_cast<ImWchar>(cp)), nullptr) << std::hex << cp;
+        }
+    }
+}
+
+TEST(Theme, SwitchingBackAndForthGivesIdenticalStyle) {
+    Harness h;
+    h.frame();
+    const ImGuiStyle dark = ImGui::GetStyle();
+    const Strings& s = strings_for(Lang::En);
+    h.click(std::string("segment:") + s.theme_light);
+    EXPECT_EQ(h.app().theme, Theme::Light);
+    const ImGuiStyle light = ImGui::GetStyle();
+    EXPECT_NE(std::memcmp(&dark, &light, sizeof(ImGuiStyle)), 0);
+    EXPECT_EQ(ImGui::GetColorU32(ImGuiCol_TextDisabled), to_imgui(palette_for(Theme::Light).hint_text));
+    h.click(std::string("segment:") + s.theme_dark);
+    h.click(std::string("segment:") + s.theme_light);
+    h.click(std::string("segment:") + s.theme_dark);
+    EXPECT_EQ(std::memcmp(&dark, &ImGui::GetStyle(), sizeof(ImGuiStyle)), 0);
+    EXPECT_EQ(ImGui::GetColorU32(ImGuiCol_TextDisabled), to_imgui(palette_for(Theme::Dark).hint_text));
+}
+
+TEST(Fit, FollowsContentAfterTwoEqualFramesWithinLimits) {
+    Harness h;
+    // Little content: the wanted height is the 400-point minimum; the
+    // request comes on the second frame that wants it.
+    h.frame();
+    EXPECT_TRUE(h.shell().requests.empty());
+    h.frame();
+    ASSERT_EQ(h.shell().requests.size(), 1u);
+    EXPECT_FLOAT_EQ(h.shell().requests[0].y, 400);
+    EXPECT_FLOAT_EQ(h.shell().requests[0].x, 800);
+    h.resize(ImVec2(800, 400));
+    h.frames(3);
+    EXPECT_EQ(h.shell().requests.size(), 1u) << "at the wanted height nothing more is asked";
+    // Within 8 points nothing is asked either.
+    h.resize(ImVec2(800, 407));
+    h.frames(3);
+    EXPECT_EQ(h.shell().requests.size(), 1u);
+}
+
+TEST(Fonts, InterfaceSymbolsHaveGlyphs) {
+    Harness h;
+    h.frame();
+    ImFont* f = font(FontFamily::Proportional, 12);
+    // ☀ ⚠ ✅ directly; 🌙 and 📂 through their private-use stand-ins.
+    for (const unsigned c : {0x2600u, 0x26A0u, 0x2705u, 0xE000u, 0xE001u, 0x00D7u}) {
+        EXPECT_NE(f->FindGlyphNoFallback(static_cast<ImWchar>(c)), nullptr) << std::hex << c;
+    }
+    EXPECT_EQ(display_text("\xF0\x9F\x8C\x99 Dark"), "\xEE\x80\x80 Dark");
+    EXPECT_EQ(display_text("plain"), "plain");
+}
+
+}  // namespace
+}  // namespace cidrova::testing

@@ -1,0 +1,160 @@
+// The headless harness.
+#include "harness.hpp"
+
+#include <GLFW/glfw3.h>
+
+#include "fonts.hpp"
+
+namespace cidrova::testing {
+
+Harness::Harness(StartupEnvironment env, ImVec2 size) : size_(size) {
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.DisplaySize = size;
+    io.DeltaTime = 1.0f / 60.0f;
+    // ImGui 1.86 maps its named keys through io.KeyMap to the backend's
+    // codes; the real program uses GLFW's, so the harness does too.
+    io.KeyMap[ImGuiKey_Tab] = GLFW_KEY_TAB;
+    io.KeyMap[ImGuiKey_LeftArrow] = GLFW_KEY_LEFT;
+    io.KeyMap[ImGuiKey_RightArrow] = GLFW_KEY_RIGHT;
+    io.KeyMap[ImGuiKey_UpArrow] = GLFW_KEY_UP;
+    io.KeyMap[ImGuiKey_DownArrow] = GLFW_KEY_DOWN;
+    io.KeyMap[ImGuiKey_Home] = GLFW_KEY_HOME;
+    io.KeyMap[ImGuiKey_End] = GLFW_KEY_END;
+    io.KeyMap[ImGuiKey_Delete] = GLFW_KEY_DELETE;
+    io.KeyMap[ImGuiKey_Backspace] = GLFW_KEY_BACKSPACE;
+    io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
+    io.KeyMap[ImGuiKey_Escape] = GLFW_KEY_ESCAPE;
+    io.KeyMap[ImGuiKey_A] = GLFW_KEY_A;
+    io.KeyMap[ImGuiKey_C] = GLFW_KEY_C;
+    io.KeyMap[ImGuiKey_V] = GLFW_KEY_V;
+    io.KeyMap[ImGuiKey_X] = GLFW_KEY_X;
+    io.KeyMap[ImGuiKey_Y] = GLFW_KEY_Y;
+    io.KeyMap[ImGuiKey_Z] = GLFW_KEY_Z;
+    probe::enabled = true;
+
+    platform::set_dialog_hook([this](platform::DialogKind kind, std::span<const platform::FileFilter> filters,
+                                     const std::string& proposed) -> std::optional<std::filesystem::path> {
+        dialogs_opened.push_back(kind);
+        dialog_filters.emplace_back(filters.begin(), filters.end());
+        dialog_proposed_names.push_back(proposed);
+        if (dialog_answers.empty()) return std::nullopt;
+        auto answer = dialog_answers.front();
+        dialog_answers.erase(dialog_answers.begin());
+        return answer;
+    });
+
+    app_ = std::make_unique<CidrovaApp>(env, &shell_);
+    configure_fonts(io, app_->lang, 1.0f);
+    configure_text_styles(io);
+}
+
+Harness::~Harness() {
+    app_.reset();
+    platform::set_dialog_hook(nullptr);
+    ImGui::DestroyContext(context_);
+}
+
+void Harness::frame() {
+    ImGuiIO& io = ImGui::GetIO();
+    fonts_rebuild_if_needed(io);
+    io.DisplaySize = size_;
+    ImGui::NewFrame();
+    app_->ui();
+    ImGui::Render();
+}
+
+void Harness::frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+}
+
+void Harness::resize(ImVec2 size) {
+    size_ = size;
+    frame();
+}
+
+bool Harness::has(const std::string& name) const { return probe::items().count(name) > 0; }
+
+probe::ItemRect Harness::rect(const std::string& name) const {
+    const auto it = probe::items().find(name);
+    if (it == probe::items().end()) throw std::runtime_error("no item named '" + name + "' in the last frame");
+    return it->second;
+}
+
+void Harness::move_mouse(ImVec2 pos) {
+    ImGui::GetIO().MousePos = pos;
+    frame();
+}
+
+void Harness::click(ImVec2 pos, int button) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = pos;
+    frame();
+    io.MouseDown[button] = true;
+    frame();
+    io.MouseDown[button] = false;
+    frame();
+    frame();
+}
+
+void Harness::double_click(ImVec2 pos) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = pos;
+    frame();
+    for (int i = 0; i < 2; ++i) {
+        io.MouseDown[0] = true;
+        frame();
+        io.MouseDown[0] = false;
+        frame();
+    }
+    frame();
+}
+
+void Harness::type(const std::string& text) {
+    ImGui::GetIO().AddInputCharactersUTF8(text.c_str());
+    frame();
+    frame();
+}
+
+void Harness::key(int glfw_key, bool ctrl) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyCtrl = ctrl;
+    io.KeysDown[glfw_key] = true;
+    frame();
+    io.KeysDown[glfw_key] = false;
+    io.KeyCtrl = false;
+    frame();
+}
+
+void Harness::type_into(const std::string& name, const std::string& text) {
+    click(name);
+    key(GLFW_KEY_A, true);  // select all
+    key(GLFW_KEY_DELETE);
+    if (!text.empty()) type(text);
+}
+
+void Harness::scroll(float wheel_y) {
+    ImGui::GetIO().MouseWheel = wheel_y;
+    frame();
+    frame();
+}
+
+std::string Harness::clipboard() const {
+    const char* text = ImGui::GetClipboardText();
+    return text ? text : "";
+}
+
+std::string Harness::drawn_text() const {
+    // ImGui keeps no text after drawing; the views' text helpers record
+    // each text they draw while probing is on.
+    std::string out;
+    for (const auto& [name, rect] : probe::items()) {
+        if (name.rfind("text:", 0) == 0) out += name.substr(5) + "\n";
+    }
+    return out;
+}
+
+}  // namespace cidrova::testing

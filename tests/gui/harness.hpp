@@ -1,0 +1,79 @@
+// A headless harness around the real CidrovaApp: an ImGui context with the
+// real fonts and no window, driven through ImGuiIO like a user would drive
+// it (mouse, keys, typed characters), several frames per action.
+#pragma once
+
+#include <imgui.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app.hpp"
+#include "platform/platform.hpp"
+#include "probe.hpp"
+
+namespace cidrova::testing {
+
+struct RecordingShell : WindowShell {
+    std::vector<ImVec2> requests;
+    void request_inner_size(float w, float h) override { requests.push_back(ImVec2(w, h)); }
+};
+
+class Harness {
+public:
+    explicit Harness(StartupEnvironment env = {}, ImVec2 size = ImVec2(800, 600));
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    CidrovaApp& app() { return *app_; }
+    RecordingShell& shell() { return shell_; }
+
+    // One frame: NewFrame, the application's frame, Render.
+    void frame();
+    void frames(int n);
+    // The window's inner size in points (what a resize would change).
+    void resize(ImVec2 size);
+    ImVec2 size() const { return size_; }
+
+    // Rectangles recorded by name in the last frame.
+    bool has(const std::string& name) const;
+    probe::ItemRect rect(const std::string& name) const;
+
+    void move_mouse(ImVec2 pos);
+    // Press and release a mouse button at `pos` (0 primary, 1 secondary).
+    void click(ImVec2 pos, int button = 0);
+    void click(const std::string& name, int button = 0) { click(rect(name).centre(), button); }
+    void double_click(ImVec2 pos);
+    void right_click(const std::string& name) { click(rect(name).centre(), 1); }
+    // Clicks into a text field, selects all, and types `text` (replacing it).
+    void type_into(const std::string& name, const std::string& text);
+    void type(const std::string& text);
+    // A key (a GLFW key code) pressed and released, with Control if asked.
+    void key(int glfw_key, bool ctrl = false);
+    // Scrolls the window under the pointer.
+    void scroll(float wheel_y);
+
+    // The text ImGui put on the clipboard.
+    std::string clipboard() const;
+    // Every text drawn in the last frame, joined by "\n", to check what
+    // the user sees.
+    std::string drawn_text() const;
+    bool shows(const std::string& text) const { return drawn_text().find(text) != std::string::npos; }
+
+    // Answers to the next file dialogs (nothing: cancel).
+    std::vector<std::optional<std::filesystem::path>> dialog_answers;
+    std::vector<platform::DialogKind> dialogs_opened;
+    std::vector<std::vector<platform::FileFilter>> dialog_filters;
+    std::vector<std::string> dialog_proposed_names;
+
+private:
+    RecordingShell shell_;
+    ImGuiContext* context_ = nullptr;
+    std::unique_ptr<CidrovaApp> app_;
+    ImVec2 size_;
+};
+
+}  // namespace cidrova::testing

@@ -1,0 +1,57 @@
+#!/bin/sh
+# Smoke test of the real window program under Xvfb with a window manager:
+# it opens, draws the toolbar and the dark page, switches page with
+# Control+2, and writes its settings file when the window is closed.
+set -eu
+program=$1
+work=$(mktemp -d)
+trap 'kill $wm_pid $xvfb_pid $app_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+wm_pid= xvfb_pid= app_pid=
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+sleep 0.5
+
+export HOME="$work/home" XDG_CONFIG_HOME= LANGUAGE= LC_ALL=C LC_MESSAGES= LANG=C
+mkdir -p "$HOME"
+"$program" >"$work/log" 2>&1 &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --class brenmoor-cidrova | head -n 1)
+[ -n "$window" ] || { echo "no window"; cat "$work/log"; exit 1; }
+
+pixel() {  # pixel X Y -> hex colour of the window at that point
+    import -window "$window" "$work/shot.png"
+    convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
+}
+wait_for_pixel() {  # X Y COLOUR
+    for _ in $(seq 50); do
+        [ "$(pixel "$1" "$2")" = "$3" ] && return 0
+        sleep 0.2
+    done
+    echo "pixel ($1,$2) is $(pixel "$1" "$2"), expected $3"
+    return 1
+}
+
+# The toolbar (#2A2A2A) and the dark central page (#1E1E1E).
+wait_for_pixel 450 40 2A2A2A
+wait_for_pixel 400 300 1E1E1E
+# The selected Calculator segment is accent blue.
+wait_for_pixel 125 24 3B8AF0
+
+# Control+2: the VLSM segment turns blue.
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+xdotool key ctrl+2
+wait_for_pixel 200 24 3B8AF0
+
+# Closing through the window manager writes the settings.
+xdotool key alt+F4
+for _ in $(seq 50); do kill -0 $app_pid 2>/dev/null || break; sleep 0.2; done
+if kill -0 $app_pid 2>/dev/null; then echo "still running after close"; exit 1; fi
+settings="$HOME/.config/Brenmoor/Cidrova/cidrova.ini"
+expected=$(printf 'theme=Dark\nip_version=V4\ncalc_mode=Vlsm\nlanguage=en')
+[ "$(cat "$settings")" = "$expected" ] || { echo "settings: $(cat "$settings")"; exit 1; }
+echo "smoke test passed"
