@@ -88,6 +88,8 @@ bool same_face(const LoadedFace& a, const LoadedFace& b) {
 
 enum class Script { Any, Thai, Cjk };
 
+constexpr float THAI_SCALE = 1.3f;
+
 // The merge order of fallbacks for a language: a broad face first (Greek,
 // Cyrillic, ☀ ⚠), then Thai, then the CJK face of the language's own region
 // so that shared Han characters take its shapes, then the other CJK faces
@@ -264,7 +266,11 @@ void build_atlas(ImGuiIO& io) {
                 merge.MergeMode = true;
                 merge.FontNo = fb->face.index;
                 merge.PixelSnapH = true;
-                atlas->AddFontFromMemoryTTF(font_bytes(*fb), static_cast<int>(fb->data.size()), px, &merge, glyphs);
+                // Thai faces draw their letters small for the em size; scale
+                // them so Thai reads as large as the Latin around it.
+                const float merged_px = script == Script::Thai ? std::round(px * THAI_SCALE) : px;
+                atlas->AddFontFromMemoryTTF(font_bytes(*fb), static_cast<int>(fb->data.size()), merged_px, &merge,
+                                            glyphs);
             }
             s.fonts[fam][i] = f;
         }
