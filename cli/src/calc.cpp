@@ -19,9 +19,14 @@ std::string with_unit(std::string count, const char* unit) {
 
 std::string number(unsigned value) { return std::to_string(value); }
 
+std::string power_of_two(unsigned bits) {
+    std::string out = "2^";
+    out += number(bits);
+    return out;
+}
+
 std::expected<CalcOutcome, std::string> calculate_v6(std::string_view address_text,
-                                                     std::optional<std::string_view> prefix_text,
-                                                     const Strings& s) {
+                                                     std::optional<std::string_view> prefix_text, const Strings& s) {
     const auto address = Ipv6Address::parse(address_text);
     if (!address) return std::unexpected(fill(s.err_invalid_ipv6, s.ipv6_error_text(address.error())));
     std::uint8_t prefix = 128;
@@ -176,9 +181,11 @@ std::vector<DetailRow> detail_rows(const CalcOutcome& r, const Strings& s) {
     }
     const unsigned host_bits = 128 - p;
     // Exact counts up to 39 host bits; beyond that a power is easier to read.
-    rows.push_back({s.label_total, with_unit(host_bits < 40 ? n.total_addresses_str() : "2^" + number(host_bits),
-                                             s.unit_addresses)});
-    rows.push_back({s.label_prefix, "/" + number(p)});
+    std::string total = host_bits < 40 ? n.total_addresses_str() : power_of_two(host_bits);
+    rows.push_back({s.label_total, with_unit(std::move(total), s.unit_addresses)});
+    std::string prefix = "/";
+    prefix += number(p);
+    rows.push_back({s.label_prefix, std::move(prefix)});
     rows.push_back({s.label_host_bits, number(host_bits)});
     rows.push_back({s.label_scope, r.scope_text});
     if (p <= 48) rows.push_back({s.label_subnets_48, to_decimal(pow2_saturating(48 - p))});

@@ -90,6 +90,8 @@ public:
         flush();
         return !failed_;
     }
+    // Whether a write has failed; long loops stop early then.
+    bool failed() const noexcept { return failed_; }
     // The error of the first failed write, for the message.
     int error() const noexcept { return errno_; }
 
@@ -109,6 +111,9 @@ struct Context {
     Output& out;
     int in_fd;  // standard input, for "-" and for no file at all
 };
+
+// 'text', for messages.
+std::string quoted(std::string_view text);
 
 // Decimal digits of a count, without grouping.
 std::string_view decimal(u128 value, char (&buf)[48]) noexcept;

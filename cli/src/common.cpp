@@ -31,14 +31,14 @@ std::optional<Format> format_from_name(std::string_view name) {
     return std::nullopt;
 }
 
+}  // namespace
+
 std::string quoted(std::string_view text) {
     std::string out = "'";
     out += text;
     out += '\'';
     return out;
 }
-
-}  // namespace
 
 bool wants_help(std::span<const std::string_view> args) noexcept {
     for (const std::string_view a : args) {

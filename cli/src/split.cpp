@@ -23,7 +23,8 @@ std::expected<std::vector<Subnet>, SubnetParseError> split(const Subnet& network
     const u128 step = static_cast<u128>(1) << (network.width() - target);
     std::vector<Subnet> out;
     out.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) out.push_back(Subnet::of(network.family(), network.address() + i * step, target));
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back(Subnet::of(network.family(), network.address() + i * step, target));
     return out;
 }
 
@@ -48,12 +49,8 @@ Result run_split(const Args& args, const Context& ctx) {
     std::string& out = ctx.out.text;
     const bool v4 = network->is_v4();
     switch (args.format) {
-        case Format::Csv:
-            out = export_subnet_table(*subnets, v4, s, ExportFormat::Csv);
-            break;
-        case Format::Html:
-            out = export_subnet_table(*subnets, v4, s, ExportFormat::Html);
-            break;
+        case Format::Csv: out = export_subnet_table(*subnets, v4, s, ExportFormat::Csv); break;
+        case Format::Html: out = export_subnet_table(*subnets, v4, s, ExportFormat::Html); break;
         case Format::Text: {
             char buf[48];
             out.reserve(subnets->size() * 20);

@@ -180,7 +180,7 @@ std::size_t write_group(std::uint16_t g, char* out) noexcept {
     std::size_t n = 0;
     bool started = false;
     for (int shift = 12; shift >= 0; shift -= 4) {
-        const unsigned d = (g >> shift) & 0xFu;
+        const unsigned d = (static_cast<unsigned>(g) >> shift) & 0xFu;
         if (d || started || shift == 0) {
             out[n++] = HEX[d];
             started = true;
@@ -256,7 +256,7 @@ std::string Ipv6Address::to_expanded() const {
     std::string out(39, ':');
     const Groups g = hextets();
     for (std::size_t i = 0; i < 8; ++i) {
-        for (std::size_t k = 0; k < 4; ++k) out[i * 5 + k] = HEX[(g[i] >> (12 - 4 * k)) & 0xFu];
+        for (std::size_t k = 0; k < 4; ++k) out[i * 5 + k] = HEX[(static_cast<unsigned>(g[i]) >> (12 - 4 * k)) & 0xFu];
     }
     return out;
 }

@@ -1,0 +1,215 @@
+// The export files, byte for byte: CSV quoting, HTML escaping of the
+// free-text cells only, the IPv6 table without a broadcast column, the
+// totals of the summary routes, and the choice of format by extension.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "export_format.hpp"
+
+namespace cidrova {
+namespace {
+
+const Strings& en() { return strings_for(Lang::En); }
+
+std::vector<Subnet> networks(std::initializer_list<const char*> texts) {
+    std::vector<Subnet> out;
+    for (const char* t : texts) out.push_back(*Subnet::parse(t));
+    return out;
+}
+
+// The fixed part of every page, up to the opening of the table.
+std::string html_page(std::string_view title, std::string_view rows) {
+    std::string page =
+        "<!DOCTYPE html>\n"
+        "<html>\n"
+        "<head>\n"
+        "<meta charset=\"utf-8\">\n"
+        "<title>";
+    page += title;
+    page +=
+        "</title>\n"
+        "<style>\n"
+        "body { font-family: Inter, sans-serif; margin: 20px; }\n"
+        "table { border-collapse: collapse; width: 100%; }\n"
+        "th, td { border: 1px solid #ddd; padding: 8px; text-align: left; font-family: 'JetBrains Mono', monospace; }\n"
+        "th { background-color: #2B7AE0; color: white; }\n"
+        "tr:nth-child(even) { background-color: #f8f8f8; }\n"
+        "</style>\n"
+        "</head>\n"
+        "<body>\n"
+        "<table>\n";
+    page += rows;
+    page += "</table>\n</body>\n</html>";
+    return page;
+}
+
+TEST(ExportSubnetTable, Ipv4QuarterSplit) {
+    const auto subnets = networks({"192.168.1.0/26", "192.168.1.64/26", "192.168.1.128/26", "192.168.1.192/26"});
+    EXPECT_EQ(export_subnet_table(subnets, true, en(), ExportFormat::Csv),
+              "#,Network,First Host,Last Host,Broadcast,Hosts\n"
+              "1,192.168.1.0/26,192.168.1.1,192.168.1.62,192.168.1.63,62\n"
+              "2,192.168.1.64/26,192.168.1.65,192.168.1.126,192.168.1.127,62\n"
+              "3,192.168.1.128/26,192.168.1.129,192.168.1.190,192.168.1.191,62\n"
+              "4,192.168.1.192/26,192.168.1.193,192.168.1.254,192.168.1.255,62\n");
+    EXPECT_EQ(export_subnet_table(std::span(subnets).first(1), true, en(), ExportFormat::Html),
+              html_page("Subnet Table",
+                        "<tr><th>#</th><th>Network</th><th>First Host</th><th>Last Host</th><th>Broadcast</th>"
+                        "<th>Hosts</th></tr>\n"
+                        "<tr><td>1</td><td>192.168.1.0/26</td><td>192.168.1.1</td><td>192.168.1.62</td>"
+                        "<td>192.168.1.63</td><td>62</td></tr>\n"));
+}
+
+TEST(ExportSubnetTable, GroupedHostCountsAreQuotedInCsvOnly) {
+    EXPECT_EQ(export_subnet_table(networks({"10.0.0.0/23"}), true, en(), ExportFormat::Csv),
+              "#,Network,First Host,Last Host,Broadcast,Hosts\n"
+              "1,10.0.0.0/23,10.0.0.1,10.0.1.254,10.0.1.255,510\n");
+    EXPECT_EQ(export_subnet_table(networks({"10.0.0.0/22", "10.0.4.0/22"}), true, en(), ExportFormat::Csv),
+              "#,Network,First Host,Last Host,Broadcast,Hosts\n"
+              "1,10.0.0.0/22,10.0.0.1,10.0.3.254,10.0.3.255,\"1,022\"\n"
+              "2,10.0.4.0/22,10.0.4.1,10.0.7.254,10.0.7.255,\"1,022\"\n");
+    EXPECT_EQ(export_subnet_table(networks({"10.0.0.0/22"}), true, en(), ExportFormat::Html),
+              html_page("Subnet Table",
+                        "<tr><th>#</th><th>Network</th><th>First Host</th><th>Last Host</th><th>Broadcast</th>"
+                        "<th>Hosts</th></tr>\n"
+                        "<tr><td>1</td><td>10.0.0.0/22</td><td>10.0.0.1</td><td>10.0.3.254</td>"
+                        "<td>10.0.3.255</td><td>1,022</td></tr>\n"));
+}
+
+TEST(ExportSubnetTable, PointToPointAndHostRoutesHaveAnEmptyBroadcast) {
+    EXPECT_EQ(export_subnet_table(networks({"10.0.0.0/31", "10.0.0.2/32"}), true, en(), ExportFormat::Csv),
+              "#,Network,First Host,Last Host,Broadcast,Hosts\n"
+              "1,10.0.0.0/31,10.0.0.0,10.0.0.1,,2\n"
+              "2,10.0.0.2/32,10.0.0.2,10.0.0.2,,1\n");
+}
+
+TEST(ExportSubnetTable, Ipv6HasFiveColumns) {
+    const auto subnets = networks({"2001:db8::/126", "2001:db8::4/126"});
+    EXPECT_EQ(export_subnet_table(subnets, false, en(), ExportFormat::Csv),
+              "#,Network,First Host,Last Host,Hosts\n"
+              "1,2001:db8::/126,2001:db8::1,2001:db8::3,4\n"
+              "2,2001:db8::4/126,2001:db8::5,2001:db8::7,4\n");
+    EXPECT_EQ(
+        export_subnet_table(subnets, false, en(), ExportFormat::Html),
+        html_page("Subnet Table",
+                  "<tr><th>#</th><th>Network</th><th>First Host</th><th>Last Host</th><th>Hosts</th></tr>\n"
+                  "<tr><td>1</td><td>2001:db8::/126</td><td>2001:db8::1</td><td>2001:db8::3</td><td>4</td></tr>\n"
+                  "<tr><td>2</td><td>2001:db8::4/126</td><td>2001:db8::5</td><td>2001:db8::7</td><td>4</td></tr>\n"));
+}
+
+TEST(ExportSubnetTable, EmptyTableKeepsItsHeader) {
+    EXPECT_EQ(export_subnet_table({}, true, en(), ExportFormat::Csv),
+              "#,Network,First Host,Last Host,Broadcast,Hosts\n");
+    EXPECT_EQ(export_subnet_table({}, false, en(), ExportFormat::Html),
+              html_page("Subnet Table",
+                        "<tr><th>#</th><th>Network</th><th>First Host</th><th>Last Host</th><th>Hosts</th></tr>\n"));
+}
+
+struct Allocation {
+    const char* name;
+    const char* cidr;
+    std::uint32_t required;
+};
+
+VlsmResult plan(std::initializer_list<Allocation> rows) {
+    VlsmResult r;
+    for (const Allocation& row : rows) {
+        VlsmAllocation a;
+        a.name = row.name;
+        a.subnet = *Subnet::parse(row.cidr);
+        a.hosts_required = row.required;
+        a.usable_hosts = a.subnet.usable_hosts();
+        a.waste = a.usable_hosts - row.required;
+        r.allocations.push_back(a);
+    }
+    r.free_blocks = networks({"192.168.1.128/25"});  // never exported
+    return r;
+}
+
+TEST(ExportVlsm, NamesEscapedInHtmlOnly) {
+    const VlsmResult r = plan({{"R&D <lab>", "192.168.1.0/26", 50}, {"Sales", "192.168.1.64/27", 20}});
+    EXPECT_EQ(export_vlsm_allocations(r, en(), ExportFormat::Csv),
+              "Name,Required,Network,Prefix,Usable,Waste\n"
+              "R&D <lab>,50,192.168.1.0,/26,62,12\n"
+              "Sales,20,192.168.1.64,/27,30,10\n");
+    EXPECT_EQ(export_vlsm_allocations(r, en(), ExportFormat::Html),
+              html_page("VLSM Allocations",
+                        "<tr><th>Name</th><th>Required</th><th>Network</th><th>Prefix</th><th>Usable</th>"
+                        "<th>Waste</th></tr>\n"
+                        "<tr><td>R&amp;D &lt;lab&gt;</td><td>50</td><td>192.168.1.0</td><td>/26</td><td>62</td>"
+                        "<td>12</td></tr>\n"
+                        "<tr><td>Sales</td><td>20</td><td>192.168.1.64</td><td>/27</td><td>30</td><td>10</td></tr>\n"));
+}
+
+TEST(ExportVlsm, CsvQuotesCommasQuotesAndLineBreaks) {
+    const VlsmResult r =
+        plan({{"Lab, \"north\"", "10.0.0.0/30", 2}, {"two\nlines", "10.0.0.4/30", 1}, {"cr\r", "10.0.0.8/30", 0}});
+    EXPECT_EQ(export_vlsm_allocations(r, en(), ExportFormat::Csv),
+              "Name,Required,Network,Prefix,Usable,Waste\n"
+              "\"Lab, \"\"north\"\"\",2,10.0.0.0,/30,2,0\n"
+              "\"two\nlines\",1,10.0.0.4,/30,2,1\n"
+              "\"cr\r\",0,10.0.0.8,/30,2,2\n");
+}
+
+TEST(ExportSummaryRoutes, TotalsInPlainDigits) {
+    const auto routes = networks({"10.0.0.0/8", "192.168.0.0/23", "2001:db8::/32", "::/0"});
+    EXPECT_EQ(export_summary_routes(routes, en(), ExportFormat::Csv),
+              "#,Summary Route,Total Addresses\n"
+              "1,10.0.0.0/8,16777216\n"
+              "2,192.168.0.0/23,512\n"
+              "3,2001:db8::/32,79228162514264337593543950336\n"
+              "4,::/0,340282366920938463463374607431768211455\n");
+    EXPECT_EQ(export_summary_routes(networks({"::/0"}), en(), ExportFormat::Html),
+              html_page("Summary Routes",
+                        "<tr><th>#</th><th>Summary Route</th><th>Total Addresses</th></tr>\n"
+                        "<tr><td>1</td><td>::/0</td><td>340282366920938463463374607431768211455</td></tr>\n"));
+}
+
+TEST(ExportSummaryRoutes, HeadersFollowTheLanguage) {
+    const Strings& de = strings_for(Lang::De);
+    const std::string csv = export_summary_routes(networks({"10.0.0.0/8"}), de, ExportFormat::Csv);
+    EXPECT_EQ(csv, std::string(de.col_index) + "," + de.col_summary_route + "," + de.col_total_addresses +
+                       "\n1,10.0.0.0/8,16777216\n");
+}
+
+TEST(ExportOverlap, SentenceInTheThirdColumn) {
+    const auto n = networks({"10.0.0.0/8", "10.1.0.0/16", "192.168.1.0/24"});
+    const std::vector<OverlapResult> results = {
+        {n[0], n[1], Relationship::AContainsB},
+        {n[0], n[2], Relationship::NoOverlap},
+        {n[1], n[0], Relationship::BContainsA},
+    };
+    EXPECT_EQ(export_overlap_results(results, en(), ExportFormat::Csv),
+              "Network A,Network B,Relationship\n"
+              "10.0.0.0/8,10.1.0.0/16,10.0.0.0/8 CONTAINS 10.1.0.0/16\n"
+              "10.0.0.0/8,192.168.1.0/24,10.0.0.0/8 and 192.168.1.0/24 — no overlap\n"
+              "10.1.0.0/16,10.0.0.0/8,10.0.0.0/8 CONTAINS 10.1.0.0/16\n");
+    EXPECT_EQ(export_overlap_results(std::span(results).first(1), en(), ExportFormat::Html),
+              html_page("Overlap Results",
+                        "<tr><th>Network A</th><th>Network B</th><th>Relationship</th></tr>\n"
+                        "<tr><td>10.0.0.0/8</td><td>10.1.0.0/16</td><td>10.0.0.0/8 CONTAINS 10.1.0.0/16</td></tr>\n"));
+}
+
+TEST(HtmlEscape, AmpersandFirstQuotesUntouched) {
+    EXPECT_EQ(html_escape("R&D <lab>"), "R&amp;D &lt;lab&gt;");
+    EXPECT_EQ(html_escape("&lt;"), "&amp;lt;");
+    EXPECT_EQ(html_escape("\"a\" 'b'"), "\"a\" 'b'");
+    EXPECT_EQ(html_escape(""), "");
+}
+
+TEST(ExportFormatForPath, OnlyLowerCaseHtmlAndHtm) {
+    const struct {
+        const char* path;
+        ExportFormat want;
+    } cases[] = {
+        {"report.html", ExportFormat::Html},    {"/tmp/report.htm", ExportFormat::Html},
+        {"report.HTML", ExportFormat::Csv},     {"report.csv", ExportFormat::Csv},
+        {"report.txt", ExportFormat::Csv},      {"report", ExportFormat::Csv},
+        {"report.html.csv", ExportFormat::Csv}, {"dir.html/report", ExportFormat::Csv},
+        {"report.\xFFhtml", ExportFormat::Csv},
+    };
+    for (const auto& c : cases) EXPECT_EQ(export_format_for_path(c.path), c.want) << c.path;
+}
+
+}  // namespace
+}  // namespace cidrova

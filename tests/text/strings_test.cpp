@@ -1,0 +1,468 @@
+// The interface texts: the English record word for word, the conventions
+// every language's record keeps, language choice from a locale or a settings
+// code, placeholder filling, and the sentences built from error values.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cidrova/overlap.hpp"
+#include "cidrova/text.hpp"
+#include "cidrova/vlsm.hpp"
+#include "strings.hpp"
+
+namespace cidrova {
+namespace {
+
+struct Key {
+    const char* name;
+    const char* Strings::*field;
+};
+
+constexpr Key KEYS[] = {
+#define CIDROVA_STRING_KEY(key) {#key, &Strings::key},
+#include "strings_keys.inc"
+#undef CIDROVA_STRING_KEY
+};
+static_assert(std::size(KEYS) == STRING_KEY_COUNT);
+
+std::vector<Lang> all_langs() {
+    std::vector<Lang> out;
+    for (std::size_t i = 0; i < LANG_COUNT; ++i) out.push_back(static_cast<Lang>(i));
+    return out;
+}
+
+std::string_view text(Lang lang, const Key& key) { return strings_for(lang).*key.field; }
+
+// [SECTION] The English record
+
+TEST(EnglishTexts, EveryKeyInRecordOrder) {
+    struct Row {
+        const char* key;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"ip_v4", "IPv4"},
+        {"ip_v6", "IPv6"},
+        {"mode_calculator", "Calculator"},
+        {"mode_vlsm", "VLSM"},
+        {"mode_supernet", "Supernet"},
+        {"mode_overlap", "Overlap"},
+        {"theme_light", "☀ Light"},
+        {"theme_dark", "🌙 Dark"},
+        {"status_ready", "Ready"},
+        {"hint_enter_address", "Enter an IP address"},
+        {"label_address", "Address:"},
+        {"label_mode", "Mode:"},
+        {"input_mode_prefix", "Prefix"},
+        {"input_mode_hosts", "Hosts needed:"},
+        {"input_mode_subnets", "Subnets:"},
+        {"heading_network_details", "Network Details"},
+        {"heading_address_details", "Address Details"},
+        {"heading_mask_details", "Mask Details"},
+        {"heading_prefix_details", "Prefix Details"},
+        {"label_cidr", "CIDR:"},
+        {"label_network", "Network:"},
+        {"label_broadcast", "Broadcast:"},
+        {"label_first_host", "First Host:"},
+        {"label_last_host", "Last Host:"},
+        {"label_usable_hosts", "Usable Hosts:"},
+        {"label_total", "Total:"},
+        {"label_decimal", "Decimal:"},
+        {"label_subnet_mask", "Subnet Mask:"},
+        {"label_wildcard", "Wildcard:"},
+        {"label_hex_mask", "Hex Mask:"},
+        {"label_mask_bits", "Mask Bits:"},
+        {"label_host_bits", "Host Bits:"},
+        {"label_scope", "Scope:"},
+        {"label_class", "Class:"},
+        {"label_default_mask", "Default Mask:"},
+        {"label_compressed", "Compressed:"},
+        {"label_expanded", "Expanded:"},
+        {"label_interface_id", "Interface ID:"},
+        {"na_point_to_point", "N/A (point-to-point)"},
+        {"na_host_route", "N/A (host route)"},
+        {"unit_hosts", "hosts"},
+        {"unit_addresses", "addresses"},
+        {"label_prefix", "Prefix:"},
+        {"label_subnets_48", "/48 subnets:"},
+        {"label_subnets_64", "/64 subnets:"},
+        {"button_copy", "Copy"},
+        {"heading_binary", "Binary Visualisation"},
+        {"binary_prefix_bits", "prefix ({0} bits)"},
+        {"binary_interface_bits", "interface ID ({0} bits)"},
+        {"heading_enumeration", "Subnet Enumeration"},
+        {"label_split_into", "Split into /"},
+        {"split_count", "({0} subnets)"},
+        {"enumeration_total", "Subnets ({0} total)"},
+        {"text_na", "N/A"},
+        {"col_index", "#"},
+        {"col_network", "Network"},
+        {"col_first_host", "First Host"},
+        {"col_last_host", "Last Host"},
+        {"col_broadcast", "Broadcast"},
+        {"col_hosts", "Hosts"},
+        {"col_name", "Name"},
+        {"col_required", "Required"},
+        {"col_prefix", "Prefix"},
+        {"col_usable", "Usable"},
+        {"col_waste", "Waste"},
+        {"col_summary_route", "Summary Route"},
+        {"col_total_addresses", "Total Addresses"},
+        {"col_network_a", "Network A"},
+        {"col_network_b", "Network B"},
+        {"col_relationship", "Relationship"},
+        {"heading_vlsm", "VLSM Calculator"},
+        {"label_parent_network", "Parent network:"},
+        {"heading_requirements", "Requirements"},
+        {"hint_subnet_name", "Subnet name"},
+        {"label_hosts", "Hosts:"},
+        {"button_add_requirement", "Add Requirement"},
+        {"button_remove", "Remove"},
+        {"heading_allocations", "Allocations"},
+        {"heading_free_space", "Free Space"},
+        {"free_space_entry", "{0} ({1} addresses)"},
+        {"heading_summarisation", "Route Summarisation"},
+        {"hint_one_network_per_line", "Enter one CIDR network per line:"},
+        {"heading_summary_routes", "Summary Routes"},
+        {"text_no_routes", "No routes"},
+        {"status_summarised", "✅ Routes successfully summarised"},
+        {"status_not_single_route", "⚠ Cannot be reduced to a single route"},
+        {"heading_overlap", "Overlap Detection"},
+        {"heading_relationships", "Relationships"},
+        {"heading_network_visualisation", "Network Visualisation"},
+        {"overlap_none", "{0} and {1} — no overlap"},
+        {"overlap_contains", "{0} CONTAINS {1}"},
+        {"overlap_identical", "{0} and {1} are IDENTICAL"},
+        {"heading_subnet_map", "Subnet Map"},
+        {"map_usable_hosts", "Usable hosts: {0}"},
+        {"menu_copy_cidr", "Copy CIDR"},
+        {"menu_split", "Split"},
+        {"menu_join_next", "Join with next"},
+        {"menu_join_previous", "Join with previous"},
+        {"button_export", "Export"},
+        {"button_load_file", "📂 Load File…"},
+        {"filter_csv", "CSV files"},
+        {"filter_html", "HTML files"},
+        {"filter_text", "Text files"},
+        {"export_subnet_table", "Subnet Table"},
+        {"export_vlsm_allocations", "VLSM Allocations"},
+        {"export_summary_routes", "Summary Routes"},
+        {"export_overlap_results", "Overlap Results"},
+        {"filter_all", "All files"},
+        {"err_invalid_ipv4", "Invalid IPv4 address: {0}"},
+        {"err_invalid_ipv6", "Invalid IPv6 address: {0}"},
+        {"err_prefix_range_v4", "Invalid prefix length (must be 0-32)"},
+        {"err_prefix_range_v6", "Invalid prefix length (must be 0-128)"},
+        {"err_invalid_host_count", "Invalid host count"},
+        {"err_cannot_fit_hosts", "Cannot fit {0} hosts in any prefix"},
+        {"err_parent_prefix_for_count", "Invalid parent prefix for subnet count mode"},
+        {"err_invalid_subnet_count", "Invalid subnet count"},
+        {"err_cannot_create_subnets", "Cannot create {0} subnets from /{1}"},
+        {"err_subnet", "Subnet error: {0}"},
+        {"err_invalid_parent", "Invalid parent network: {0}"},
+        {"err_requirement_hosts", "Invalid host count for '{0}': {1}"},
+        {"err_vlsm", "VLSM error: {0}"},
+        {"err_invalid_network", "Invalid network '{0}': {1}"},
+        {"err_enter_prefix", "Please enter a prefix length"},
+        {"perr_empty", "empty input"},
+        {"perr_ipv4_format", "invalid IPv4 address format"},
+        {"perr_octet_range", "octet value out of range (0-255)"},
+        {"perr_too_few_octets", "too few octets (expected 4)"},
+        {"perr_too_many_octets", "too many octets (expected 4)"},
+        {"perr_leading_zeros", "leading zeros are not allowed"},
+        {"perr_ipv6_format", "invalid IPv6 address format"},
+        {"perr_too_many_groups", "too many groups (expected at most 8)"},
+        {"perr_too_few_groups", "too few groups (expected 8, or use :: for zeros)"},
+        {"perr_group_range", "group value out of range (0-FFFF)"},
+        {"perr_multiple_double_colon", "multiple :: in address"},
+        {"perr_ipv4_suffix", "invalid IPv4 suffix in mixed address"},
+        {"perr_missing_prefix", "missing prefix length"},
+        {"perr_invalid_prefix", "invalid prefix length"},
+        {"perr_prefix_range", "prefix length out of range"},
+        {"verr_exceeds_capacity", "requirements exceed parent network capacity"},
+        {"verr_cannot_fit", "cannot fit requirement '{0}' in any prefix"},
+        {"verr_ipv4_only", "VLSM is only supported for IPv4"},
+    };
+    ASSERT_EQ(std::size(rows), std::size(KEYS));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_STREQ(KEYS[i].name, rows[i].key) << "record position " << i;
+        EXPECT_EQ(text(Lang::En, KEYS[i]), rows[i].text) << rows[i].key;
+    }
+}
+
+// [SECTION] Conventions of all 33 records
+
+bool has(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+TEST(LanguageRecords, PlaceholdersOnlyWhereEnglishHasThem) {
+    for (const Lang lang : all_langs()) {
+        for (const Key& key : KEYS) {
+            const std::string_view en = text(Lang::En, key);
+            const std::string_view t = text(lang, key);
+            EXPECT_EQ(has(t, "{0}"), has(en, "{0}")) << lang_code(lang) << " " << key.name << ": " << t;
+            EXPECT_EQ(has(t, "{1}"), has(en, "{1}")) << lang_code(lang) << " " << key.name << ": " << t;
+            // No other numbered placeholder: it would stay unfilled.
+            for (std::size_t at = t.find('{'); at != std::string_view::npos; at = t.find('{', at + 1)) {
+                const std::string_view rest = t.substr(at);
+                EXPECT_TRUE(rest.starts_with("{0}") || rest.starts_with("{1}"))
+                    << lang_code(lang) << " " << key.name << ": " << t;
+            }
+        }
+    }
+}
+
+TEST(LanguageRecords, EveryTextIsUtf8AndOnlyUnitsMayBeEmpty) {
+    for (const Lang lang : all_langs()) {
+        for (const Key& key : KEYS) {
+            const std::string_view t = text(lang, key);
+            EXPECT_TRUE(is_valid_utf8(t)) << lang_code(lang) << " " << key.name;
+            const bool unit = std::string_view(key.name).starts_with("unit_");
+            if (!unit) {
+                EXPECT_FALSE(t.empty()) << lang_code(lang) << " " << key.name;
+            }
+        }
+    }
+}
+
+TEST(LanguageRecords, LeadingSymbolsThenWords) {
+    const struct {
+        const char* Strings::*field;
+        const char* symbol;
+    } rows[] = {
+        {&Strings::theme_light, "☀ "},       {&Strings::theme_dark, "🌙 "},
+        {&Strings::status_summarised, "✅ "}, {&Strings::status_not_single_route, "⚠ "},
+        {&Strings::button_load_file, "📂 "},
+    };
+    for (const Lang lang : all_langs()) {
+        for (const auto& row : rows) {
+            const std::string_view t = strings_for(lang).*row.field;
+            EXPECT_TRUE(t.starts_with(row.symbol)) << lang_code(lang) << ": " << t;
+            EXPECT_GT(trim_white_space(t.substr(std::string_view(row.symbol).size())).size(), 0u)
+                << lang_code(lang) << ": " << t;
+        }
+    }
+}
+
+TEST(LanguageRecords, UntranslatedTexts) {
+    for (const Lang lang : all_langs()) {
+        const Strings& s = strings_for(lang);
+        EXPECT_STREQ(s.ip_v4, "IPv4") << lang_code(lang);
+        EXPECT_STREQ(s.ip_v6, "IPv6") << lang_code(lang);
+        EXPECT_STREQ(s.mode_vlsm, "VLSM") << lang_code(lang);
+        EXPECT_STREQ(s.col_index, "#") << lang_code(lang);
+    }
+}
+
+TEST(LanguageRecords, UnitWordsEmptyExactlyInEstonianCroatianLithuanianLatvian) {
+    for (const Lang lang : all_langs()) {
+        const bool bare = lang == Lang::Et || lang == Lang::Hr || lang == Lang::Lt || lang == Lang::Lv;
+        const Strings& s = strings_for(lang);
+        EXPECT_EQ(*s.unit_hosts == '\0', bare) << lang_code(lang);
+        EXPECT_EQ(*s.unit_addresses == '\0', bare) << lang_code(lang);
+    }
+}
+
+TEST(LanguageRecords, ChineseParentheses) {
+    for (const Lang lang : {Lang::ZhCn, Lang::ZhTw}) {
+        for (const Key& key : KEYS) {
+            const std::string_view en = text(Lang::En, key);
+            const std::string_view t = text(lang, key);
+            if (std::string_view(key.name) == "split_count") {
+                // The count label sits right after an input field and keeps ASCII parentheses.
+                EXPECT_TRUE(t.starts_with("(") && has(t, ")") && !has(t, "（")) << lang_code(lang) << ": " << t;
+            } else if (has(en, "(") || has(en, ")")) {
+                EXPECT_TRUE(has(t, "（") && has(t, "）")) << lang_code(lang) << " " << key.name << ": " << t;
+                EXPECT_FALSE(has(t, "(") || has(t, ")")) << lang_code(lang) << " " << key.name << ": " << t;
+            }
+        }
+    }
+}
+
+// [SECTION] Choosing a language
+
+TEST(LangTables, CodesAndNativeNames) {
+    const struct {
+        Lang lang;
+        const char* code;
+        const char* name;
+    } rows[] = {
+        {Lang::Bg, "bg", "Български"},
+        {Lang::Cs, "cs", "Čeština"},
+        {Lang::Da, "da", "Dansk"},
+        {Lang::De, "de", "Deutsch"},
+        {Lang::El, "el", "Ελληνικά"},
+        {Lang::En, "en", "English"},
+        {Lang::Es, "es", "Español"},
+        {Lang::Et, "et", "Eesti"},
+        {Lang::Fi, "fi", "Suomi"},
+        {Lang::Fr, "fr", "Français"},
+        {Lang::Hr, "hr", "Hrvatski"},
+        {Lang::Hu, "hu", "Magyar"},
+        {Lang::Id, "id", "Bahasa Indonesia"},
+        {Lang::It, "it", "Italiano"},
+        {Lang::Ja, "ja", "日本語"},
+        {Lang::Ko, "ko", "한국어"},
+        {Lang::Lt, "lt", "Lietuvių"},
+        {Lang::Lv, "lv", "Latviešu"},
+        {Lang::Nl, "nl", "Nederlands"},
+        {Lang::No, "no", "Norsk"},
+        {Lang::Pl, "pl", "Polski"},
+        {Lang::Pt, "pt", "Português"},
+        {Lang::Ro, "ro", "Română"},
+        {Lang::Ru, "ru", "Русский"},
+        {Lang::Sk, "sk", "Slovenčina"},
+        {Lang::Sl, "sl", "Slovenščina"},
+        {Lang::Sv, "sv", "Svenska"},
+        {Lang::Th, "th", "ไทย"},
+        {Lang::Tr, "tr", "Türkçe"},
+        {Lang::Uk, "uk", "Українська"},
+        {Lang::Vi, "vi", "Tiếng Việt"},
+        {Lang::ZhCn, "zh_cn", "中文（简体）"},
+        {Lang::ZhTw, "zh_tw", "中文（繁體）"},
+    };
+    ASSERT_EQ(std::size(rows), LANG_COUNT);
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(static_cast<std::size_t>(rows[i].lang), i) << rows[i].code;
+        EXPECT_EQ(lang_code(rows[i].lang), rows[i].code);
+        EXPECT_STREQ(lang_native_name(rows[i].lang), rows[i].name);
+        // The settings file stores the code; it must read back as the same language.
+        EXPECT_EQ(lang_from_code(rows[i].code), rows[i].lang) << rows[i].code;
+        // Every code also works as a locale ("zh_tw" is zh plus TW).
+        EXPECT_EQ(lang_from_locale(rows[i].code), rows[i].lang) << rows[i].code;
+    }
+}
+
+TEST(LangFromLocale, Table) {
+    const struct {
+        const char* locale;
+        Lang want;
+        const char* why;
+    } cases[] = {
+        {"en-US", Lang::En, "region ignored"},
+        {"pt_BR.UTF-8", Lang::Pt, "encoding dropped"},
+        {"de_DE.UTF-8@euro", Lang::De, "encoding and modifier"},
+        {"DE", Lang::De, "lower-cased first"},
+        {"nb-NO", Lang::No, "Bokmål is Norwegian"},
+        {"nn", Lang::No, "Nynorsk is Norwegian"},
+        {"zh-Hant-TW", Lang::ZhTw, "Traditional script"},
+        {"zh_TW", Lang::ZhTw, "Taiwan"},
+        {"zh-Hans-CN", Lang::ZhCn, "Simplified script"},
+        {"zh_CN", Lang::ZhCn, "mainland"},
+        {"zh-HK", Lang::ZhCn, "only hant and tw mean Traditional"},
+        {"zh-CN-Hant", Lang::ZhCn, "only the second part counts for Chinese"},
+        {"zh", Lang::ZhCn, "bare zh"},
+        {"sr-Latn-RS", Lang::Hr, "Serbian in Latin script"},
+        {"sr_RS@latin", Lang::Hr, "Latin modifier"},
+        {"sr-Cyrl-RS", Lang::En, "Serbian in Cyrillic"},
+        {"sr", Lang::En, "bare Serbian"},
+        {"bs-BA", Lang::Hr, "Bosnian"},
+        {"bs-Cyrl", Lang::En, "Bosnian in Cyrillic"},
+        {"bs_BA@cyrillic", Lang::En, "Cyrillic modifier"},
+        {"C", Lang::En, "C locale"},
+        {"POSIX", Lang::En, "POSIX locale"},
+        {"", Lang::En, "empty"},
+        {"eng", Lang::En, "three letters"},
+        {"xx_XX", Lang::En, "unknown two letters"},
+        {"-de", Lang::En, "empty first part"},
+        {"fr_CA.UTF-8", Lang::Fr, "French in Canada"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lang_from_locale(c.locale), c.want) << c.locale << ": " << c.why;
+}
+
+TEST(LangFromCode, OnlyExactCodes) {
+    const struct {
+        const char* code;
+        Lang want;
+    } cases[] = {
+        {"de", Lang::De}, {"zh_cn", Lang::ZhCn}, {"zh_tw", Lang::ZhTw}, {"DE", Lang::En},
+        {"nb", Lang::En}, {"zh", Lang::En},      {"zh_TW", Lang::En},   {"zh-tw", Lang::En},
+        {"", Lang::En},   {"de ", Lang::En},     {"deu", Lang::En},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lang_from_code(c.code), c.want) << "'" << c.code << "'";
+}
+
+// [SECTION] Filling placeholders
+
+TEST(Fill, EveryOccurrenceZeroFirst) {
+    EXPECT_EQ(fill("{0}/{0}", "a"), "a/a");
+    EXPECT_EQ(fill("{0} and {1}", "x"), "x and {1}");
+    EXPECT_EQ(fill("{1} before {0}", "a", "b"), "b before a");
+    EXPECT_EQ(fill("{0}", "{0}"), "{0}");
+    // "{1}" is replaced after "{0}", so a first value holding "{1}" is filled too.
+    EXPECT_EQ(fill(strings_for(Lang::En).err_requirement_hosts, "lab{1}", "abc"),
+              "Invalid host count for 'lababc': abc");
+    EXPECT_EQ(fill("{0}", "", ""), "");
+}
+
+// [SECTION] Sentences from error values and overlap results
+
+TEST(SubnetErrorDetail, EveryKind) {
+    using K = SubnetParseError::Kind;
+    const struct {
+        SubnetParseError error;
+        const char* want;
+    } cases[] = {
+        {SubnetParseError::of(K::Empty), "empty input"},
+        {SubnetParseError::of(K::MissingPrefix), "missing prefix length"},
+        {SubnetParseError::of(K::InvalidPrefix), "invalid prefix length"},
+        {SubnetParseError::of(K::PrefixOutOfRange), "prefix length out of range"},
+        {SubnetParseError::of(Ipv4ParseError::Empty), "IPv4: empty input"},
+        {SubnetParseError::of(Ipv4ParseError::InvalidFormat), "IPv4: invalid IPv4 address format"},
+        {SubnetParseError::of(Ipv4ParseError::OctetOutOfRange), "IPv4: octet value out of range (0-255)"},
+        {SubnetParseError::of(Ipv4ParseError::TooFewOctets), "IPv4: too few octets (expected 4)"},
+        {SubnetParseError::of(Ipv4ParseError::TooManyOctets), "IPv4: too many octets (expected 4)"},
+        {SubnetParseError::of(Ipv4ParseError::LeadingZeros), "IPv4: leading zeros are not allowed"},
+        {SubnetParseError::of(Ipv6ParseError::Empty), "IPv6: empty input"},
+        {SubnetParseError::of(Ipv6ParseError::InvalidFormat), "IPv6: invalid IPv6 address format"},
+        {SubnetParseError::of(Ipv6ParseError::TooManyGroups), "IPv6: too many groups (expected at most 8)"},
+        {SubnetParseError::of(Ipv6ParseError::TooFewGroups), "IPv6: too few groups (expected 8, or use :: for zeros)"},
+        {SubnetParseError::of(Ipv6ParseError::GroupOutOfRange), "IPv6: group value out of range (0-FFFF)"},
+        {SubnetParseError::of(Ipv6ParseError::MultipleDoubleColon), "IPv6: multiple :: in address"},
+        {SubnetParseError::of(Ipv6ParseError::InvalidIpv4Suffix), "IPv6: invalid IPv4 suffix in mixed address"},
+    };
+    const Strings& en = strings_for(Lang::En);
+    for (const auto& c : cases) EXPECT_EQ(en.subnet_error_detail(c.error), c.want);
+
+    // The family prefix is the same in every language; the rest is translated.
+    const Strings& de = strings_for(Lang::De);
+    const std::string german = de.subnet_error_detail(SubnetParseError::of(Ipv4ParseError::OctetOutOfRange));
+    EXPECT_EQ(german, std::string("IPv4: ") + de.perr_octet_range);
+    EXPECT_NE(german, "IPv4: octet value out of range (0-255)");
+    EXPECT_EQ(de.subnet_error_detail(SubnetParseError::of(Ipv6ParseError::TooFewGroups)),
+              std::string("IPv6: ") + de.perr_too_few_groups);
+}
+
+TEST(VlsmErrorDetail, EveryKind) {
+    const Strings& en = strings_for(Lang::En);
+    EXPECT_EQ(en.vlsm_error_detail({VlsmError::Kind::ExceedsCapacity, ""}),
+              "requirements exceed parent network capacity");
+    EXPECT_EQ(en.vlsm_error_detail({VlsmError::Kind::CannotFit, "Lab"}), "cannot fit requirement 'Lab' in any prefix");
+    EXPECT_EQ(en.vlsm_error_detail({VlsmError::Kind::Ipv4Only, ""}), "VLSM is only supported for IPv4");
+    const Strings& fr = strings_for(Lang::Fr);
+    EXPECT_EQ(fr.vlsm_error_detail({VlsmError::Kind::CannotFit, "Lab"}), fill(fr.verr_cannot_fit, "Lab"));
+}
+
+TEST(OverlapDescription, ContainingNetworkNamedFirst) {
+    const Subnet wide = *Subnet::parse("10.0.0.0/8");
+    const Subnet narrow = *Subnet::parse("10.0.0.0/24");
+    const Subnet other = *Subnet::parse("2001:db8::/32");
+    const struct {
+        OverlapResult result;
+        const char* want;
+    } cases[] = {
+        {{wide, narrow, Relationship::AContainsB}, "10.0.0.0/8 CONTAINS 10.0.0.0/24"},
+        {{narrow, wide, Relationship::BContainsA}, "10.0.0.0/8 CONTAINS 10.0.0.0/24"},
+        {{wide, wide, Relationship::Identical}, "10.0.0.0/8 and 10.0.0.0/8 are IDENTICAL"},
+        {{narrow, other, Relationship::NoOverlap}, "10.0.0.0/24 and 2001:db8::/32 — no overlap"},
+    };
+    const Strings& en = strings_for(Lang::En);
+    for (const auto& c : cases) EXPECT_EQ(en.overlap_description(c.result), c.want);
+    const Strings& ja = strings_for(Lang::Ja);
+    EXPECT_EQ(ja.overlap_description({narrow, wide, Relationship::BContainsA}),
+              fill(ja.overlap_contains, "10.0.0.0/8", "10.0.0.0/24"));
+}
+
+}  // namespace
+}  // namespace cidrova
