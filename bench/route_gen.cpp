@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const unsigned long long seed = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : (v6 ? 2 : 1);
-    const auto routes = v6 ? cidrova::bench::routing_table_v6(count, seed) : cidrova::bench::routing_table_v4(count, seed);
+    const auto routes =
+        v6 ? cidrova::bench::routing_table_v6(count, seed) : cidrova::bench::routing_table_v4(count, seed);
     return cidrova::bench::write_networks(stdout, routes) ? 0 : 1;
 }

@@ -42,7 +42,7 @@ inline std::uint8_t draw(std::mt19937_64& rng, std::span<const Weighted> rows) {
 // about 5% exact duplicates and 5% more-specifics of an earlier route.
 inline std::vector<Subnet> routes(std::size_t n, std::uint64_t seed, Family family,
                                   std::span<const Weighted> lengths, std::uint8_t pool_prefix,
-                                  std::uint8_t longest_more_specific) {
+                                  std::size_t routes_per_pool, std::uint8_t longest_more_specific) {
     std::mt19937_64 rng(seed);
     const unsigned w = family == Family::V4 ? 32 : 128;
     const auto random_address = [&]() -> u128 {
@@ -54,7 +54,7 @@ inline std::vector<Subnet> routes(std::size_t n, std::uint64_t seed, Family fami
         const u128 r = (static_cast<u128>(rng()) << 64) | rng();
         return (static_cast<u128>(1) << 125) | (r >> 3);
     };
-    std::vector<u128> pools(std::max<std::size_t>(n / 40, 1));
+    std::vector<u128> pools(std::max<std::size_t>(n / routes_per_pool, 16));
     for (u128& p : pools) p = random_address() & prefix_mask(pool_prefix, w);
 
     std::vector<Subnet> out;
@@ -93,16 +93,17 @@ inline std::vector<Subnet> routing_table_v4(std::size_t n, std::uint64_t seed = 
         {24, 58000}, {23, 10000}, {22, 12000}, {21, 6000}, {20, 5000}, {19, 4000}, {18, 1500},
         {17, 1000},  {16, 1400},  {15, 50},    {14, 30},   {13, 10},   {12, 5},    {8, 1},
     };
-    return detail::routes(n, seed, Family::V4, LENGTHS, 16, 24);
+    return detail::routes(n, seed, Family::V4, LENGTHS, 16, 40, 24);
 }
 
 // IPv6 prefixes shaped like a routing table: mostly /48 and /32, with
-// /29 to /44 and some longer, drawn from /32 provider blocks in 2000::/3.
+// /29 to /44 and some longer, drawn from /32 provider blocks in 2000::/3,
+// fewer routes per block than IPv4 has.
 inline std::vector<Subnet> routing_table_v6(std::size_t n, std::uint64_t seed = 2) {
     static constexpr detail::Weighted LENGTHS[] = {
         {48, 500}, {32, 150}, {44, 80}, {40, 70}, {36, 50}, {29, 50}, {46, 30}, {47, 20}, {56, 30}, {64, 20},
     };
-    return detail::routes(n, seed, Family::V6, LENGTHS, 32, 64);
+    return detail::routes(n, seed, Family::V6, LENGTHS, 32, 6, 64);
 }
 
 // 10.0.0.0/8 followed by `inside` /24 networks within it: one merge pass per
@@ -112,7 +113,9 @@ inline std::vector<Subnet> container_then_inside(std::size_t inside, std::uint64
     std::vector<Subnet> out;
     out.reserve(inside + 1);
     out.push_back(Subnet::of(Family::V4, 0x0A000000u, 8));
-    for (std::size_t i = 0; i < inside; ++i) out.push_back(Subnet::of(Family::V4, 0x0A000000u | (rng() & 0xFFFF00u), 24));
+    for (std::size_t i = 0; i < inside; ++i) {
+        out.push_back(Subnet::of(Family::V4, 0x0A000000u | (rng() & 0xFFFF00u), 24));
+    }
     return out;
 }
 

@@ -76,7 +76,8 @@ std::vector<OverlapResult> check_overlapping(std::span<const Subnet> networks) {
     pairs.reserve(count);
     sweep([&](std::size_t a, std::size_t b) { pairs.push_back({std::min(a, b), std::max(a, b)}); });
 
-    std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.i < b.i || (a.i == b.i && a.j < b.j); });
+    std::sort(pairs.begin(), pairs.end(),
+              [](const Pair& a, const Pair& b) { return a.i < b.i || (a.i == b.i && a.j < b.j); });
     out.reserve(pairs.size());
     for (const Pair& p : pairs) {
         out.push_back({networks[p.i], networks[p.j], classify(networks[p.i], networks[p.j])});

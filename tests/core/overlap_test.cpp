@@ -1,3 +1,5 @@
+// Overlap detection: classification both ways round, the all-pairs order, and
+// the overlapping-pairs search against the filtered all-pairs list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,9 +120,10 @@ TEST(CheckOverlapping, DeepNestingAndDuplicates) {
         std::vector<Subnet> in;
         for (int chain = 0; chain < 4; ++chain) {
             const u128 addr = gen.bits128();
-            for (unsigned p = static_cast<unsigned>(gen.below(4)); p <= w; p += 1 + static_cast<unsigned>(gen.below(6))) {
-                const std::size_t copies = 1 + gen.below(3);
-                for (std::size_t c = 0; c < copies; ++c) in.push_back(Subnet::of(family, addr, static_cast<std::uint8_t>(p)));
+            unsigned p = static_cast<unsigned>(gen.below(4));
+            for (; p <= w; p += 1 + static_cast<unsigned>(gen.below(6))) {
+                const Subnet level = Subnet::of(family, addr, static_cast<std::uint8_t>(p));
+                in.insert(in.end(), 1 + gen.below(3), level);
             }
         }
         std::shuffle(in.begin(), in.end(), std::mt19937_64(static_cast<std::uint64_t>(trial)));

@@ -21,8 +21,8 @@ inline void PrintTo(const VlsmError& e, std::ostream* os) {
     *os << "VlsmError{kind=" << static_cast<int>(e.kind) << ", name=\"" << e.name << "\"}";
 }
 inline void PrintTo(const VlsmAllocation& a, std::ostream* os) {
-    *os << "{" << a.name << " " << a.hosts_required << " " << a.subnet.cidr() << " usable=" << to_decimal(a.usable_hosts)
-        << " waste=" << to_decimal(a.waste) << "}";
+    *os << "{" << a.name << " " << a.hosts_required << " " << a.subnet.cidr()
+        << " usable=" << to_decimal(a.usable_hosts) << " waste=" << to_decimal(a.waste) << "}";
 }
 inline void PrintTo(Relationship r, std::ostream* os) {
     static constexpr const char* NAMES[] = {"NoOverlap", "AContainsB", "BContainsA", "Identical"};

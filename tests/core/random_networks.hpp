@@ -40,7 +40,8 @@ public:
     Subnet fresh(Family f, u128 base, unsigned bits) {
         const unsigned w = f == Family::V4 ? 32 : 128;
         const u128 addr = base | (bits128() & host_mask(w - bits, w));
-        const auto p = static_cast<std::uint8_t>(below(8) == 0 ? below(w + 1) : w - below(bits + 1));
+        // Rarely a prefix of any length, which may cover the whole range.
+        const auto p = static_cast<std::uint8_t>(below(50) == 0 ? below(w + 1) : w - below(below(bits) + 1));
         return Subnet::of(f, addr, p);
     }
 
@@ -53,7 +54,7 @@ private:
 
     Space space(Family f) {
         const unsigned w = f == Family::V4 ? 32 : 128;
-        const auto bits = static_cast<unsigned>(2 + below(11));
+        const auto bits = static_cast<unsigned>(3 + below(12));
         u128 base = 0;
         switch (below(4)) {
             case 0: break;                                    // the bottom of the space
@@ -64,8 +65,8 @@ private:
     }
 
     Subnet next(const std::vector<Subnet>& done, const Space& s) {
+        if (below(400) == 0) return Subnet::of(s.family, 0, static_cast<std::uint8_t>(below(2)));  // /0 or /1
         const std::uint64_t roll = below(40);
-        if (roll == 0) return Subnet::of(s.family, 0, static_cast<std::uint8_t>(below(2)));  // /0 or /1
         if (done.empty() || roll >= 20) return fresh(s.family, s.base, s.bits);
 
         const Subnet& prev = done[below(done.size())];
@@ -86,7 +87,7 @@ private:
                 return Subnet::of(prev.family(), addr, prev.prefix());
             }
             default: {  // around an earlier one
-                const auto q = static_cast<std::uint8_t>(p - below(std::min(p, 6u) + 1));
+                const auto q = static_cast<std::uint8_t>(p - below(std::min(p, 3u) + 1));
                 return Subnet::of(prev.family(), prev.address(), q);
             }
         }

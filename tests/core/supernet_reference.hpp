@@ -14,7 +14,8 @@ namespace cidrova::testing {
 
 inline std::vector<Subnet> reference_summarise_same_family(std::vector<Subnet> list) {
     if (list.empty()) return list;
-    std::stable_sort(list.begin(), list.end(), [](const Subnet& a, const Subnet& b) { return a.address() < b.address(); });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Subnet& a, const Subnet& b) { return a.address() < b.address(); });
     list.erase(std::unique(list.begin(), list.end()), list.end());
 
     const auto mask = [](const Subnet& s, unsigned p) { return prefix_mask(p, s.width()); };

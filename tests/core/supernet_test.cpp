@@ -1,3 +1,5 @@
+// Route summarisation: edge cases, the worst case of the merge-pass method,
+// and the fast summariser against the merge-pass reference on random lists.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// VLSM planning: worked plans and every failure, the free-space helpers,
+// and random plans checked against the placement rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,7 +107,9 @@ TEST(CalculateVlsm, WholeSpaceWithOneSmallBlock) {
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(lines(got->allocations), std::vector<std::string>{"lan 0.0.0.0/25 126 26"});
     std::vector<Subnet> want = {Subnet::of(Family::V4, 128, 25)};
-    for (unsigned p = 24; p >= 1; --p) want.push_back(Subnet::of(Family::V4, u128{1} << (32 - p), static_cast<std::uint8_t>(p)));
+    for (unsigned p = 24; p >= 1; --p) {
+        want.push_back(Subnet::of(Family::V4, u128{1} << (32 - p), static_cast<std::uint8_t>(p)));
+    }
     EXPECT_EQ(got->free_blocks, want);
     EXPECT_EQ(got->free_blocks.size(), 25u);
 }
@@ -199,7 +203,10 @@ TEST(CalculateVlsm, RandomPlansKeepTheirPromises) {
                 case 1: reqs[i].hosts = 0xFFFFFFFFu - static_cast<std::uint32_t>(below(2)); break;
                 case 2:
                 case 3: reqs[i].hosts = static_cast<std::uint32_t>(below(3) * 10 + 5); break;
-                default: reqs[i].hosts = static_cast<std::uint32_t>(below(std::max<std::uint64_t>(parent_size / (1 + reqs.size() / 3), 1)) + 1);
+                default: {
+                    const std::uint64_t typical = std::max<std::uint64_t>(parent_size / (1 + reqs.size() / 3), 1);
+                    reqs[i].hosts = static_cast<std::uint32_t>(below(typical) + 1);
+                }
             }
         }
 
@@ -210,7 +217,8 @@ TEST(CalculateVlsm, RandomPlansKeepTheirPromises) {
         };
         std::vector<std::size_t> order(reqs.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return reqs[a].hosts > reqs[b].hosts; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return reqs[a].hosts > reqs[b].hosts; });
         std::optional<VlsmError> want_error;
         std::vector<std::uint64_t> want_offset(reqs.size());
         std::uint64_t total = 0;
@@ -254,7 +262,8 @@ TEST(CalculateVlsm, RandomPlansKeepTheirPromises) {
         // to its last, with no overlap and no gap.
         std::vector<Subnet> taken;
         for (const VlsmAllocation& a : got->allocations) taken.push_back(a.subnet);
-        std::sort(taken.begin(), taken.end(), [](const Subnet& a, const Subnet& b) { return a.address() < b.address(); });
+        std::sort(taken.begin(), taken.end(),
+                  [](const Subnet& a, const Subnet& b) { return a.address() < b.address(); });
         std::vector<Subnet> tiles = taken;
         tiles.insert(tiles.end(), got->free_blocks.begin(), got->free_blocks.end());
         u128 next = parent.address();
