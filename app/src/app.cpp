@@ -241,6 +241,7 @@ float CidrovaApp::central_page(const Palette& p, const Strings& s) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
     ImGui::Begin("central", nullptr, PANEL_FLAGS);
     const float start = ImGui::GetCursorPosY();
+    wants_next_frame = false;
     switch (calc_mode) {
         case CalcMode::Calculator:
             show_calculator(p, *this, s);
@@ -250,11 +251,12 @@ float CidrovaApp::central_page(const Palette& p, const Strings& s) {
                              s);
             break;
         case CalcMode::Supernet:
-            supernet_panel::show(p, supernet_input, supernet_result, supernet_error, supernet_key, ip_version, s);
+            wants_next_frame = supernet_panel::show(p, supernet_input, supernet_result, supernet_error, supernet_key,
+                                                    ip_version, s, supernet_cache);
             break;
         case CalcMode::Overlap:
-            overlap_panel::show(p, overlap_input, overlap_results, overlap_error, overlap_key, ip_version, s,
-                                overlap_cache);
+            wants_next_frame = overlap_panel::show(p, overlap_input, overlap_results, overlap_error, overlap_key,
+                                                   ip_version, s, overlap_cache);
             break;
     }
     // The content ends where the last item ended, before its trailing spacing.

@@ -49,8 +49,10 @@ struct StartupEnvironment {
     std::optional<std::filesystem::path> settings;    // cidrova.ini, if there is a home
 };
 
-// The state the frame of the overlap visualisation keeps between frames so
-// it does not redo its parsing and layout every frame (see overlap_panel).
+// What the supernet and overlap pages keep between frames so that they do
+// not redo their parsing, layout and measuring every frame (see
+// supernet_panel and overlap_panel).
+struct SupernetCache;
 struct OverlapCache;
 
 class CidrovaApp {
@@ -106,8 +108,12 @@ public:
 
     // Where settings are written on exit; nothing without a home folder.
     std::optional<std::filesystem::path> settings_file;
-    // Cached layout of the overlap visualisation.
+    // Per-page caches, rebuilt from the state above whenever it changes.
+    std::unique_ptr<SupernetCache> supernet_cache;
     std::unique_ptr<OverlapCache> overlap_cache;
+    // The page has work left for the next frame (a long list being read):
+    // the frame loop should not wait for an event.
+    bool wants_next_frame = false;
 
     static constexpr std::size_t UNDO_LIMIT = 50;
 

@@ -98,8 +98,13 @@ std::expected<void, std::error_code> write_file_atomically(const std::filesystem
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
-        Fd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        // A named pipe that nobody reads would block the open for ever; opened
+        // without waiting it fails at once (ENXIO), and with a reader it is
+        // switched back to blocking writes.
+        Fd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
         if (fd.get() < 0) return std::unexpected(last_error());
+        const int flags = ::fcntl(fd.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return std::unexpected(last_error());
         if (auto r = write_all(fd.get(), content); !r) return r;
         if (::close(fd.release()) != 0) return std::unexpected(last_error());
         return {};

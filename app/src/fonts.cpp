@@ -212,8 +212,11 @@ std::optional<SymbolBitmap> render_symbol(FT_Library lib, const LoadedFace& face
 // them alone. Everything else ImGui allocates goes to malloc and free as
 // with ImGui's defaults, so memory from either source is interchangeable.
 std::vector<const void*>& shared_buffers() {
-    static std::vector<const void*> buffers;
-    return buffers;
+    // Never destroyed: ImGui frees memory through imgui_free until the very
+    // end of the program, also from the destructors of other statics (the
+    // ImVectors of State), which may run after this list would be gone.
+    static auto* const buffers = new std::vector<const void*>;
+    return *buffers;
 }
 
 void* imgui_alloc(std::size_t size, void*) { return std::malloc(size); }

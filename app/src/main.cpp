@@ -8,6 +8,7 @@
 #include <imgui_impl_opengl3.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -118,17 +119,18 @@ int main() {
     configure_text_styles(io);
 
     const bool exit_after_first_frame = std::getenv("CIDROVA_BENCH_EXIT_AFTER_FIRST_FRAME") != nullptr;
-    // Immediate-mode frames run while something changes and for a few frames
-    // after the last event (hover and layout settle); otherwise the loop
-    // sleeps until the next event, waking twice a second for the caret.
+    // Immediate-mode frames run for a few frames after each event (hover and
+    // layout settle), while a mouse button is held and while the application
+    // asks for another frame; otherwise the loop sleeps until the next event,
+    // waking often enough for the text caret to blink (0.8 s on, 0.4 s off).
     int busy_frames = 3;
     while (!glfwWindowShouldClose(window)) {
         if (busy_frames > 0) {
             glfwPollEvents();
             --busy_frames;
         } else {
-            glfwWaitEventsTimeout(0.5);
-            busy_frames = 3;
+            glfwWaitEventsTimeout(0.4);
+            busy_frames = 2;
         }
 
         if (fonts_rebuild_if_needed(io)) {
@@ -152,7 +154,9 @@ int main() {
         ImGui::NewFrame();
         app->ui();
         ImGui::Render();
-        if (ImGui::GetIO().WantTextInput || ImGui::IsAnyItemActive() || ImGui::IsMouseDragging(0)) busy_frames = 3;
+        bool mouse_held = false;
+        for (const bool down : io.MouseDown) mouse_held = mouse_held || down;
+        if (mouse_held || app->wants_next_frame) busy_frames = std::max(busy_frames, 2);
 
         int fw = 0, fh = 0;
         glfwGetFramebufferSize(window, &fw, &fh);

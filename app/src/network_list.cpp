@@ -40,6 +40,53 @@ std::vector<Subnet> parse_valid_networks(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// Characters that are invisible or change the direction of the text around
+// them: C0 and C1 controls, soft hyphen, Arabic letter mark, zero-width and
+// directional marks, embeddings, overrides and isolates, invisible operators,
+// the byte-order mark, interlinear annotations and tag characters.
+bool is_hidden(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+    if (c != U' ' && is_unicode_white_space(c)) return true;
+    return c == 0xAD || c == 0x61C || c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xE0000 && c <= 0xE007F);
+}
+
+void append_code(std::string& out, const char* prefix, std::uint32_t value, int digits) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    out += prefix;
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += HEX[(value >> shift) & 0xFu];
+    out += '>';
+}
+
+}  // namespace
+
+std::string displayed_line(std::string_view line) {
+    std::string out;
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < line.size(); ++shown) {
+        if (shown == DISPLAYED_LINE_CHARS) {
+            out += "\u2026";
+            break;
+        }
+        char32_t c = 0;
+        const std::size_t len = decode_utf8_at(line, i, c);
+        if (len == 0) {
+            append_code(out, "<0x", static_cast<unsigned char>(line[i]), 2);
+            ++i;
+            continue;
+        }
+        if (is_hidden(c)) {
+            append_code(out, "<U+", static_cast<std::uint32_t>(c), c > 0xFFFFF ? 6 : c > 0xFFFF ? 5 : 4);
+        } else {
+            out.append(line, i, len);
+        }
+        i += len;
+    }
+    return out;
+}
+
 std::size_t count_network_lines(std::string_view text) {
     std::size_t n = 0;
     for_each_network_line(text, [&](std::string_view) {

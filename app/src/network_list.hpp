@@ -42,4 +42,18 @@ std::vector<Subnet> parse_valid_networks(std::string_view text);
 
 std::size_t count_network_lines(std::string_view text);
 
+// The largest list file or standard input read whole: ten times a full
+// routing table, and far below what would exhaust memory. Endless sources
+// (/dev/zero, `yes`) stop here with an error.
+inline constexpr std::size_t NETWORK_LIST_MAX_BYTES = std::size_t{256} << 20;
+
+// A line as an error message quotes it: characters that show nothing or
+// reorder the text around them (controls, bidirectional marks, the byte-order
+// mark, white space other than the plain space) written as <U+XXXX>, bytes
+// that are not UTF-8 as <0xXX>, and no more than DISPLAYED_LINE_CHARS
+// characters, longer lines ending in "…". The message then shows what is
+// really in the line, at a length a terminal or a window can show.
+inline constexpr std::size_t DISPLAYED_LINE_CHARS = 64;
+std::string displayed_line(std::string_view line);
+
 }  // namespace cidrova

@@ -61,6 +61,10 @@ std::string format_settings(Theme theme, IpVersion ip_version, CalcMode calc_mod
 
 StoredChoices load_choices(const std::optional<std::filesystem::path>& path) {
     if (!path) return {};
+    // Only a regular file (or a link to one) is read: opening a named pipe
+    // would wait for a writer forever, and a device may never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*path, ec)) return {};
     const auto text = read_whole_file(*path, SETTINGS_MAX_BYTES);
     if (!text || !is_valid_utf8(*text)) return {};
     return read_choices(*text);
@@ -72,6 +76,10 @@ bool save_settings_file(const std::filesystem::path& path, std::string_view cont
         std::filesystem::create_directories(path.parent_path(), ec);
         // An error here is not final: the folder may exist already.
     }
+    // Whatever is in the way that is not a regular file (a folder, a named
+    // pipe with no reader, a device) is left alone rather than written into.
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return false;
     return write_file_atomically(path, content).has_value();
 }
 

@@ -28,8 +28,8 @@ namespace {
 
 using Networks = std::vector<Subnet>;
 
-// Standard input, to the end.
-std::expected<std::string, std::error_code> read_fd(int fd) {
+// Standard input, to the end, or file_too_large past max_bytes.
+std::expected<std::string, std::error_code> read_fd(int fd, std::size_t max_bytes) {
     std::string text;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
@@ -46,6 +46,7 @@ std::expected<std::string, std::error_code> read_fd(int fd) {
         }
         if (n == 0) break;
         used += static_cast<std::size_t>(n);
+        if (used > max_bytes) return std::unexpected(std::make_error_code(std::errc::file_too_large));
     }
     text.resize(used);
     return text;
@@ -61,8 +62,13 @@ std::expected<Networks, Failure> read_networks(const Args& args, const Context& 
     Networks networks;
     for (const std::string_view name : names) {
         const bool is_stdin = name == "-";
-        const auto text = is_stdin ? read_fd(ctx.in_fd) : read_whole_file(std::string(name));
+        const auto text = is_stdin ? read_fd(ctx.in_fd, NETWORK_LIST_MAX_BYTES)
+                                   : read_whole_file(std::string(name), NETWORK_LIST_MAX_BYTES);
         const std::string shown = is_stdin ? std::string("standard input") : quoted(name);
+        if (!text && text.error() == std::errc::file_too_large) {
+            return input_error("cannot read " + shown + ": larger than " +
+                               std::to_string(NETWORK_LIST_MAX_BYTES >> 20) + " MiB");
+        }
         if (!text) return input_error("cannot read " + shown + ": " + text.error().message());
         const std::string_view content = *text;
         // A NUL byte is valid UTF-8, but no text file holds one.
@@ -73,8 +79,8 @@ std::expected<Networks, Failure> read_networks(const Args& args, const Context& 
         auto parsed = parse_network_list(content);
         if (!parsed) {
             const Strings& s = ctx.strings;
-            return sentence(
-                fill(s.err_invalid_network, parsed.error().line, s.subnet_error_detail(parsed.error().error)));
+            return sentence(fill(s.err_invalid_network, displayed_line(parsed.error().line),
+                                 s.subnet_error_detail(parsed.error().error)));
         }
         if (networks.empty()) {
             networks = std::move(*parsed);
@@ -85,9 +91,12 @@ std::expected<Networks, Failure> read_networks(const Args& args, const Context& 
     return networks;
 }
 
-ExportFormat export_format(Format f) { return f == Format::Html ? ExportFormat::Html : ExportFormat::Csv; }
-
 // [SECTION] Overlap output
+
+// The most pairs overlap lists: about 600 MB of text.
+constexpr std::uint64_t MAX_PAIRS = 10'000'000;
+
+ExportFormat export_format(Format f) { return f == Format::Html ? ExportFormat::Html : ExportFormat::Csv; }
 
 std::string_view relationship_name(Relationship r) {
     switch (r) {
@@ -212,6 +221,19 @@ Result run_summarise(const Args& args, const Context& ctx) {
 Result run_overlap(const Args& args, const Context& ctx) {
     const auto networks = read_networks(args, ctx);
     if (!networks) return std::unexpected(networks.error());
+
+    // Refused before anything is written: more pairs than this take minutes
+    // to write (and --only-overlapping holds them all in memory), and 100,000
+    // copies of one network would give 5 billion.
+    const std::uint64_t listed = networks->size();
+    const std::uint64_t pairs =
+        args.only_overlapping ? count_overlapping(*networks) : listed * (listed == 0 ? 0 : listed - 1) / 2;
+    if (pairs > MAX_PAIRS) {
+        std::string message = format_with_commas(pairs) + (args.only_overlapping ? " overlapping" : "") +
+                              " pairs are too many to list (at most " + format_with_commas(MAX_PAIRS) + ")";
+        if (!args.only_overlapping) message += "; --only-overlapping lists only the pairs that overlap";
+        return input_error(std::move(message));
+    }
 
     OverlapWriter writer(args.format, ctx.strings, ctx.out);
     if (args.only_overlapping) {

@@ -85,4 +85,35 @@ std::vector<OverlapResult> check_overlapping(std::span<const Subnet> networks) {
     return out;
 }
 
+std::uint64_t count_overlapping(std::span<const Subnet> networks) {
+    // The sweep of check_overlapping, counting the open chain at each network
+    // instead of walking it.
+    struct Entry {
+        u128 address;
+        std::uint8_t prefix;
+        Family family;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(networks.size());
+    for (const Subnet& s : networks) entries.push_back({s.address(), s.prefix(), s.family()});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.family != b.family) return a.family < b.family;
+        if (a.address != b.address) return a.address < b.address;
+        return a.prefix < b.prefix;
+    });
+    struct Open {
+        u128 last;
+        Family family;
+    };
+    std::vector<Open> open;
+    std::uint64_t count = 0;
+    for (const Entry& e : entries) {
+        while (!open.empty() && (open.back().family != e.family || open.back().last < e.address)) open.pop_back();
+        count += open.size();
+        const unsigned width = e.family == Family::V4 ? 32 : 128;
+        open.push_back({e.address | host_mask(e.prefix, width), e.family});
+    }
+    return count;
+}
+
 }  // namespace cidrova

@@ -100,6 +100,10 @@ std::optional<std::uint32_t> parse_u32_decimal(std::string_view text) noexcept {
     return parse_unsigned<std::uint32_t>(text, 0xFFFFFFFFu);
 }
 
+std::size_t decode_utf8_at(std::string_view text, std::size_t i, char32_t& out) noexcept {
+    return decode_at(text, i, out);
+}
+
 bool is_valid_utf8(std::string_view text) noexcept {
     std::size_t i = 0;
     while (i < text.size()) {

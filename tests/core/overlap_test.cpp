@@ -131,5 +131,19 @@ TEST(CheckOverlapping, DeepNestingAndDuplicates) {
     }
 }
 
+// The count that lets callers refuse a list before listing it; it must not
+// cost the pairs it counts.
+TEST(CountOverlapping, CountsWithoutListing) {
+    testing::RandomNetworks gen(5);
+    for (int trial = 0; trial < 2000; ++trial) {
+        const auto in = gen.list(60, trial % 3);
+        ASSERT_EQ(count_overlapping(in), check_overlapping(in).size()) << "trial " << trial;
+    }
+    // 100,000 copies of one network: every pair is identical.
+    const std::vector<Subnet> copies(100000, Subnet::v4(Ipv4Address(10, 0, 0, 0), 8));
+    EXPECT_EQ(count_overlapping(copies), 100000ull * 99999 / 2);
+    EXPECT_EQ(count_overlapping({}), 0u);
+}
+
 }  // namespace
 }  // namespace cidrova

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Smoke test of the real window program under Xvfb with a window manager:
-# it opens, draws the toolbar and the dark page, switches page with
-# Control+2, and writes its settings file when the window is closed.
+# it opens, draws the toolbar and the dark page, calculates a network typed
+# into the calculator, switches page with Control+2, and writes its settings
+# file when the window is closed.
 set -eu
 program=$1
 work=$(mktemp -d)
@@ -42,9 +43,32 @@ wait_for_pixel 400 300 1E1E1E
 # The selected Calculator segment is accent blue.
 wait_for_pixel 125 24 3B8AF0
 
-# Control+2: the VLSM segment turns blue.
+accent_pixels() {  # how many pixels of the page, below the toolbar, are accent blue
+    import -window "$window" "$work/shot.png"
+    convert "$work/shot.png" -crop 4000x4000+0+60 +repage -fill black +opaque '#3B8AF0' \
+        -fill white -opaque '#3B8AF0' -format '%[fx:int(mean*w*h)]' info:
+}
+
+# Before anything is typed only the selected radio button is blue.
+[ "$(accent_pixels)" -lt 500 ] || { echo "accent before typing: $(accent_pixels)"; exit 1; }
+
+# Type an address and a prefix: the result appears, and with it the binary
+# view, whose network-bit cells and prefix bar are accent blue.
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-xdotool key ctrl+2
+xdotool mousemove --window "$window" 200 78 click 1
+xdotool type --delay 40 "192.168.1.130"
+# The prefix field, right of the "/"; keys held long enough to span frames.
+xdotool mousemove --window "$window" 370 78 click 1
+xdotool key --delay 100 ctrl+a
+xdotool type --delay 40 "26"
+for _ in $(seq 50); do
+    [ "$(accent_pixels)" -gt 5000 ] && break
+    sleep 0.2
+done
+[ "$(accent_pixels)" -gt 5000 ] || { echo "no result drawn: $(accent_pixels) accent pixels"; exit 1; }
+
+# Control+2: the VLSM segment turns blue.
+xdotool keydown ctrl+2; sleep 0.3; xdotool keyup ctrl+2  # held across frames, also in slow builds
 wait_for_pixel 200 24 3B8AF0
 
 # Closing through the window manager writes the settings.

@@ -79,6 +79,7 @@ void paint_example(const char* example, FontFamily family, int size) {
     const float h = f->FontSize * ImGui::GetIO().FontGlobalScale;
     ImGui::GetWindowDrawList()->AddText(f, h, ImVec2(a.x + 8, a.y + (b.y - a.y - h) * 0.5f),
                                         ImGui::GetColorU32(ImGuiCol_TextDisabled), example);
+    if (probe::enabled) probe::rect(std::string("example:").append(example), a, b);
 }
 
 }  // namespace
@@ -163,7 +164,10 @@ void line_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba c, float thickn
 
 void copy_menu(const char* id, std::string_view value, const char* copy_text) {
     if (ImGui::BeginPopupContextItem(id)) {
+        // Keyboard navigation is off, so Escape does not close menus by itself.
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) ImGui::CloseCurrentPopup();
         if (ImGui::Selectable(copy_text)) ImGui::SetClipboardText(std::string(value).c_str());
+        if (probe::enabled) probe::item(std::string("menu:").append(copy_text));
         ImGui::EndPopup();
     }
 }

@@ -6,7 +6,11 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string>
 
+#include <imgui_stdlib.h>
+
+#include "cidrova/text.hpp"
 #include "probe.hpp"
 #include "widgets/common.hpp"
 
@@ -89,14 +93,112 @@ bool segmented_control(const Palette& p, int& value, std::span<const std::pair<i
 
 namespace input_panel {
 
-void show(const Palette& p, CidrovaApp& app, const Strings& s) {
-    const GroupFrame frame(p);
+namespace {
+
+// The prefix field's arrow keys: Up adds one below the family's maximum,
+// then Down takes one off above 0; text that is not a prefix stays as it is.
+std::string stepped_prefix(std::string text, unsigned max, bool up, bool down) {
+    if (up) {
+        const auto v = parse_u8_decimal(trim_white_space(text));
+        if (v && *v < max) text = std::to_string(*v + 1);
+    }
+    if (down) {
+        const auto v = parse_u8_decimal(trim_white_space(text));
+        if (v && *v > 0) text = std::to_string(*v - 1);
+    }
+    return text;
+}
+
+// Runs every frame while the prefix field has keyboard focus. Changing the
+// text through the callback is the public way to edit a field that is being
+// edited: ImGui keeps its own copy of an active field's text.
+int prefix_arrows(ImGuiInputTextCallbackData* data) {
+    const bool up = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow));
+    const bool down = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow));
+    if (!up && !down) return 0;
+    const unsigned max = *static_cast<const unsigned*>(data->UserData);
+    const std::string before(data->Buf, static_cast<std::size_t>(data->BufTextLen));
+    const std::string after = stepped_prefix(before, max, up, down);
+    if (after != before) {
+        data->DeleteChars(0, data->BufTextLen);
+        data->InsertChars(0, after.c_str());
+    }
+    return 0;
+}
+
+// Paints the example of an empty field without keyboard focus.
+void paint_example(const char* example) {
+    const ImVec2 a = ImGui::GetItemRectMin();
+    const ImVec2 b = ImGui::GetItemRectMax();
+    ImFont* f = mono(13);
+    const float h = f->FontSize * ImGui::GetIO().FontGlobalScale;
+    ImGui::GetWindowDrawList()->AddText(f, h, ImVec2(a.x + 8, a.y + (b.y - a.y - h) * 0.5f),
+                                        ImGui::GetColorU32(ImGuiCol_TextDisabled), example);
+    if (probe::enabled) probe::rect(std::string("example:").append(example), a, b);
+}
+
+bool prefix_field(std::string& text, unsigned max, const char* example) {
+    ImGui::PushFont(mono(13));
+    ImGui::SetNextItemWidth(40);
+    const bool changed = ImGui::InputText("##prefix", &text, ImGuiInputTextFlags_CallbackAlways, prefix_arrows, &max);
+    ImGui::PopFont();
+    if (text.empty() && !ImGui::IsItemActive()) paint_example(example);
+    return changed;
+}
+
+// A label on a row of text fields, moved down so its text lines up with
+// the fields' text.
+void row_label(const char* text, int size, Rgba colour) {
+    ImGui::PushFont(mono(13));
     ImGui::AlignTextToFramePadding();
-    label(s.label_address, 12, p.muted_text);
+    ImGui::PopFont();
+    label(text, size, colour);
+}
+
+}  // namespace
+
+void show(const Palette& p, CidrovaApp& app, const Strings& s) {
+    const bool v4 = app.ip_version == IpVersion::V4;
+    const GroupFrame frame(p);
+
+    row_label(s.label_address, 12, p.muted_text);
     ImGui::SameLine();
-    text_field("##address", app.address_input, 260, FontFamily::Monospace, 13,
-               app.ip_version == IpVersion::V4 ? "192.168.1.0" : "2001:db8::1");
+    text_field("##address", app.address_input, 260, FontFamily::Monospace, 13, v4 ? "192.168.1.0" : "2001:db8::1");
     probe::item("calculator/address");
+    ImGui::SameLine();
+    row_label("/", 13, p.muted_text);
+    ImGui::SameLine();
+    prefix_field(app.prefix_input, v4 ? 32 : 128, v4 ? "24" : "64");
+    probe::item("calculator/prefix");
+
+    if (!v4) return;
+
+    space(4);
+    row_label(s.label_mode, 12, p.muted_text);
+    int mode = static_cast<int>(app.input_mode);
+    const auto radio = [&](const char* text, InputMode value, const char* probe_name) {
+        ImGui::SameLine();
+        ImGui::PushFont(prop(13));
+        ImGui::PushStyleColor(ImGuiCol_Text, col(p.strong_text));
+        ImGui::RadioButton(display_text(text).c_str(), &mode, static_cast<int>(value));
+        ImGui::PopStyleColor();
+        ImGui::PopFont();
+        probe::item(probe_name);
+    };
+    radio(s.input_mode_prefix, InputMode::Prefix, "calculator/mode/prefix");
+    radio(s.input_mode_hosts, InputMode::HostsNeeded, "calculator/mode/hosts");
+    if (mode == static_cast<int>(InputMode::HostsNeeded)) {
+        ImGui::SameLine();
+        text_field("##hosts", app.hosts_input, 60, FontFamily::Monospace, 13, "254");
+        probe::item("calculator/hosts");
+    }
+    radio(s.input_mode_subnets, InputMode::SubnetsNeeded, "calculator/mode/subnets");
+    if (mode == static_cast<int>(InputMode::SubnetsNeeded)) {
+        ImGui::SameLine();
+        text_field("##subnets", app.subnets_input, 60, FontFamily::Monospace, 13, "4");
+        probe::item("calculator/subnets");
+    }
+    app.input_mode = static_cast<InputMode>(mode);
 }
 
 }  // namespace input_panel

@@ -47,4 +47,9 @@ std::vector<OverlapResult> check_all(std::span<const Subnet> networks);
 // overlapping pairs.
 std::vector<OverlapResult> check_overlapping(std::span<const Subnet> networks);
 
+// How many entries check_overlapping would return, without listing them:
+// O(n log n) whatever the count (100,000 copies of one network give about
+// 5 billion), so callers can refuse a list too long to hold.
+std::uint64_t count_overlapping(std::span<const Subnet> networks);
+
 }  // namespace cidrova

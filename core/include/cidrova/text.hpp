@@ -2,6 +2,7 @@
 // read numbers the same way (prefix lengths, host and subnet counts).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -24,5 +25,9 @@ std::optional<std::uint32_t> parse_u32_decimal(std::string_view text) noexcept;
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
 bool is_valid_utf8(std::string_view text) noexcept;
+
+// Decodes the well-formed UTF-8 sequence at text[i] into `out` and returns
+// its length; 0 when the bytes there are not one (i must be in range).
+std::size_t decode_utf8_at(std::string_view text, std::size_t i, char32_t& out) noexcept;
 
 }  // namespace cidrova

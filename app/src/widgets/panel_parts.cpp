@@ -1,0 +1,320 @@
+// [SECTION] Heading row
+// [SECTION] Network list field
+// [SECTION] Loading a list from a file
+// [SECTION] Parsing a list in slices
+// [SECTION] Error texts
+// [SECTION] Result tables
+#include "widgets/panel_parts.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "cidrova/text.hpp"
+#include "file_io.hpp"
+#include "fonts.hpp"
+#include "network_list.hpp"
+#include "platform/platform.hpp"
+#include "probe.hpp"
+#include "widgets/common.hpp"
+
+namespace cidrova::panel_parts {
+
+namespace {
+
+float line_height(FontFamily family, int size) { return font(family, size)->FontSize * ImGui::GetIO().FontGlobalScale; }
+
+}  // namespace
+
+// [SECTION] Heading row
+
+HeadingRow begin_heading_row(std::string_view heading, int size, Rgba colour, const char* button_text) {
+    const float label_h = line_height(FontFamily::Proportional, size);
+    const float button_h = line_height(FontFamily::Proportional, 12) + 2 * 8;
+    const HeadingRow row{ImGui::GetCursorPosY(), std::max(label_h, button_h)};
+    const float left = ImGui::GetCursorPosX();
+    const float avail = ImGui::GetContentRegionAvail().x;
+    ImGui::SetCursorPosY(row.top + (row.height - label_h) * 0.5f);
+    label(heading, size, colour);
+    ImGui::SameLine();
+    ImGui::SetCursorPos(ImVec2(left + avail - button_width(button_text), row.top + (row.height - button_h) * 0.5f));
+    return row;
+}
+
+void end_heading_row(const HeadingRow& row) {
+    ImGui::SetCursorPosY(row.top + row.height + ImGui::GetStyle().ItemSpacing.y);
+}
+
+// [SECTION] Network list field
+
+namespace {
+
+// Lines longer than this are drawn cut: the view is far narrower, and a
+// file without line feeds would otherwise be measured whole every frame.
+constexpr std::size_t MAX_DRAWN_LINE_BYTES = 1024;
+// The view's scroll range is capped where floats still hold whole points;
+// beyond it the scroll position maps proportionally onto the lines.
+constexpr double MAX_SCROLL_RANGE = 8'000'000;
+
+void index_lines(const std::string& text, ListFieldState& st) {
+    st.line_starts.clear();
+    st.line_starts.push_back(0);
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* at = begin; at < end;) {
+        const void* nl = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        if (!nl) break;
+        at = static_cast<const char*>(nl) + 1;
+        st.line_starts.push_back(static_cast<std::size_t>(at - begin));
+    }
+    st.beyond_bmp = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
+    st.indexed_data = text.data();
+    st.indexed_size = text.size();
+}
+
+void ensure_indexed(const std::string& text, ListFieldState& st) {
+    if (st.indexed_data != text.data() || st.indexed_size != text.size()) index_lines(text, st);
+}
+
+// Line k without its line break, cut to MAX_DRAWN_LINE_BYTES at a
+// character boundary.
+std::string_view line_at(const std::string& text, const ListFieldState& st, std::size_t k) {
+    const std::size_t start = std::min(st.line_starts[k], text.size());
+    std::size_t end = k + 1 < st.line_starts.size() ? st.line_starts[k + 1] - 1 : text.size();
+    end = std::clamp(end, start, text.size());
+    if (end > start && text[end - 1] == '\r') --end;
+    if (end - start > MAX_DRAWN_LINE_BYTES) {
+        end = start + MAX_DRAWN_LINE_BYTES;
+        while (end > start && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    }
+    return std::string_view(text).substr(start, end - start);
+}
+
+bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
+
+// Draws the text as ImGui's editor draws it while inactive, in the same
+// child window (so the scroll position carries over between the two), but
+// only the visible lines. Read-only texts also take the whole-text keys.
+bool text_view(const char* id, std::string& text, ListFieldState& st, int rows, bool read_only,
+               std::string_view probe_name) {
+    ensure_indexed(text, st);
+
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::PushFont(mono(13));
+    ImFont* f = ImGui::GetFont();
+    const float fs = ImGui::GetFontSize();
+    const ImVec2 pad = style.FramePadding;
+    const ImVec2 size(ImGui::GetContentRegionAvail().x,
+                      ImGui::GetTextLineHeight() * static_cast<float>(rows) + pad.y * 2);
+
+    // The child window InputTextMultiline opens for the same label, framed
+    // and (not) padded the same way.
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, style.Colors[ImGuiCol_FrameBg]);
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildRounding, style.FrameRounding);
+    ImGui::PushStyleVar(ImGuiStyleVar_ChildBorderSize, style.FrameBorderSize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::BeginChild(id, size, true, ImGuiWindowFlags_NoMove);
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor();
+
+    const std::size_t lines = st.line_starts.size();
+    const double line_h = fs;
+    const double content_h = static_cast<double>(lines) * line_h + static_cast<double>(pad.y);
+    const double range_h = std::min(content_h, MAX_SCROLL_RANGE);
+    const ImVec2 origin = ImGui::GetCursorScreenPos();  // scrolled
+    ImGui::SetCursorScreenPos(ImVec2(origin.x + pad.x, origin.y + pad.y));
+    ImGui::Dummy(ImVec2(0, static_cast<float>(range_h)));
+
+    const double scroll = ImGui::GetScrollY();
+    const double scroll_max = ImGui::GetScrollMaxY();
+    const double hidden = content_h - range_h;  // what the capped range leaves out
+    const double true_scroll = hidden > 0 && scroll_max > 0 ? scroll * (scroll_max + hidden) / scroll_max : scroll;
+    const double top = static_cast<double>(origin.y) + scroll + static_cast<double>(pad.y);  // line 0, unscrolled
+    const double view_h = ImGui::GetWindowHeight();
+    // From one line early: the clip rectangle may start above the text.
+    const auto first = static_cast<std::size_t>(std::max(0.0, (true_scroll - static_cast<double>(pad.y)) / line_h - 1));
+    const double bottom = static_cast<double>(ImGui::GetWindowPos().y) + view_h;
+
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const ImU32 text_colour = ImGui::GetColorU32(ImGuiCol_Text);
+    const ImU32 selection = ImGui::GetColorU32(ImGuiCol_TextSelectedBg);
+    for (std::size_t k = first; k < lines; ++k) {
+        const double y = top + static_cast<double>(k) * line_h - true_scroll;
+        if (y > bottom) break;
+        const std::string_view line = line_at(text, st, k);
+        const ImVec2 at(origin.x + pad.x, static_cast<float>(y));
+        if (read_only && st.all_selected) {
+            const float w = f->CalcTextSizeA(fs, FLT_MAX, 0, line.data(), line.data() + line.size()).x;
+            dl->AddRectFilled(at, ImVec2(at.x + std::max(w, fs * 0.4f), at.y + fs), selection);
+        }
+        dl->AddText(f, fs, at, text_colour, line.data(), line.data() + line.size());
+    }
+    const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
+    ImGui::EndChild();
+    ImGui::PopFont();
+    probe::item(probe_name);
+    if (!read_only) return false;
+
+    // The read-only view takes the keyboard once clicked, until a click
+    // elsewhere.
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        st.view_focused = hovered;
+        st.all_selected = false;
+    }
+    if (!st.view_focused) return false;
+
+    const ImGuiIO& io = ImGui::GetIO();
+    if (key_pressed(ImGuiKey_Escape)) st.all_selected = false;
+    if (io.KeyCtrl && key_pressed(ImGuiKey_A)) st.all_selected = true;
+    if (!st.all_selected) return false;
+
+    bool changed = false;
+    if (io.KeyCtrl && (key_pressed(ImGuiKey_C) || key_pressed(ImGuiKey_X))) ImGui::SetClipboardText(text.c_str());
+    if ((io.KeyCtrl && key_pressed(ImGuiKey_X)) || key_pressed(ImGuiKey_Delete) || key_pressed(ImGuiKey_Backspace)) {
+        text.clear();
+        changed = true;
+    } else if (io.KeyCtrl && key_pressed(ImGuiKey_V)) {
+        const char* clip = ImGui::GetClipboardText();
+        text = clip ? clip : "";
+        fonts_note_text(text);
+        changed = true;
+    }
+    if (changed) {
+        st.all_selected = false;
+        st.view_focused = false;
+        st.indexed_data = nullptr;  // the buffer may be the same one
+    }
+    return changed;
+}
+
+}  // namespace
+
+bool is_read_only(const std::string& text, const ListFieldState& state) {
+    if (state.editor_active) return false;
+    const bool indexed = state.indexed_data == text.data() && state.indexed_size == text.size();
+    return text.size() > LARGE_TEXT_BYTES || (indexed && state.beyond_bmp);
+}
+
+bool network_list_field(const char* id, std::string& text, ListFieldState& state, int rows, const char* example,
+                        std::string_view probe_name) {
+    if (!state.editor_active && !text.empty()) ensure_indexed(text, state);
+    const bool read_only = is_read_only(text, state);
+    bool editor = text.empty() || state.editor_active;
+    if (!editor && !read_only) {
+        // A press on the view opens the editor in the same frame, so that
+        // the editor itself takes the press and places the cursor.
+        ImGui::PushFont(mono(13));
+        const ImVec2 size(ImGui::GetContentRegionAvail().x,
+                          ImGui::GetTextLineHeight() * static_cast<float>(rows) + ImGui::GetStyle().FramePadding.y * 2);
+        ImGui::PopFont();
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        editor = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+                 ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) &&
+                 ImGui::IsMouseHoveringRect(at, ImVec2(at.x + size.x, at.y + size.y));
+    }
+    if (!editor) return text_view(id, text, state, rows, read_only, probe_name);
+
+    state.view_focused = false;
+    state.all_selected = false;
+    const bool changed =
+        text_area(id, text, ImGui::GetContentRegionAvail().x, rows, FontFamily::Monospace, 13, example);
+    // While the user edits, the editor stays, even when a paste takes the
+    // text past the limit; the view takes over once the field is left.
+    state.editor_active = ImGui::IsItemActive();
+    state.indexed_data = nullptr;  // edits happen in place
+    probe::item(probe_name);
+    if (changed) fonts_note_text(text);
+    return changed;
+}
+
+// [SECTION] Loading a list from a file
+
+bool load_network_file(std::string& text, const Strings& s) {
+    const platform::FileFilter filters[] = {{s.filter_text, {"txt", "csv"}}, {s.filter_all, {}}};
+    const auto path = platform::open_file_dialog(filters);
+    if (!path) return false;
+    auto content = read_whole_file(*path, NETWORK_LIST_MAX_BYTES);
+    if (!content || !is_valid_utf8(*content)) return false;
+    fonts_note_text(*content);
+    text = std::move(*content);
+    return true;
+}
+
+// [SECTION] Parsing a list in slices
+
+void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes, bool stop_at_invalid) {
+    if (parse.done) return;
+    if (parse.offset == 0) {
+        parse.networks.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    }
+    std::size_t end = text.size();
+    if (bytes < text.size() - parse.offset) {
+        const std::size_t nl = text.find('\n', parse.offset + bytes);
+        end = nl == std::string_view::npos ? text.size() : nl + 1;
+    }
+    for_each_network_line(text.substr(parse.offset, end - parse.offset), [&](std::string_view line) {
+        ++parse.lines;
+        const auto net = Subnet::parse(line);
+        if (net) {
+            parse.networks.push_back(*net);
+            return true;
+        }
+        if (!parse.invalid) parse.invalid.emplace(quoted_line(line), net.error());
+        return !stop_at_invalid;
+    });
+    parse.offset = end;
+    parse.done = end == text.size() || (stop_at_invalid && parse.invalid);
+}
+
+// [SECTION] Error texts
+
+// The same quoting as cidrova-cli's messages, so both show one sentence.
+std::string quoted_line(std::string_view line) { return displayed_line(line); }
+
+// [SECTION] Result tables
+
+bool begin_table(const char* id, std::span<const TableColumn> columns, const Palette& p) {
+    constexpr ImGuiTableFlags flags =
+        ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoSavedSettings;
+    if (!ImGui::BeginTable(id, static_cast<int>(columns.size()), flags)) return false;
+    for (const TableColumn& c : columns) {
+        ImGui::TableSetupColumn(c.header, ImGuiTableColumnFlags_WidthFixed | ImGuiTableColumnFlags_NoResize, c.width);
+    }
+    ImGui::TableNextRow(ImGuiTableRowFlags_Headers, TABLE_ROW_HEIGHT);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        table_cell(static_cast<int>(i), columns[i].header, 11, p.muted_text, false);
+    }
+    return true;
+}
+
+void end_table() { ImGui::EndTable(); }
+
+void table_row(const Palette& p) {
+    ImGui::TableNextRow(0, TABLE_ROW_HEIGHT);
+    // The row is lit across the table's whole width: the work rectangle of
+    // the first cell starts at the table's left, the window's ends at its right.
+    ImGui::TableSetColumnIndex(0);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 cell = ImGui::GetStyle().CellPadding;
+    const ImVec2 a(at.x - cell.x, at.y - cell.y);
+    const ImVec2 b(ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x, a.y + TABLE_ROW_HEIGHT);
+    if (ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(a, b, false)) {
+        ImGui::TableSetBgColor(ImGuiTableBgTarget_RowBg1, col(p.hover_fill));
+    }
+}
+
+void table_cell(int column, std::string_view text, int size, Rgba colour, bool monospace) {
+    ImGui::TableSetColumnIndex(column);
+    const float h = line_height(monospace ? FontFamily::Monospace : FontFamily::Proportional, size);
+    const float inner = TABLE_ROW_HEIGHT - 2 * ImGui::GetStyle().CellPadding.y;
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + std::max(0.0f, (inner - h) * 0.5f));
+    label(text, size, colour, monospace);
+}
+
+float column_width(float min_width, const char* header, float widest_cell) {
+    return std::max({min_width, text_width(header, FontFamily::Proportional, 11), widest_cell});
+}
+
+}  // namespace cidrova::panel_parts

@@ -1,0 +1,68 @@
+// Helpers for the calculator page tests: entering inputs, reading what was
+// painted, and choosing entries of context menus.
+#pragma once
+
+#include <imgui.h>
+
+#include <string>
+
+#include "harness.hpp"
+
+namespace cidrova::testing {
+
+// Sets the calculator's inputs as the input panel would and runs frames.
+inline void enter(Harness& h, const std::string& address, const std::string& prefix, const std::string& split = "",
+                  IpVersion version = IpVersion::V4) {
+    CidrovaApp& app = h.app();
+    app.ip_version = version;
+    app.address_input = address;
+    app.prefix_input = prefix;
+    app.split_prefix_input = split;
+    // The map shows a new list from the frame after the enumeration.
+    h.frames(2);
+}
+
+// A window tall enough to show the whole page, subnet table included (the
+// table builds only the rows on screen).
+inline const ImVec2 TALL(800, 1400);
+
+// Whether a text helper drew exactly this text in the last frame.
+inline bool drew(const Harness& h, const std::string& text) { return h.has("text:" + text); }
+
+// The colour of the topmost solid triangle (not an anti-aliasing fringe)
+// painted over `pt` in the last frame, or 0 when nothing was.
+inline ImU32 colour_at(ImVec2 pt) {
+    const auto sign = [](ImVec2 a, ImVec2 b, ImVec2 c) { return (a.x - c.x) * (b.y - c.y) - (b.x - c.x) * (a.y - c.y); };
+    ImU32 found = 0;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; data && l < data->CmdListsCount; ++l) {
+        const ImDrawList* dl = data->CmdLists[l];
+        for (const ImDrawCmd& cmd : dl->CmdBuffer) {
+            if (cmd.UserCallback) continue;
+            if (pt.x < cmd.ClipRect.x || pt.y < cmd.ClipRect.y || pt.x >= cmd.ClipRect.z || pt.y >= cmd.ClipRect.w)
+                continue;
+            for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
+                const ImDrawVert& a = dl->VtxBuffer[static_cast<int>(cmd.VtxOffset + dl->IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])];
+                const ImDrawVert& b = dl->VtxBuffer[static_cast<int>(cmd.VtxOffset + dl->IdxBuffer[static_cast<int>(cmd.IdxOffset + i + 1)])];
+                const ImDrawVert& c = dl->VtxBuffer[static_cast<int>(cmd.VtxOffset + dl->IdxBuffer[static_cast<int>(cmd.IdxOffset + i + 2)])];
+                const float d1 = sign(pt, a.pos, b.pos);
+                const float d2 = sign(pt, b.pos, c.pos);
+                const float d3 = sign(pt, c.pos, a.pos);
+                const bool neg = d1 < 0 || d2 < 0 || d3 < 0;
+                const bool pos = d1 > 0 || d2 > 0 || d3 > 0;
+                if (!(neg && pos) && a.col == b.col && b.col == c.col) found = a.col;
+            }
+        }
+    }
+    return found;
+}
+
+inline ImU32 colour_of(Rgba c) { return to_imgui(c); }
+
+// Opens the context menu of a named item and chooses an entry of it.
+inline void choose(Harness& h, const std::string& item, const std::string& entry) {
+    h.right_click(item);
+    h.click(entry);
+}
+
+}  // namespace cidrova::testing

@@ -1,0 +1,158 @@
+// The settings file and the export writer against hostile surroundings:
+// named pipes and devices where a file should be, a home folder that does
+// not exist or cannot, a full disk, a folder that cannot be written. Nothing
+// may hang or crash, and no half-written or temporary file may be left.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "file_io.hpp"
+#include "settings.hpp"
+
+namespace cidrova {
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostileFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "cidrova-hostile-files.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::permissions(dir_ / "read-only", fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+    fs::path fifo(const char* name) {
+        const fs::path p = dir_ / name;
+        EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0);
+        return p;
+    }
+    // Every entry of a folder, to show that nothing was left behind.
+    static std::vector<std::string> entries(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path dir_;
+};
+
+// A file-size limit makes every write past `bytes` fail like a full disk,
+// for root too.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = old_;
+        tiny.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit old_{};
+    void (*handler_)(int) = nullptr;
+};
+
+// What stands where cidrova.ini should be: each gives the defaults at once.
+TEST_F(HostileFiles, SettingsThatAreNotAFileGiveDefaults) {
+    const fs::path pipe = fifo("pipe.ini");  // reading it would wait for a writer for ever
+    const fs::path zero = dir_ / "zero.ini";
+    fs::create_symlink("/dev/zero", zero);  // a device that never ends
+    const fs::path link_to_pipe = dir_ / "link.ini";
+    fs::create_symlink(pipe, link_to_pipe);
+    for (const fs::path& p : {pipe, zero, link_to_pipe, fs::path("/dev/full"), fs::path("/dev/null")}) {
+        const StoredChoices c = load_choices(p);
+        EXPECT_FALSE(c.found) << p;
+        EXPECT_EQ(c.theme, Theme::Dark) << p;
+    }
+    // The same on saving: left alone, not written into.
+    EXPECT_FALSE(save_settings_file(pipe, "theme=Light"));
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_FALSE(save_settings_file("/dev/full", "theme=Light"));
+    EXPECT_FALSE(save_settings_file(dir_, "theme=Light")) << "a folder";
+}
+
+TEST_F(HostileFiles, HomeThatDoesNotExist) {
+    // The first run: nothing to read; closing creates the whole folder chain.
+    const auto path = linux_settings_path((dir_ / "no" / "such" / "home").c_str(), nullptr);
+    ASSERT_TRUE(path.has_value());
+    EXPECT_FALSE(load_choices(path).found);
+    ASSERT_TRUE(save_settings_file(*path, "theme=Light"));
+    EXPECT_EQ(load_choices(path).theme, Theme::Light);
+
+    // A home that can never be a folder: defaults, and the save gives up.
+    const auto under_file = linux_settings_path("/dev/null", nullptr);
+    EXPECT_FALSE(load_choices(under_file).found);
+    EXPECT_FALSE(save_settings_file(*under_file, "theme=Light"));
+}
+
+// A failed export leaves nothing: no file, no temporary file, and an older
+// file of that name as it was.
+TEST_F(HostileFiles, FailedExportLeavesNothingBehind) {
+    const std::string table(100'000, 'x');
+    EXPECT_EQ(write_file_atomically("/dev/full", table).error(), std::errc::no_space_on_device);
+    EXPECT_FALSE(write_file_atomically("/dev/full/export.csv", table).has_value());
+    EXPECT_EQ(write_file_atomically(dir_, table).error(), std::errc::is_a_directory);
+
+    const fs::path old_file = dir_ / "old.csv";
+    ASSERT_TRUE(write_file_atomically(old_file, "a,b\n").has_value());
+    {
+        const FullDisk full(4096);
+        EXPECT_FALSE(write_file_atomically(dir_ / "new.csv", table).has_value());
+        EXPECT_FALSE(write_file_atomically(old_file, table).has_value());
+    }
+    EXPECT_EQ(read_whole_file(old_file).value(), "a,b\n");
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"old.csv"});
+}
+
+TEST_F(HostileFiles, ExportIntoAFolderThatCannotBeWritten) {
+    // A folder without write permission; root writes there all the same, so
+    // then a folder of the kernel's that nobody can create files in.
+    fs::path folder = dir_ / "read-only";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(folder.c_str(), W_OK) == 0) folder = "/sys/kernel";
+    if (::access(folder.c_str(), F_OK) != 0) GTEST_SKIP() << "no folder here refuses new files";
+    const auto before = entries(folder);
+    EXPECT_FALSE(write_file_atomically(folder / "export.csv", "a,b\n").has_value());
+    EXPECT_EQ(entries(folder), before);
+}
+
+TEST_F(HostileFiles, ExportIntoANamedPipe) {
+    // Nobody reads it: refused at once instead of waiting for a reader.
+    const fs::path pipe = fifo("export.csv");
+    EXPECT_EQ(write_file_atomically(pipe, "a,b\n").error(), std::errc::no_such_device_or_address);
+
+    // Someone reads it: the table goes through, written as to any device.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(write_file_atomically(pipe, "a,b\n").has_value());
+    char buf[16] = {};
+    EXPECT_EQ(::read(reader, buf, sizeof buf), 4);
+    EXPECT_EQ(std::string_view(buf, 4), "a,b\n");
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+}  // namespace
+}  // namespace cidrova
