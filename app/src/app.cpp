@@ -9,6 +9,7 @@
 // io.KeysDown[] API): the GLFW header gives their values.
 #include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <imgui_internal.h>  // the central window's content extent
 
 #include <algorithm>
 #include <cmath>
@@ -240,7 +241,6 @@ float CidrovaApp::central_page(const Palette& p, const Strings& s) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(CENTRAL_PADDING, CENTRAL_PADDING));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
     ImGui::Begin("central", nullptr, PANEL_FLAGS);
-    const float start = ImGui::GetCursorPosY();
     wants_next_frame = false;
     switch (calc_mode) {
         case CalcMode::Calculator:
@@ -259,8 +259,11 @@ float CidrovaApp::central_page(const Palette& p, const Strings& s) {
                                                    ip_version, s, overlap_cache);
             break;
     }
-    // The content ends where the last item ended, before its trailing spacing.
-    const float content = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y - start;
+    // The height ImGui scrolls over: up to the lowest point any item reached
+    // (not just the last cursor position). Only the window's internal
+    // layout state has it; the public API reports it one frame late.
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    const float content = window->DC.CursorMaxPos.y - window->DC.CursorStartPos.y;
     ImGui::End();
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
