@@ -7,6 +7,17 @@ namespace cidrova {
 
 namespace {
 
+void append_html_escaped(std::string& out, std::string_view text) {
+    for (const char ch : text) {
+        switch (ch) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += ch;
+        }
+    }
+}
+
 // Writes one table in either format straight into the output buffer, one
 // cell at a time, so large tables cost no per-row containers.
 class TableWriter {
@@ -46,7 +57,7 @@ public:
             out_ += "<td>";
             out_ += html_prefix;
             if (escape) {
-                append_escaped(value);
+                append_html_escaped(out_, value);
             } else {
                 out_ += value;
             }
@@ -80,17 +91,6 @@ private:
         out_ += '"';
     }
 
-    void append_escaped(std::string_view v) {
-        for (const char ch : v) {
-            switch (ch) {
-                case '&': out_ += "&amp;"; break;
-                case '<': out_ += "&lt;"; break;
-                case '>': out_ += "&gt;"; break;
-                default: out_ += ch;
-            }
-        }
-    }
-
     ExportFormat format_;
     std::string out_;
     bool first_cell_ = true;
@@ -108,14 +108,7 @@ ExportFormat export_format_for_path(const std::filesystem::path& path) {
 std::string html_escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char ch : text) {
-        switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += ch;
-        }
-    }
+    append_html_escaped(out, text);
     return out;
 }
 

@@ -6,20 +6,7 @@
 # through the save dialog exactly the bytes of the route table.
 set -eu
 program=$1
-work=$(mktemp -d)
-trap 'kill $app_pid $wm_pid $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
-wm_pid= xvfb_pid= app_pid=
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 0.5
-
-export HOME="$work/home" XDG_CONFIG_HOME= LANGUAGE= LC_ALL=C LC_MESSAGES= LANG=C
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+. "$(dirname "$0")/xvfb_session.sh"
 mkdir -p "$HOME/.config/Brenmoor/Cidrova"
 printf 'theme=Dark\nip_version=V4\ncalc_mode=Supernet\nlanguage=en\n' >"$HOME/.config/Brenmoor/Cidrova/cidrova.ini"
 printf '192.168.1.0/24\n192.168.2.0/24\n' >"$work/apart.txt"

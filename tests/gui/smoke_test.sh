@@ -5,20 +5,7 @@
 # file when the window is closed.
 set -eu
 program=$1
-work=$(mktemp -d)
-trap 'kill $wm_pid $xvfb_pid $app_pid 2>/dev/null || true; rm -rf "$work"' EXIT
-wm_pid= xvfb_pid= app_pid=
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 0.5
-
-export HOME="$work/home" XDG_CONFIG_HOME= LANGUAGE= LC_ALL=C LC_MESSAGES= LANG=C
-mkdir -p "$HOME"
+. "$(dirname "$0")/xvfb_session.sh"
 "$program" >"$work/log" 2>&1 &
 app_pid=$!
 window=$(timeout 20 xdotool search --sync --class brenmoor-cidrova | head -n 1)
