@@ -6,7 +6,20 @@ BUILD_TYPE ?= Release
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench install clean
+# `make test` also runs every test in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and each fuzz target for FUZZ_TEST_SECONDS;
+# `make fuzz` runs each fuzz target for FUZZ_SECONDS.
+SANITIZE_BUILD_DIR ?= build-asan
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TEST_SECONDS ?= 5
+# LeakSanitizer skips the known leaks of system libraries listed in
+# tests/lsan.supp; everything else it finds fails the test.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1
+
+.PHONY: all deps configure build run test test-sanitize fuzz fuzz-build bench install clean
 
 all: build
 
@@ -26,6 +39,25 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j 2
+	@$(MAKE) --no-print-directory test-sanitize fuzz-build
+	fuzz/run $(FUZZ_BUILD_DIR) $(FUZZ_TEST_SECONDS)
+
+$(SANITIZE_BUILD_DIR)/build.ninja:
+	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		"-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" -DCIDROVA_SANITIZE=ON -DCIDROVA_BENCH=OFF -DCIDROVA_WERROR=OFF
+
+test-sanitize: deps $(SANITIZE_BUILD_DIR)/build.ninja
+	$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR)
+	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j 2
+
+$(FUZZ_BUILD_DIR)/build.ninja:
+	cmake -S fuzz -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++-16
+
+fuzz-build: deps $(FUZZ_BUILD_DIR)/build.ninja
+	cmake --build $(FUZZ_BUILD_DIR)
+
+fuzz: fuzz-build
+	fuzz/run $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 bench: build
 	$(BUILD_DIR)/bench/core_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -35,4 +67,4 @@ install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)
