@@ -235,8 +235,8 @@ bool load_network_file(std::string& text, const Strings& s) {
     const platform::FileFilter filters[] = {{s.filter_text, {"txt", "csv"}}, {s.filter_all, {}}};
     const auto path = platform::open_file_dialog(filters);
     if (!path) return false;
-    auto content = read_whole_file(*path, NETWORK_LIST_MAX_BYTES);
-    if (!content || !is_valid_utf8(*content)) return false;
+    auto content = read_network_list_file(*path);
+    if (!content) return false;
     fonts_note_text(*content);
     text = std::move(*content);
     return true;

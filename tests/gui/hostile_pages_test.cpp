@@ -1,0 +1,173 @@
+// Hostile files loaded into the supernet and overlap pages through the Load
+// File button: nothing crashes or hangs, a refused file leaves the text as it
+// was, and an accepted one gives the page's usual answer.
+#include <sys/stat.h>
+
+#include <random>
+
+#include "cidrova/supernet.hpp"
+#include "network_list.hpp"
+#include "panel_fixture.hpp"
+
+namespace cidrova::testing {
+namespace {
+
+constexpr const char* KEPT = "10.0.0.0/8";
+
+// Runs frames until the page has read everything (long lists are read over
+// several frames).
+void settle(Harness& h) {
+    for (int i = 0; i < 400; ++i) {
+        h.frame();
+        if (!h.app().wants_next_frame) return;
+    }
+    FAIL() << "the page kept asking for frames";
+}
+
+std::string repeated(const std::string& line, std::size_t bytes) {
+    std::string out;
+    out.reserve(bytes + line.size());
+    while (out.size() < bytes) out += line;
+    return out;
+}
+
+std::string random_bytes(std::size_t n) {
+    std::mt19937 rng(8);
+    std::string out(n, '\0');
+    for (char& c : out) c = static_cast<char>(rng());
+    return out;
+}
+
+struct PageCase {
+    CalcMode mode;
+    const char* load;
+    std::string CidrovaApp::*input;
+};
+
+const PageCase PAGES[] = {
+    {CalcMode::Supernet, "supernet/load", &CidrovaApp::supernet_input},
+    {CalcMode::Overlap, "overlap/load", &CidrovaApp::overlap_input},
+};
+
+TEST(HostilePages, RefusedFilesLeaveTheTextAsItWas) {
+    TempDir dir;
+    const auto fifo = dir.path() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::filesystem::path file;
+        const char* why;
+    };
+    const Case cases[] = {
+        {dir.write("binary.bin", random_bytes(64 << 10)), "binary file"},
+        {dir.write("latin1.txt", "10.1.0.0/16\n# r\xE9seau\n"), "not UTF-8"},
+        {dir.write("nul.txt", std::string("10.1.0.0/16\n10.2\0.0.0/16\n", 25)), "NUL byte inside a line"},
+        {fifo, "a named pipe nobody writes to (must not block)"},
+        {dir.path(), "a folder"},
+        {"/dev/zero", "an endless device"},
+        {dir.path() / "missing.txt", "missing file"},
+    };
+    for (const PageCase& page : PAGES) {
+        for (const Case& c : cases) {
+            auto h = on_page(page.mode);
+            h->app().*page.input = KEPT;
+            h->frame();
+            h->dialog_answers.push_back(c.file);
+            h->click(page.load);
+            settle(*h);
+            EXPECT_EQ(h->app().*page.input, KEPT) << c.why;
+        }
+    }
+}
+
+TEST(HostilePages, AcceptedFilesGiveTheUsualAnswer) {
+    TempDir dir;
+    // Unicode white space (no-break, ideographic, em space) is trimmed; a
+    // bidirectional mark is not white space, so that line is invalid and its
+    // error shows the mark instead of obeying it.
+    const std::string spaced = "\xC2\xA0" "10.0.0.0/25\xE3\x80\x80\n\xE2\x80\x83" "10.0.0.128/25\n";
+    const std::string bidi = "10.0.0.0/24\n\xE2\x80\xAE" "10.0.1.0/24\n";
+    const std::string long_line = std::string(10 << 20, 'x') + "\n";
+    const std::string duplicates = repeated("192.0.2.0/24\n", 100000 * 13);
+
+    for (const PageCase& page : PAGES) {
+        const bool supernet = page.mode == CalcMode::Supernet;
+        {
+            auto h = on_page(page.mode);
+            h->dialog_answers.push_back(dir.write("spaced.txt", spaced));
+            h->click(page.load);
+            settle(*h);
+            EXPECT_EQ(h->app().*page.input, spaced);
+            if (supernet) {
+                ASSERT_TRUE(h->app().supernet_result);
+                EXPECT_EQ(h->app().supernet_result->front().cidr(), "10.0.0.0/24");
+            } else {
+                EXPECT_FALSE(h->app().overlap_error);
+                EXPECT_EQ(h->app().overlap_results.size(), 1u);
+            }
+        }
+        {
+            auto h = on_page(page.mode);
+            h->dialog_answers.push_back(dir.write("bidi.txt", bidi));
+            h->click(page.load);
+            settle(*h);
+            const auto& error = supernet ? h->app().supernet_error : h->app().overlap_error;
+            ASSERT_TRUE(error);
+            EXPECT_NE(error->find("<U+202E>10.0.1.0/24"), std::string::npos) << *error;
+        }
+        {
+            // A 10 MB line that is no network: the error quotes its start.
+            auto h = on_page(page.mode);
+            h->app().*page.input = "10.0.0.0/8\n10.1.0.0/16";
+            h->frame();
+            h->dialog_answers.push_back(dir.write("long.txt", "10.0.0.0/8\n" + long_line));
+            h->click(page.load);
+            settle(*h);
+            const auto& error = supernet ? h->app().supernet_error : h->app().overlap_error;
+            ASSERT_TRUE(error);
+            EXPECT_LT(error->size(), 300u);
+            EXPECT_NE(error->find("xxxx\xE2\x80\xA6"), std::string::npos) << "cut with an ellipsis";
+            EXPECT_EQ((h->app().*page.input).size(), 11 + long_line.size()) << "the text is kept whole";
+        }
+        {
+            // 100,000 copies of one network.
+            auto h = on_page(page.mode);
+            h->dialog_answers.push_back(dir.write("dups.txt", duplicates));
+            h->click(page.load);
+            settle(*h);
+            EXPECT_EQ((h->app().*page.input).size(), duplicates.size());
+            if (supernet) {
+                ASSERT_TRUE(h->app().supernet_result);
+                EXPECT_EQ(h->app().supernet_result->size(), 1u);
+            } else {
+                // Far too many pairs to list them all; what is listed are
+                // identical pairs, and the page stays responsive.
+                EXPECT_FALSE(h->app().overlap_results.empty());
+                EXPECT_LE(h->app().overlap_results.size(), std::size_t{1} << 16);
+                EXPECT_EQ(h->app().overlap_results.front().relationship, Relationship::Identical);
+            }
+            h->frames(2);
+        }
+    }
+}
+
+TEST(HostilePages, FiftyMegabyteList) {
+    TempDir dir;
+    // About 50 MB: 3.3 million networks of several lengths.
+    std::string text;
+    text.reserve(52 << 20);
+    for (std::uint32_t i = 0; text.size() < (50u << 20); ++i) {
+        text += Subnet::v4(Ipv4Address(i * 256u + 0x0B000000u), static_cast<std::uint8_t>(24 + i % 8)).cidr();
+        text += '\n';
+    }
+    const auto path = dir.write("big.txt", text);
+    auto h = on_page(CalcMode::Supernet);
+    h->dialog_answers.push_back(path);
+    h->click("supernet/load");
+    settle(*h);
+    EXPECT_EQ(h->app().supernet_input.size(), text.size());
+    ASSERT_TRUE(h->app().supernet_result);
+    EXPECT_EQ(*h->app().supernet_result, summarise(parse_valid_networks(text)));
+}
+
+}  // namespace
+}  // namespace cidrova::testing
