@@ -6,115 +6,20 @@
 //   panels_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include <imgui.h>
-#include <imgui_internal.h>  // the central window, to scroll it to a given point
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
-#include "app.hpp"
-#include "fonts.hpp"
+#include "headless_window.hpp"
 #include "platform/platform.hpp"
-#include "probe.hpp"
 #include "route_gen.hpp"
 
 namespace {
 
 using namespace cidrova;
-
-// The real application in an ImGui context of its own, 800 × 900 points
-// (the tallest the window fits itself to).
-class HeadlessWindow {
-public:
-    explicit HeadlessWindow(CalcMode mode) {
-        context_ = ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(800, 900);
-        io.DeltaTime = 1.0f / 60.0f;
-        io.MousePos = ImVec2(-1, -1);
-        app_ = std::make_unique<CidrovaApp>(StartupEnvironment{}, nullptr);
-        configure_fonts(io, app_->lang, 1.0f);
-        configure_text_styles(io);
-        app_->calc_mode = mode;
-    }
-    ~HeadlessWindow() {
-        app_.reset();
-        ImGui::DestroyContext(context_);
-    }
-    HeadlessWindow(const HeadlessWindow&) = delete;
-    HeadlessWindow& operator=(const HeadlessWindow&) = delete;
-
-    CidrovaApp& app() { return *app_; }
-
-    void frame() {
-        ImGuiIO& io = ImGui::GetIO();
-        if (fonts_rebuild_if_needed(io)) {
-            unsigned char* pixels = nullptr;
-            int w = 0, h = 0;
-            io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-        }
-        ImGui::NewFrame();
-        app_->ui();
-        ImGui::Render();
-    }
-
-    // Scrolls the central page to `fraction` of its height.
-    void scroll_to(float fraction) {
-        for (int i = 0; i < 3; ++i) {
-            if (ImGuiWindow* w = ImGui::FindWindowByName("central")) ImGui::SetScrollY(w, fraction * w->ScrollMax.y);
-            frame();
-        }
-    }
-
-    // Where a named item was drawn, from a frame with probes on.
-    ImVec2 centre_of(const char* name) {
-        probe::enabled = true;
-        frame();
-        const ImVec2 c = probe::items().at(name).centre();
-        probe::enabled = false;
-        return c;
-    }
-
-    // A primary click at `at`, then frames until the page has no work
-    // left. Returns the longest frame from the release on (the longest the
-    // window does not answer) and the time until the result is on screen.
-    struct Timing {
-        double longest_frame = 0;
-        double until_done = 0;
-    };
-    Timing timed_click(ImVec2 at) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = at;
-        frame();
-        io.MouseDown[0] = true;
-        frame();
-        io.MouseDown[0] = false;
-        Timing t;
-        const auto start = std::chrono::steady_clock::now();
-        auto last = start;
-        do {
-            frame();
-            const auto now = std::chrono::steady_clock::now();
-            t.longest_frame = std::max(t.longest_frame, std::chrono::duration<double>(now - last).count());
-            last = now;
-        } while (app_->wants_next_frame);
-        frame();  // the first frame that draws the finished page
-        const auto end = std::chrono::steady_clock::now();
-        t.longest_frame = std::max(t.longest_frame, std::chrono::duration<double>(end - last).count());
-        t.until_done = std::chrono::duration<double>(end - start).count();
-        return t;
-    }
-
-private:
-    ImGuiContext* context_ = nullptr;
-    std::unique_ptr<CidrovaApp> app_;
-};
+using bench::HeadlessWindow;
 
 std::string as_text(const std::vector<Subnet>& networks) {
     std::string text;
@@ -140,7 +45,7 @@ void BM_OverlapPageUnchangedFrame(benchmark::State& state) {
     HeadlessWindow w(CalcMode::Overlap);
     w.app().overlap_input = as_text(bench::routing_table_v4(static_cast<std::size_t>(state.range(0))));
     w.frame();
-    w.scroll_to(static_cast<float>(state.range(1)) / 2.0f);
+    w.scroll_to("central", static_cast<float>(state.range(1)) / 2.0f);
     unchanged_frames(state, w);
     state.counters["pairs"] = static_cast<double>(w.app().overlap_results.size());
 }
@@ -174,7 +79,7 @@ void BM_SupernetPageUnchangedFrame(benchmark::State& state) {
     HeadlessWindow w(CalcMode::Supernet);
     w.app().supernet_input = as_text(bench::routing_table_v4(static_cast<std::size_t>(state.range(0))));
     w.frame();
-    w.scroll_to(static_cast<float>(state.range(1)) / 2.0f);
+    w.scroll_to("central", static_cast<float>(state.range(1)) / 2.0f);
     unchanged_frames(state, w);
     state.counters["routes"] = static_cast<double>(w.app().supernet_result ? w.app().supernet_result->size() : 0);
     state.counters["bytes"] = static_cast<double>(w.app().supernet_input.size());

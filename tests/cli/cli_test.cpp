@@ -9,13 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cidrova/overlap.hpp"
 #include "export_format.hpp"
+#include "file_io.hpp"
 #include "strings.hpp"
 
 extern char** environ;
@@ -31,16 +30,10 @@ struct Outcome {
     std::string err;
 };
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string read_file(const fs::path& path) { return cidrova::read_whole_file(path).value_or(std::string()); }
 
 void write_file(const fs::path& path, std::string_view content) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    ASSERT_TRUE(cidrova::write_file_atomically(path, content)) << path;
 }
 
 // Runs the program in a scratch folder of its own; its three standard

@@ -14,10 +14,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "file_io.hpp"
 
 namespace {
 
@@ -30,16 +31,10 @@ struct Outcome {
     std::string err;
 };
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string read_file(const fs::path& path) { return cidrova::read_whole_file(path).value_or(std::string()); }
 
 void write_file(const fs::path& path, std::string_view content) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    ASSERT_TRUE(cidrova::write_file_atomically(path, content)) << path;
 }
 
 struct Invocation {

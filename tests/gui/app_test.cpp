@@ -5,12 +5,12 @@
 #include <GLFW/glfw3.h>
 
 #include <cstring>
-#include <fstream>
 
 #include "file_io.hpp"
 #include "fonts.hpp"
 #include "harness.hpp"
 #include "settings.hpp"
+#include "temp_dir.hpp"
 #include "widgets/common.hpp"
 #include "widgets/input_panel.hpp"
 
@@ -18,27 +18,6 @@
 
 namespace cidrova::testing {
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("cidrova-gui-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path write(const std::string& name, const std::string& content) const {
-        const auto p = path_ / name;
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 TEST(StartUp, DefaultsWithoutSettings) {
     TempDir dir;

@@ -500,21 +500,10 @@ bool show(const Palette& p, std::string& input, std::vector<OverlapResult>& resu
     if (!cache) cache = std::make_unique<OverlapCache>();
     ImGui::PushID("overlap");
 
-    bool load = false;
-    {
-        const GroupFrame frame(p);
-        const auto heading = panel_parts::begin_heading_row(s.heading_overlap, 15, p.heading_text, s.button_load_file);
-        load = button(s.button_load_file, p);
-        probe::item("overlap/load");
-        panel_parts::end_heading_row(heading);
-        space(4);
-        label(s.hint_one_network_per_line, 12, p.muted_text);
-        space(4);
-        const char* example = ip_version == IpVersion::V6 ? "2001:db8::/32\n2001:db8:1::/48\nfd00::/8"
-                                                           : "10.0.0.0/8\n10.1.0.0/16\n192.168.1.0/24";
-        panel_parts::network_list_field("##overlap_input", input, cache->field, 6, example, "overlap/input");
-    }
-    if (load) panel_parts::load_network_file(input, s);
+    const char* example = ip_version == IpVersion::V6 ? "2001:db8::/32\n2001:db8:1::/48\nfd00::/8"
+                                                       : "10.0.0.0/8\n10.1.0.0/16\n192.168.1.0/24";
+    panel_parts::network_list_group(p, s.heading_overlap, example, {"##overlap_input", "overlap/load", "overlap/input"},
+                                    input, cache->field, s);
     if (input != key) {
         if (input.size() <= panel_parts::STAGED_LIST_BYTES) {
             recalculate(input, results, error, key, *cache, s);

@@ -1,6 +1,7 @@
 // [SECTION] Heading row
 // [SECTION] Network list field
 // [SECTION] Loading a list from a file
+// [SECTION] The list group
 // [SECTION] Parsing a list in slices
 // [SECTION] Error texts
 // [SECTION] Result tables
@@ -240,6 +241,25 @@ bool load_network_file(std::string& text, const Strings& s) {
     fonts_note_text(*content);
     text = std::move(*content);
     return true;
+}
+
+// [SECTION] The list group
+
+void network_list_group(const Palette& p, std::string_view heading, const char* example, const ListGroupIds& ids,
+                        std::string& text, ListFieldState& state, const Strings& s) {
+    bool load = false;
+    {
+        const GroupFrame frame(p);
+        const auto row = begin_heading_row(heading, 15, p.heading_text, s.button_load_file);
+        load = button(s.button_load_file, p);
+        probe::item(ids.load_probe);
+        end_heading_row(row);
+        space(4);
+        label(s.hint_one_network_per_line, 12, p.muted_text);
+        space(4);
+        network_list_field(ids.field, text, state, 6, example, ids.field_probe);
+    }
+    if (load) load_network_file(text, s);
 }
 
 // [SECTION] Parsing a list in slices

@@ -85,6 +85,21 @@ bool is_read_only(const std::string& text, const ListFieldState& state);
 // Returns true when the text was replaced.
 bool load_network_file(std::string& text, const Strings& s);
 
+// [SECTION] The list group
+
+// The framed group at the top of the supernet and overlap pages: `heading`
+// (15 points) with Load File at the right of the row, the one-network-per-
+// line hint and the list field (6 rows). A click on Load File opens the
+// dialog once the group is drawn. `ids` names the field for ImGui and the
+// button and the field for the probes.
+struct ListGroupIds {
+    const char* field;
+    std::string_view load_probe;
+    std::string_view field_probe;
+};
+void network_list_group(const Palette& p, std::string_view heading, const char* example, const ListGroupIds& ids,
+                        std::string& text, ListFieldState& state, const Strings& s);
+
 // [SECTION] Parsing a list in slices
 
 // Lists up to this size are analysed in the frame in which they change. A

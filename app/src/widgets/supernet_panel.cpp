@@ -125,22 +125,10 @@ bool show(const Palette& p, std::string& input, std::optional<std::vector<Subnet
     if (!cache) cache = std::make_unique<SupernetCache>();
     ImGui::PushID("supernet");
 
-    bool load = false;
-    {
-        const GroupFrame frame(p);
-        const auto heading =
-            panel_parts::begin_heading_row(s.heading_summarisation, 15, p.heading_text, s.button_load_file);
-        load = button(s.button_load_file, p);
-        probe::item("supernet/load");
-        panel_parts::end_heading_row(heading);
-        space(4);
-        label(s.hint_one_network_per_line, 12, p.muted_text);
-        space(4);
-        const char* example = ip_version == IpVersion::V6 ? "2001:db8::/32\n2001:db8:1::/48"
-                                                           : "192.168.0.0/24\n192.168.1.0/24";
-        panel_parts::network_list_field("##supernet_input", input, cache->field, 6, example, "supernet/input");
-    }
-    if (load) panel_parts::load_network_file(input, s);
+    const char* example =
+        ip_version == IpVersion::V6 ? "2001:db8::/32\n2001:db8:1::/48" : "192.168.0.0/24\n192.168.1.0/24";
+    panel_parts::network_list_group(p, s.heading_summarisation, example,
+                                    {"##supernet_input", "supernet/load", "supernet/input"}, input, cache->field, s);
 
     // The whole text is compared every frame (a memcmp, 0.1 ms for 100,000
     // networks); typing, pasting and loading all count as a change.
