@@ -80,7 +80,7 @@ Outcome calculate_v4(CidrovaApp& app, std::string_view address_text, const Strin
     const auto address = Ipv4Address::parse(address_text);
     if (!address) return error(fill(s.err_invalid_ipv4, s.ipv4_error_text(address.error())));
 
-    unsigned prefix = 0;
+    std::uint8_t prefix = 0;
     switch (app.input_mode) {
         case InputMode::Prefix: {
             if (trim_white_space(app.prefix_input).empty()) return error(s.err_enter_prefix);
@@ -94,9 +94,9 @@ Outcome calculate_v4(CidrovaApp& app, std::string_view address_text, const Strin
             if (!hosts) return error(s.err_invalid_host_count);
             const auto p = Subnet::prefix_for_hosts_v4(*hosts);
             if (!p) return error(fill(s.err_cannot_fit_hosts, to_decimal(*hosts)));
-            // The prefix field shows the derived prefix. This changes the
-            // calculator key, so the next frame calculates once more with
-            // the same outcome.
+            // The prefix field shows the derived prefix (the caller takes
+            // the key after this, so the next frame does not calculate the
+            // same outcome again).
             app.prefix_input = std::to_string(*p);
             prefix = *p;
             break;
@@ -112,9 +112,7 @@ Outcome calculate_v4(CidrovaApp& app, std::string_view address_text, const Strin
             break;
         }
     }
-    if (prefix > 32) return error(fill(s.err_subnet, s.perr_prefix_range));
-
-    return {CalcResult{Subnet::v4(*address, static_cast<std::uint8_t>(prefix)),
+    return {CalcResult{Subnet::v4(*address, prefix),
                        std::string(to_string(address->address_class())), address->default_mask().to_string(),
                        std::string(address->scope_description())},
             std::nullopt};
@@ -219,6 +217,7 @@ void show_calculator(const Palette& p, CidrovaApp& app, const Strings& s) {
         for (const std::string* text : {&app.address_input, &app.prefix_input, &app.hosts_input, &app.subnets_input})
             fonts_note_text(*text);
         recalculate(app, s);
+        app.calc_key = calculator_key(app);  // hosts mode writes the prefix field
         // The enumeration runs again after the split controls; running it
         // here too lets the map of this very frame show the rebuilt list
         // instead of disappearing for one frame while the user types.
@@ -232,7 +231,7 @@ void show_calculator(const Palette& p, CidrovaApp& app, const Strings& s) {
     }
     if (!app.calc_result) return;
 
-    const CalcResult result = *app.calc_result;
+    const CalcResult& result = *app.calc_result;
     const bool is_v4 = result.subnet.is_v4();
 
     binary_view::show(p, result, s);

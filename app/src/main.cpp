@@ -195,9 +195,7 @@ int main() {
         ImGui::NewFrame();
         app->ui();
         ImGui::Render();
-        bool mouse_held = false;
-        for (const bool down : io.MouseDown) mouse_held = mouse_held || down;
-        if (mouse_held || app->wants_next_frame) busy_frames = std::max(busy_frames, 2);
+        if (ImGui::IsAnyMouseDown() || app->wants_next_frame) busy_frames = std::max(busy_frames, 2);
         if (release_held_keys(window)) busy_frames = std::max(busy_frames, 2);
 
         int fw = 0, fh = 0;

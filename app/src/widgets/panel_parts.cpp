@@ -3,7 +3,6 @@
 // [SECTION] Loading a list from a file
 // [SECTION] The list group
 // [SECTION] Parsing a list in slices
-// [SECTION] Error texts
 // [SECTION] Result tables
 #include "widgets/panel_parts.hpp"
 
@@ -281,17 +280,13 @@ void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes, boo
             parse.networks.push_back(*net);
             return true;
         }
-        if (!parse.invalid) parse.invalid.emplace(quoted_line(line), net.error());
+        // Quoted as cidrova-cli quotes it, so both show one sentence.
+        if (!parse.invalid) parse.invalid.emplace(displayed_line(line), net.error());
         return !stop_at_invalid;
     });
     parse.offset = end;
     parse.done = end == text.size() || (stop_at_invalid && parse.invalid);
 }
-
-// [SECTION] Error texts
-
-// The same quoting as cidrova-cli's messages, so both show one sentence.
-std::string quoted_line(std::string_view line) { return displayed_line(line); }
 
 // [SECTION] Result tables
 

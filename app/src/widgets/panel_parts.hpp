@@ -124,14 +124,6 @@ struct ListParse {
 // the first invalid line ends the reading.
 void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes, bool stop_at_invalid);
 
-// [SECTION] Error texts
-
-// The line quoted in an error text, as displayed_line gives it: shortened
-// with "…" when long (a file whose lines end in CR only is one line of
-// megabytes, and a label of that size would cost a whole frame to measure),
-// with invisible and direction-changing characters shown as <U+XXXX>.
-std::string quoted_line(std::string_view line);
-
 // [SECTION] Result tables
 
 inline constexpr float TABLE_ROW_HEIGHT = 24;
