@@ -4,6 +4,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "file_io.hpp"
@@ -273,6 +274,16 @@ TEST(Language, ChangeEmptiesTheKeysAndRebuildsFonts) {
     }
 }
 
+// Every byte of two styles but the padding after ImGuiStyle's three bools,
+// which a copy need not keep.
+bool same_style(const ImGuiStyle& a, const ImGuiStyle& b) {
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    constexpr std::size_t hole = offsetof(ImGuiStyle, AntiAliasedFill) + sizeof(bool);
+    constexpr std::size_t after = offsetof(ImGuiStyle, CurveTessellationTol);
+    return std::memcmp(x, y, hole) == 0 && std::memcmp(x + after, y + after, sizeof(ImGuiStyle) - after) == 0;
+}
+
 TEST(Theme, SwitchingBackAndForthGivesIdenticalStyle) {
     Harness h;
     h.frame();
@@ -281,12 +292,12 @@ TEST(Theme, SwitchingBackAndForthGivesIdenticalStyle) {
     h.click(std::string("segment:") + s.theme_light);
     EXPECT_EQ(h.app().theme, Theme::Light);
     const ImGuiStyle light = ImGui::GetStyle();
-    EXPECT_NE(std::memcmp(&dark, &light, sizeof(ImGuiStyle)), 0);
+    EXPECT_FALSE(same_style(dark, light));
     EXPECT_EQ(ImGui::GetColorU32(ImGuiCol_TextDisabled), to_imgui(palette_for(Theme::Light).hint_text));
     h.click(std::string("segment:") + s.theme_dark);
     h.click(std::string("segment:") + s.theme_light);
     h.click(std::string("segment:") + s.theme_dark);
-    EXPECT_EQ(std::memcmp(&dark, &ImGui::GetStyle(), sizeof(ImGuiStyle)), 0);
+    EXPECT_TRUE(same_style(dark, ImGui::GetStyle()));
     EXPECT_EQ(ImGui::GetColorU32(ImGuiCol_TextDisabled), to_imgui(palette_for(Theme::Dark).hint_text));
 }
 
