@@ -84,13 +84,22 @@ void paint_example(const char* example, FontFamily family, int size) {
 
 }  // namespace
 
-bool text_field(const char* id, std::string& text, float width, FontFamily family, int size, const char* example) {
+bool text_field(const char* id, std::string& text, float width, FontFamily family, int size, const char* example,
+                ImGuiInputTextCallback callback, void* user_data) {
     ImGui::PushFont(font(family, size));
     ImGui::SetNextItemWidth(width);
-    const bool changed = ImGui::InputText(id, &text);
+    const ImGuiInputTextFlags flags = callback ? ImGuiInputTextFlags_CallbackAlways : ImGuiInputTextFlags_None;
+    const bool changed = ImGui::InputText(id, &text, flags, callback, user_data);
     ImGui::PopFont();
     if (text.empty()) paint_example(example, family, size);
     return changed;
+}
+
+void row_label(std::string_view text, int size, Rgba colour) {
+    ImGui::PushFont(font(FontFamily::Monospace, 13));
+    ImGui::AlignTextToFramePadding();
+    ImGui::PopFont();
+    label(text, size, colour);
 }
 
 bool text_area(const char* id, std::string& text, float width, int rows, FontFamily family, int size,

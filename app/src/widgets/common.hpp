@@ -48,9 +48,14 @@ bool label_clicked_secondary(std::string_view text, int size, Rgba colour, bool 
 void space(float points);
 
 // A single-line text field with a painted example shown while the text is
-// empty and the field is not focused. Returns true when edited.
+// empty and the field is not focused. A `callback` is called every frame
+// the field is active (ImGuiInputTextFlags_CallbackAlways). Returns true
+// when edited.
 bool text_field(const char* id, std::string& text, float width, FontFamily family, int size,
-                const char* example = nullptr);
+                const char* example = nullptr, ImGuiInputTextCallback callback = nullptr, void* user_data = nullptr);
+// A label on a row of text fields, moved down so its text lines up with
+// the text of 13-point monospace fields.
+void row_label(std::string_view text, int size, Rgba colour);
 // A multi-line field of `rows` text rows, as wide as `width`.
 bool text_area(const char* id, std::string& text, float width, int rows, FontFamily family, int size,
                const char* example = nullptr);

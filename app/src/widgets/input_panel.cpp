@@ -126,33 +126,8 @@ int prefix_arrows(ImGuiInputTextCallbackData* data) {
     return 0;
 }
 
-// Paints the example of an empty field without keyboard focus.
-void paint_example(const char* example) {
-    const ImVec2 a = ImGui::GetItemRectMin();
-    const ImVec2 b = ImGui::GetItemRectMax();
-    ImFont* f = mono(13);
-    const float h = f->FontSize * ImGui::GetIO().FontGlobalScale;
-    ImGui::GetWindowDrawList()->AddText(f, h, ImVec2(a.x + 8, a.y + (b.y - a.y - h) * 0.5f),
-                                        ImGui::GetColorU32(ImGuiCol_TextDisabled), example);
-    if (probe::enabled) probe::rect(std::string("example:").append(example), a, b);
-}
-
 bool prefix_field(std::string& text, unsigned max, const char* example) {
-    ImGui::PushFont(mono(13));
-    ImGui::SetNextItemWidth(40);
-    const bool changed = ImGui::InputText("##prefix", &text, ImGuiInputTextFlags_CallbackAlways, prefix_arrows, &max);
-    ImGui::PopFont();
-    if (text.empty() && !ImGui::IsItemActive()) paint_example(example);
-    return changed;
-}
-
-// A label on a row of text fields, moved down so its text lines up with
-// the fields' text.
-void row_label(const char* text, int size, Rgba colour) {
-    ImGui::PushFont(mono(13));
-    ImGui::AlignTextToFramePadding();
-    ImGui::PopFont();
-    label(text, size, colour);
+    return text_field("##prefix", text, 40, FontFamily::Monospace, 13, example, prefix_arrows, &max);
 }
 
 }  // namespace

@@ -46,10 +46,7 @@ std::string show_controls(const Palette& p, const CalcResult& result, std::strin
     label(s.heading_enumeration, 15, p.heading_text);
     space(4);
 
-    ImGui::PushFont(mono(13));
-    ImGui::AlignTextToFramePadding();
-    ImGui::PopFont();
-    label(s.label_split_into, 12, p.muted_text);
+    row_label(s.label_split_into, 12, p.muted_text);
     ImGui::SameLine();
     text_field("##split", split_text, 40, FontFamily::Monospace, 13);
     probe::item("calculator/split");
