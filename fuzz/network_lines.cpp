@@ -7,7 +7,7 @@
 
 #include "cidrova/text.hpp"
 #include "fuzz_support.hpp"
-#include "network_list.hpp"
+#include "text/network_list.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cidrova;

@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "platform/platform.hpp"
-#include "settings.hpp"
+#include "platform/settings_paths.hpp"
 
 namespace cidrova::platform {
 

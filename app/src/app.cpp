@@ -16,7 +16,7 @@
 
 #include "fonts.hpp"
 #include "probe.hpp"
-#include "settings.hpp"
+#include "io/settings.hpp"
 #include "widgets/common.hpp"
 #include "widgets/input_panel.hpp"
 #include "widgets/overlap_panel.hpp"

@@ -14,8 +14,8 @@
 #include "cidrova/overlap.hpp"
 #include "cidrova/subnet.hpp"
 #include "cidrova/vlsm.hpp"
-#include "modes.hpp"
-#include "strings.hpp"
+#include "text/modes.hpp"
+#include "text/strings.hpp"
 #include "theme.hpp"
 
 struct ImGuiContext;

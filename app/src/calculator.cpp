@@ -13,7 +13,7 @@
 
 #include "app.hpp"
 #include "cidrova/text.hpp"
-#include "export_format.hpp"
+#include "text/export_format.hpp"
 #include "fonts.hpp"
 #include "probe.hpp"
 #include "widgets/binary_view.hpp"

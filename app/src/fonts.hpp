@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "strings.hpp"
+#include "text/strings.hpp"
 
 struct ImFont;
 struct ImGuiIO;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "modes.hpp"
+#include "text/modes.hpp"
 
 struct ImGuiStyle;
 

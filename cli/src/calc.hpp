@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cidrova/subnet.hpp"
-#include "strings.hpp"
+#include "text/strings.hpp"
 
 namespace cidrova::cli {
 

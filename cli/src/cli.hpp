@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "strings.hpp"
+#include "text/strings.hpp"
 
 namespace cidrova::cli {
 

@@ -16,9 +16,9 @@
 #include "cidrova/overlap.hpp"
 #include "cidrova/supernet.hpp"
 #include "cli.hpp"
-#include "export_format.hpp"
-#include "file_io.hpp"
-#include "network_list.hpp"
+#include "text/export_format.hpp"
+#include "io/file_io.hpp"
+#include "text/network_list.hpp"
 
 namespace cidrova::cli {
 

@@ -2,7 +2,7 @@
 #include "cidrova/vlsm.hpp"
 #include "cidrova/text.hpp"
 #include "cli.hpp"
-#include "export_format.hpp"
+#include "text/export_format.hpp"
 
 namespace cidrova::cli {
 

@@ -1,5 +1,5 @@
 // POSIX file reading and atomic replacement.
-#include "file_io.hpp"
+#include "io/file_io.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
 // Reading and writing cidrova.ini.
-#include "settings.hpp"
+#include "io/settings.hpp"
 
 #include <system_error>
 
 #include "cidrova/text.hpp"
-#include "file_io.hpp"
+#include "io/file_io.hpp"
 
 namespace cidrova {
 
@@ -81,23 +81,6 @@ bool save_settings_file(const std::filesystem::path& path, std::string_view cont
     const auto status = std::filesystem::status(path, ec);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return false;
     return write_file_atomically(path, content).has_value();
-}
-
-std::optional<std::filesystem::path> linux_settings_path(const char* home, const char* xdg_config_home) {
-    std::filesystem::path base;
-    if (xdg_config_home && *xdg_config_home) {
-        base = xdg_config_home;
-    } else if (home) {
-        base = std::filesystem::path(home) / ".config";
-    } else {
-        return std::nullopt;
-    }
-    return base / "Brenmoor" / "Cidrova" / "cidrova.ini";
-}
-
-std::optional<std::filesystem::path> macos_settings_path(const char* home) {
-    if (!home) return std::nullopt;
-    return std::filesystem::path(home) / "Library" / "Application Support" / "Brenmoor" / "Cidrova" / "cidrova.ini";
 }
 
 }  // namespace cidrova

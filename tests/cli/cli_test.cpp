@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "cidrova/overlap.hpp"
-#include "export_format.hpp"
-#include "file_io.hpp"
-#include "strings.hpp"
+#include "text/export_format.hpp"
+#include "io/file_io.hpp"
+#include "text/strings.hpp"
 
 extern char** environ;
 

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "file_io.hpp"
+#include "io/file_io.hpp"
 #include "fonts.hpp"
 #include "harness.hpp"
-#include "settings.hpp"
+#include "io/settings.hpp"
 #include "temp_dir.hpp"
 #include "widgets/common.hpp"
 #include "widgets/input_panel.hpp"

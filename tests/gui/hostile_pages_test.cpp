@@ -6,7 +6,7 @@
 #include <random>
 
 #include "cidrova/supernet.hpp"
-#include "network_list.hpp"
+#include "text/network_list.hpp"
 #include "panel_fixture.hpp"
 
 namespace cidrova::testing {

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "cidrova/overlap.hpp"
-#include "export_format.hpp"
+#include "text/export_format.hpp"
 #include "panel_fixture.hpp"
 #include "widgets/overlap_panel.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "file_io.hpp"
+#include "io/file_io.hpp"
 #include "harness.hpp"
 #include "temp_dir.hpp"
 

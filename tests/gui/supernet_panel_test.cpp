@@ -7,8 +7,8 @@
 #include <imgui_internal.h>  // the field's child window, to scroll it
 
 #include "cidrova/supernet.hpp"
-#include "export_format.hpp"
-#include "network_list.hpp"
+#include "text/export_format.hpp"
+#include "text/network_list.hpp"
 #include "panel_fixture.hpp"
 #include "widgets/common.hpp"
 #include "widgets/panel_parts.hpp"

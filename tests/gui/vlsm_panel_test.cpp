@@ -6,7 +6,7 @@
 #include <GLFW/glfw3.h>
 
 #include "cidrova/vlsm.hpp"
-#include "export_format.hpp"
+#include "text/export_format.hpp"
 #include "panel_fixture.hpp"
 #include "widgets/vlsm_panel.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "export_format.hpp"
+#include "text/export_format.hpp"
 
 namespace cidrova {
 namespace {

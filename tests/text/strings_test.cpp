@@ -10,7 +10,7 @@
 #include "cidrova/overlap.hpp"
 #include "cidrova/text.hpp"
 #include "cidrova/vlsm.hpp"
-#include "strings.hpp"
+#include "text/strings.hpp"
 
 namespace cidrova {
 namespace {
@@ -22,7 +22,7 @@ struct Key {
 
 constexpr Key KEYS[] = {
 #define CIDROVA_STRING_KEY(key) {#key, &Strings::key},
-#include "strings_keys.inc"
+#include "text/strings_keys.inc"
 #undef CIDROVA_STRING_KEY
 };
 static_assert(std::size(KEYS) == STRING_KEY_COUNT);

@@ -1,5 +1,5 @@
 // CSV and HTML writers for the export files.
-#include "export_format.hpp"
+#include "text/export_format.hpp"
 
 #include <initializer_list>
 

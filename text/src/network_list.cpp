@@ -1,9 +1,8 @@
 // Parsing network lists.
-#include "network_list.hpp"
+#include "text/network_list.hpp"
 
 #include <algorithm>
 
-#include "file_io.hpp"
 
 namespace cidrova {
 
@@ -96,14 +95,6 @@ std::size_t count_network_lines(std::string_view text) {
         return true;
     });
     return n;
-}
-
-std::optional<std::string> read_network_list_file(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    auto content = read_whole_file(path, NETWORK_LIST_MAX_BYTES);
-    if (!content || content->find('\0') != std::string::npos || !is_valid_utf8(*content)) return std::nullopt;
-    return std::move(*content);
 }
 
 }  // namespace cidrova

@@ -1,6 +1,6 @@
 // Language choice, placeholder filling and the sentences built from error
-// values. The records themselves are generated from app/lang/*.lang.
-#include "strings.hpp"
+// values. The records themselves are generated from text/lang/*.lang.
+#include "text/strings.hpp"
 
 #include <vector>
 

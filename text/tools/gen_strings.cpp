@@ -1,4 +1,4 @@
-// Build tool: turns the language files of app/lang into the constant text
+// Build tool: turns the language files of text/lang into the constant text
 // records compiled into the program. It stops the build with a message that
 // names the file and line when a file is missing a key, repeats one, has a
 // key the record does not know, or is malformed.
@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
     const std::set<std::string> known(keys.begin(), keys.end());
 
     std::ostringstream out;
-    out << "// Generated from app/lang/*.lang by gen_strings; edit those files instead.\n"
-        << "#include \"strings.hpp\"\n\nnamespace cidrova {\nnamespace {\n\n";
+    out << "// Generated from text/lang/*.lang by gen_strings; edit those files instead.\n"
+        << "#include \"text/strings.hpp\"\n\nnamespace cidrova {\nnamespace {\n\n";
     std::vector<std::string> names;
     for (int f = 3; f < argc; ++f) {
         const auto texts = read_lang(argv[f], known);

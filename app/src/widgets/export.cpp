@@ -3,7 +3,7 @@
 
 #include <imgui.h>
 
-#include "file_io.hpp"
+#include "io/file_io.hpp"
 #include "platform/platform.hpp"
 #include "widgets/common.hpp"
 

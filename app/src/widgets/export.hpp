@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "export_format.hpp"
+#include "text/export_format.hpp"
 #include "theme.hpp"
 
 namespace cidrova {

@@ -13,9 +13,10 @@
 #include <cstring>
 
 #include "cidrova/text.hpp"
-#include "file_io.hpp"
+#include "io/file_io.hpp"
 #include "fonts.hpp"
-#include "network_list.hpp"
+#include "io/list_file.hpp"
+#include "text/network_list.hpp"
 #include "platform/platform.hpp"
 #include "probe.hpp"
 #include "widgets/common.hpp"

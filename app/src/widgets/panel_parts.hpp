@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "cidrova/subnet.hpp"
-#include "strings.hpp"
+#include "text/strings.hpp"
 #include "theme.hpp"
 
 namespace cidrova::panel_parts {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "modes.hpp"
-#include "strings.hpp"
+#include "text/modes.hpp"
+#include "text/strings.hpp"
 
 namespace cidrova {
 
@@ -44,12 +44,5 @@ StoredChoices load_choices(const std::optional<std::filesystem::path>& path);
 // Creates the folder chain (0777 before the umask) and replaces the file
 // atomically. Returns false on any failure; callers stay silent about it.
 bool save_settings_file(const std::filesystem::path& path, std::string_view content);
-
-// Location on Linux: $XDG_CONFIG_HOME/Brenmoor/Cidrova/cidrova.ini, or
-// $HOME/.config/… when XDG_CONFIG_HOME is unset or empty; nothing without
-// HOME. An empty HOME gives a relative path.
-std::optional<std::filesystem::path> linux_settings_path(const char* home, const char* xdg_config_home);
-// Location on macOS: $HOME/Library/Application Support/Brenmoor/Cidrova/cidrova.ini.
-std::optional<std::filesystem::path> macos_settings_path(const char* home);
 
 }  // namespace cidrova

@@ -11,7 +11,7 @@
 #include "cidrova/overlap.hpp"
 #include "cidrova/subnet.hpp"
 #include "cidrova/vlsm.hpp"
-#include "strings.hpp"
+#include "text/strings.hpp"
 
 namespace cidrova {
 

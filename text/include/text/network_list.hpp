@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <expected>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,13 +47,6 @@ std::size_t count_network_lines(std::string_view text);
 // routing table, and far below what would exhaust memory. Endless sources
 // (/dev/zero, `yes`) stop here with an error.
 inline constexpr std::size_t NETWORK_LIST_MAX_BYTES = std::size_t{256} << 20;
-
-// The text of a list file a user picked, or nothing when it is not one: a
-// path that is not a regular file (a pipe would block the window waiting for
-// a writer, a device could be endless), a file larger than
-// NETWORK_LIST_MAX_BYTES, unreadable, not UTF-8, or holding a NUL byte (no
-// text file holds one, and the text fields end a text at the first).
-std::optional<std::string> read_network_list_file(const std::filesystem::path& path);
 
 // A line as an error message quotes it: characters that show nothing or
 // reorder the text around them (controls, bidirectional marks, the byte-order

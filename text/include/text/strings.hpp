@@ -3,7 +3,7 @@
 // `Strings` record of the 141 interface texts of one language, with the
 // sentences built from the library's error values and overlap results.
 //
-// The texts themselves live in app/lang/<code>.lang and are compiled in at
+// The texts themselves live in text/lang/<code>.lang and are compiled in at
 // build time; nothing is read from disk at run time. No window code here.
 #pragma once
 
