@@ -30,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     });
     FUZZ_CHECK(lines == want_lines);
-    FUZZ_CHECK(count_network_lines(text) == want_lines.size());
 
     // Stopping early stops at once.
     std::size_t calls = 0;
@@ -46,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             first_bad = i;
         }
     }
-    FUZZ_CHECK(parse_valid_networks(text) == valid);
 
     // What an error message quotes: valid UTF-8 with nothing hidden, at
     // most DISPLAYED_LINE_CHARS characters and an ellipsis; an ordinary

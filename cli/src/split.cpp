@@ -13,7 +13,7 @@ constexpr std::size_t FALLBACK_LIMIT = 1000;
 
 // Subnet::enumerate, or the first 1,000 subnets when the split is possible
 // but too large for it (more than 65,536 subnets).
-std::expected<std::vector<Subnet>, SubnetParseError> split(const Subnet& network, std::uint8_t target) {
+std::expected<std::vector<Subnet>, SplitError> split(const Subnet& network, std::uint8_t target) {
     auto all = network.enumerate(target);
     if (all) return all;
     if (target < network.prefix() || target > network.width()) return all;
@@ -44,7 +44,7 @@ Result run_split(const Args& args, const Context& ctx) {
     const auto target = parse_u8_decimal(target_text);
     if (!target) return sentence(fill(s.err_subnet, s.perr_invalid_prefix));
     const auto subnets = split(*network, *target);
-    if (!subnets) return sentence(fill(s.err_subnet, s.subnet_error_detail(subnets.error())));
+    if (!subnets) return sentence(fill(s.err_subnet, s.split_error_detail(subnets.error())));
 
     std::string& out = ctx.out.text;
     const bool v4 = network->is_v4();

@@ -83,29 +83,20 @@ void sort_v4(std::vector<V4Key>& keys) {
 }
 
 // [SECTION] IPv6 keys
-struct V6Key {
-    u128 address;
-    unsigned prefix;
-    friend bool operator<(const V6Key& a, const V6Key& b) noexcept {
-        return a.address < b.address || (a.address == b.address && a.prefix < b.prefix);
-    }
-};
-
+// IPv6 networks are sorted as they are, in the network order.
 struct V6Traits {
-    using Key = V6Key;
+    using Key = Subnet;
     using Addr = u128;
     static constexpr unsigned WIDTH = 128;
-    static Addr address(const Key& k) noexcept { return k.address; }
-    static unsigned prefix(const Key& k) noexcept { return k.prefix; }
-    static Key make(Addr a, unsigned p) noexcept { return {a, p}; }
+    static Addr address(const Key& k) noexcept { return k.address(); }
+    static unsigned prefix(const Key& k) noexcept { return k.prefix(); }
+    static Key make(Addr a, unsigned p) noexcept { return Subnet::of(Family::V6, a, static_cast<std::uint8_t>(p)); }
     // The last address rather than the end, which for ffff::/16 would be 2^128.
-    static Addr last(const Key& k) noexcept { return k.address | host_mask(k.prefix, WIDTH); }
-    static Subnet subnet(const Key& k) noexcept {
-        return Subnet::of(Family::V6, k.address, static_cast<std::uint8_t>(k.prefix));
-    }
+    static Addr last(const Key& k) noexcept { return k.last_address(); }
+    static Subnet subnet(const Key& k) noexcept { return k; }
 };
 
-void sort_v6(std::vector<V6Key>& keys) {
+void sort_v6(std::vector<Subnet>& keys) {
     if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
 }
 
@@ -142,9 +133,11 @@ std::size_t collapse_sorted(std::vector<typename T::Key>& keys) {
     return top;
 }
 
-std::vector<Subnet> summarise_all(std::span<const Subnet> networks) {
+}  // namespace
+
+std::vector<Subnet> summarise(std::span<const Subnet> networks) {
     std::vector<V4Key> v4;
-    std::vector<V6Key> v6;
+    std::vector<Subnet> v6;
     std::size_t v4_count = 0;
     for (const Subnet& s : networks) v4_count += s.is_v4() ? 1u : 0u;
     v4.reserve(v4_count);
@@ -153,7 +146,7 @@ std::vector<Subnet> summarise_all(std::span<const Subnet> networks) {
         if (s.is_v4()) {
             v4.push_back(v4_key(s));
         } else {
-            v6.push_back({s.address(), s.prefix()});
+            v6.push_back(s);
         }
     }
 
@@ -168,11 +161,5 @@ std::vector<Subnet> summarise_all(std::span<const Subnet> networks) {
     for (std::size_t i = 0; i < n6; ++i) out.push_back(V6Traits::subnet(v6[i]));
     return out;
 }
-
-}  // namespace
-
-std::vector<Subnet> summarise(std::span<const Subnet> networks) { return summarise_all(networks); }
-
-std::vector<Subnet> summarise_same_family(std::vector<Subnet> networks) { return summarise_all(networks); }
 
 }  // namespace cidrova

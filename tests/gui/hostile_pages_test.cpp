@@ -166,7 +166,7 @@ TEST(HostilePages, FiftyMegabyteList) {
     settle(*h);
     EXPECT_EQ(h->app().supernet_input.size(), text.size());
     ASSERT_TRUE(h->app().supernet_result);
-    EXPECT_EQ(*h->app().supernet_result, summarise(parse_valid_networks(text)));
+    EXPECT_EQ(*h->app().supernet_result, summarise(parse_network_list(text).value()));
 }
 
 }  // namespace

@@ -287,7 +287,7 @@ TEST(SupernetPanel, LongListsAreReadOverSeveralFrames) {
     app.supernet_input = text;
     EXPECT_GE(run(), 3) << "8 MB in slices of 4 MB";
     ASSERT_TRUE(app.supernet_result);
-    EXPECT_EQ(*app.supernet_result, summarise(parse_valid_networks(text)));
+    EXPECT_EQ(*app.supernet_result, summarise(parse_network_list(text).value()));
 
     // The first invalid line still decides, wherever it is.
     app.supernet_input = text + "10.0.0.300/24\n10.0.0.0/33\n";

@@ -32,15 +32,6 @@ std::expected<std::vector<Subnet>, NetworkLineError> parse_network_list(std::str
     return out;
 }
 
-std::vector<Subnet> parse_valid_networks(std::string_view text) {
-    std::vector<Subnet> out;
-    for_each_network_line(text, [&](std::string_view line) {
-        if (const auto s = Subnet::parse(line)) out.push_back(*s);
-        return true;
-    });
-    return out;
-}
-
 namespace {
 
 // Characters that are invisible or change the direction of the text around
@@ -86,15 +77,6 @@ std::string displayed_line(std::string_view line) {
         i += len;
     }
     return out;
-}
-
-std::size_t count_network_lines(std::string_view text) {
-    std::size_t n = 0;
-    for_each_network_line(text, [&](std::string_view) {
-        ++n;
-        return true;
-    });
-    return n;
 }
 
 }  // namespace cidrova

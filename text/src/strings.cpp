@@ -145,6 +145,14 @@ std::string Strings::subnet_error_detail(const SubnetParseError& e) const {
     return perr_empty;
 }
 
+const char* Strings::split_error_detail(SplitError e) const noexcept {
+    switch (e) {
+        case SplitError::PrefixOutOfRange:
+        case SplitError::TooManySubnets: return perr_prefix_range;
+    }
+    return perr_prefix_range;
+}
+
 std::string Strings::vlsm_error_detail(const VlsmError& e) const {
     switch (e.kind) {
         case VlsmError::Kind::ExceedsCapacity: return verr_exceeds_capacity;

@@ -61,11 +61,6 @@ void label(std::string_view text, int size, Rgba colour, bool monospace) {
     if (probe::enabled) probe::item(std::string("text:").append(text));
 }
 
-bool label_clicked_secondary(std::string_view text, int size, Rgba colour, bool monospace) {
-    label(text, size, colour, monospace);
-    return ImGui::IsItemHovered() && ImGui::IsMouseReleased(ImGuiMouseButton_Right);
-}
-
 // Extra space before the next item, on top of the item spacing.
 void space(float points) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points); }
 
@@ -158,16 +153,6 @@ void fill_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba c, float roundi
     }
     dl->AddCallback(premultiplied_blend_callback, nullptr);
     dl->AddRectFilled(a, b, IM_COL32(c.r, c.g, c.b, c.a), rounding);
-    dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
-}
-
-void line_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba c, float thickness) {
-    if (c.a == 255 || !premultiplied_blend_callback) {
-        dl->AddLine(a, b, col(c), thickness);
-        return;
-    }
-    dl->AddCallback(premultiplied_blend_callback, nullptr);
-    dl->AddLine(a, b, IM_COL32(c.r, c.g, c.b, c.a), thickness);
     dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
 

@@ -14,7 +14,6 @@
 namespace cidrova {
 
 inline ImU32 col(Rgba c) { return to_imgui(c); }
-inline ImVec4 col4(Rgba c) { return ImGui::ColorConvertU32ToFloat4(to_imgui(c)); }
 
 // A group: fill `group_fill`, a 1-point `group_border` border, corner radius
 // 6 and an inner margin of 12, as wide as the space it is given. Items
@@ -42,8 +41,6 @@ inline constexpr float GROUP_MARGIN = 12;
 
 // A label in the proportional (or monospace) font at `size` points.
 void label(std::string_view text, int size, Rgba colour, bool monospace = false);
-// Same, as one unformatted line; returns its rectangle's hover/click state.
-bool label_clicked_secondary(std::string_view text, int size, Rgba colour, bool monospace = false);
 // Vertical space of `points` before the next item (added to the item spacing).
 void space(float points);
 
@@ -73,7 +70,6 @@ float text_width(std::string_view text, FontFamily family, int size);
 // straight to the draw list; translucent ones blend premultiplied when the
 // renderer supports it.
 void fill_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba colour, float rounding = 0);
-void line_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba colour, float thickness);
 
 // Set by the renderer: a draw callback that switches blending to
 // premultiplied alpha until ImDrawCallback_ResetRenderState.

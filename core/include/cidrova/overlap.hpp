@@ -12,12 +12,13 @@
 
 namespace cidrova {
 
-// The stored numbers matter: the interface maps them to its texts.
+// How two networks relate; the interface gives each its own sentence
+// (Strings::overlap_description).
 enum class Relationship : std::uint8_t {
-    NoOverlap = 0,   // different families, or disjoint ranges
-    AContainsB = 1,  // A is the larger block
-    BContainsA = 2,  // B is the larger block
-    Identical = 3,   // same family, address and prefix
+    NoOverlap,   // different families, or disjoint ranges
+    AContainsB,  // A is the larger block
+    BContainsA,  // B is the larger block
+    Identical,   // same family, address and prefix
 };
 
 struct OverlapResult {

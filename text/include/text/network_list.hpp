@@ -38,11 +38,6 @@ struct NetworkLineError {
 // Every non-blank line parsed in order; the first invalid line is the error.
 std::expected<std::vector<Subnet>, NetworkLineError> parse_network_list(std::string_view text);
 
-// The networks of the lines that parse, in order; invalid lines are skipped.
-std::vector<Subnet> parse_valid_networks(std::string_view text);
-
-std::size_t count_network_lines(std::string_view text);
-
 // The largest list file or standard input read whole: ten times a full
 // routing table, and far below what would exhaust memory. Endless sources
 // (/dev/zero, `yes`) stop here with an error.

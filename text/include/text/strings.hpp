@@ -48,6 +48,9 @@ struct Strings {
     const char* ipv6_error_text(Ipv6ParseError e) const noexcept;
     // "IPv4: …" / "IPv6: …" for address errors, the prefix texts otherwise.
     std::string subnet_error_detail(const SubnetParseError& e) const;
+    // Both refusals read as a prefix out of range: a split too large even
+    // for the first-1,000 fallback has always been reported so.
+    const char* split_error_detail(SplitError e) const noexcept;
     std::string vlsm_error_detail(const VlsmError& e) const;
     // The containing network is always named first in a "contains" sentence.
     std::string overlap_description(const OverlapResult& r) const;
