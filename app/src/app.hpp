@@ -14,6 +14,7 @@
 #include "cidrova/overlap.hpp"
 #include "cidrova/subnet.hpp"
 #include "cidrova/vlsm.hpp"
+#include "text/calculator.hpp"
 #include "text/modes.hpp"
 #include "text/strings.hpp"
 #include "theme.hpp"
@@ -21,15 +22,6 @@
 struct ImGuiContext;
 
 namespace cidrova {
-
-// The calculator's result: the network and, from the address as typed, its
-// class, default mask (IPv4 only) and scope.
-struct CalcResult {
-    Subnet subnet;
-    std::optional<std::string> class_text;
-    std::optional<std::string> default_mask_text;
-    std::string scope_text;
-};
 
 struct VlsmRow {
     std::string name;

@@ -28,17 +28,6 @@ namespace cidrova {
 
 namespace {
 
-// The fallback list of an enumeration too large for Subnet::enumerate.
-constexpr std::size_t FALLBACK_LIMIT = 1000;
-
-// A prefix length as users type it: trimmed, optional "+", digits only,
-// at most `max`.
-std::optional<std::uint8_t> parse_prefix(std::string_view text, unsigned max) {
-    const auto v = parse_u8_decimal(trim_white_space(text));
-    if (!v || *v > max) return std::nullopt;
-    return v;
-}
-
 std::string calculator_key(const CidrovaApp& app) {
     std::string key;
     key.reserve(16 + app.address_input.size() + app.prefix_input.size() + app.hosts_input.size() +
@@ -54,70 +43,6 @@ std::string calculator_key(const CidrovaApp& app) {
 
 // [SECTION] Calculation
 
-// Either the result or the error text, in the interface language.
-struct Outcome {
-    std::optional<CalcResult> result;
-    std::optional<std::string> error;
-};
-
-Outcome error(std::string text) { return {std::nullopt, std::move(text)}; }
-
-Outcome calculate_v6(const CidrovaApp& app, std::string_view address_text, const Strings& s) {
-    const auto address = Ipv6Address::parse(address_text);
-    if (!address) return error(fill(s.err_invalid_ipv6, s.ipv6_error_text(address.error())));
-    std::uint8_t prefix = 128;
-    if (!trim_white_space(app.prefix_input).empty()) {
-        const auto p = parse_prefix(app.prefix_input, 128);
-        if (!p) return error(s.err_prefix_range_v6);
-        prefix = *p;
-    }
-    return {CalcResult{Subnet::v6(*address, prefix), std::nullopt, std::nullopt,
-                       std::string(address->scope_description())},
-            std::nullopt};
-}
-
-Outcome calculate_v4(CidrovaApp& app, std::string_view address_text, const Strings& s) {
-    const auto address = Ipv4Address::parse(address_text);
-    if (!address) return error(fill(s.err_invalid_ipv4, s.ipv4_error_text(address.error())));
-
-    std::uint8_t prefix = 0;
-    switch (app.input_mode) {
-        case InputMode::Prefix: {
-            if (trim_white_space(app.prefix_input).empty()) return error(s.err_enter_prefix);
-            const auto p = parse_prefix(app.prefix_input, 32);
-            if (!p) return error(s.err_prefix_range_v4);
-            prefix = *p;
-            break;
-        }
-        case InputMode::HostsNeeded: {
-            const auto hosts = parse_u32_decimal(trim_white_space(app.hosts_input));
-            if (!hosts) return error(s.err_invalid_host_count);
-            const auto p = Subnet::prefix_for_hosts_v4(*hosts);
-            if (!p) return error(fill(s.err_cannot_fit_hosts, to_decimal(*hosts)));
-            // The prefix field shows the derived prefix (the caller takes
-            // the key after this, so the next frame does not calculate the
-            // same outcome again).
-            app.prefix_input = std::to_string(*p);
-            prefix = *p;
-            break;
-        }
-        case InputMode::SubnetsNeeded: {
-            const auto parent = parse_prefix(app.prefix_input, 32);
-            if (!parent) return error(s.err_parent_prefix_for_count);
-            const auto count = parse_u32_decimal(trim_white_space(app.subnets_input));
-            if (!count) return error(s.err_invalid_subnet_count);
-            const auto p = Subnet::prefix_for_subnet_count_v4(*parent, *count);
-            if (!p) return error(fill(s.err_cannot_create_subnets, to_decimal(*count), to_decimal(*parent)));
-            prefix = *p;
-            break;
-        }
-    }
-    return {CalcResult{Subnet::v4(*address, prefix),
-                       std::string(to_string(address->address_class())), address->default_mask().to_string(),
-                       std::string(address->scope_description())},
-            std::nullopt};
-}
-
 void recalculate(CidrovaApp& app, const Strings& s) {
     app.calc_error.reset();
     app.calc_result.reset();
@@ -125,32 +50,24 @@ void recalculate(CidrovaApp& app, const Strings& s) {
     app.map_selection.reset();
     app.enumeration_key.clear();
 
-    const std::string_view address = trim_white_space(app.address_input);
-    if (address.empty()) return;
-    Outcome out = app.ip_version == IpVersion::V6 ? calculate_v6(app, address, s) : calculate_v4(app, address, s);
-    app.calc_result = std::move(out.result);
-    app.calc_error = std::move(out.error);
+    // Nothing typed yet: no result and no error.
+    if (trim_white_space(app.address_input).empty()) return;
+    auto result = calculate({app.ip_version, app.input_mode, app.address_input, app.prefix_input, app.hosts_input,
+                             app.subnets_input});
+    if (!result) {
+        app.calc_error = s.calc_error_text(result.error());
+        return;
+    }
+    // The prefix field shows the prefix found for the host count (the caller
+    // takes the key after this, so the next frame does not calculate the
+    // same outcome again).
+    if (app.ip_version == IpVersion::V4 && app.input_mode == InputMode::HostsNeeded) {
+        app.prefix_input = std::to_string(result->subnet.prefix());
+    }
+    app.calc_result = std::move(*result);
 }
 
 // [SECTION] Enumeration
-
-// The first min(2^(target - prefix), 1000) subnets of the target length, for
-// splits Subnet::enumerate refuses as too large. Nothing when the target
-// cannot be a subnet of the network.
-std::optional<std::vector<Subnet>> first_subnets(const Subnet& network, unsigned target) {
-    const unsigned width = network.width();
-    if (target < network.prefix() || target > width) return std::nullopt;
-    const unsigned diff = target - network.prefix();
-    if (!network.is_v4() && diff >= 64) return std::nullopt;
-    const u128 count = std::min<u128>(static_cast<u128>(1) << diff, FALLBACK_LIMIT);
-    const u128 step = static_cast<u128>(1) << (width - target);
-    std::vector<Subnet> out;
-    out.reserve(static_cast<std::size_t>(count));
-    for (u128 i = 0; i < count; ++i) {
-        out.push_back(Subnet::of(network.family(), network.address() + i * step, static_cast<std::uint8_t>(target)));
-    }
-    return out;
-}
 
 void enumerate(CidrovaApp& app, const Subnet& network) {
     std::string key = app.split_prefix_input;
@@ -160,11 +77,7 @@ void enumerate(CidrovaApp& app, const Subnet& network) {
 
     const auto target = parse_u8_decimal(trim_white_space(app.split_prefix_input));
     if (!target) return;
-    if (auto list = network.enumerate(*target)) {
-        app.map_subnets = std::move(*list);
-    } else if (auto first = first_subnets(network, *target)) {
-        app.map_subnets = std::move(*first);
-    }
+    if (auto list = split_network(network, *target)) app.map_subnets = std::move(*list);
 }
 
 // [SECTION] Map actions
@@ -236,7 +149,7 @@ void show_calculator(const Palette& p, CidrovaApp& app, const Strings& s) {
 
     binary_view::show(p, result, s);
     space(8);
-    details_panel::show(p, result, is_v4, s);
+    details_panel::show(p, result, s);
     space(8);
 
     if (!app.map_subnets.empty()) {

@@ -6,6 +6,7 @@
 
 #include "cidrova/overlap.hpp"
 #include "cidrova/vlsm.hpp"
+#include "text/calculator.hpp"
 
 namespace cidrova {
 
@@ -160,6 +161,24 @@ std::string Strings::vlsm_error_detail(const VlsmError& e) const {
         case VlsmError::Kind::Ipv4Only: return verr_ipv4_only;
     }
     return verr_exceeds_capacity;
+}
+
+std::string Strings::calc_error_text(const CalcError& e) const {
+    using K = CalcError::Kind;
+    switch (e.kind) {
+        case K::InvalidIpv4: return fill(err_invalid_ipv4, ipv4_error_text(e.ipv4));
+        case K::InvalidIpv6: return fill(err_invalid_ipv6, ipv6_error_text(e.ipv6));
+        case K::EnterPrefix: return err_enter_prefix;
+        case K::PrefixRangeV4: return err_prefix_range_v4;
+        case K::PrefixRangeV6: return err_prefix_range_v6;
+        case K::InvalidHostCount: return err_invalid_host_count;
+        case K::CannotFitHosts: return fill(err_cannot_fit_hosts, std::to_string(e.count));
+        case K::ParentPrefixForCount: return err_parent_prefix_for_count;
+        case K::InvalidSubnetCount: return err_invalid_subnet_count;
+        case K::CannotCreateSubnets:
+            return fill(err_cannot_create_subnets, std::to_string(e.count), std::to_string(e.parent_prefix));
+    }
+    return err_enter_prefix;
 }
 
 std::string Strings::overlap_description(const OverlapResult& r) const {

@@ -7,6 +7,6 @@
 
 namespace cidrova::details_panel {
 
-void show(const Palette& p, const CalcResult& result, bool is_v4, const Strings& s);
+void show(const Palette& p, const CalcResult& result, const Strings& s);
 
 }  // namespace cidrova::details_panel

@@ -18,6 +18,7 @@ namespace cidrova {
 
 struct VlsmError;
 struct OverlapResult;
+struct CalcError;
 
 enum class Lang : std::uint8_t {
     Bg, Cs, Da, De, El, En, Es, Et, Fi, Fr, Hr, Hu, Id, It, Ja, Ko, Lt,
@@ -52,6 +53,8 @@ struct Strings {
     // for the first-1,000 fallback has always been reported so.
     const char* split_error_detail(SplitError e) const noexcept;
     std::string vlsm_error_detail(const VlsmError& e) const;
+    // The sentence under the calculator's inputs.
+    std::string calc_error_text(const CalcError& e) const;
     // The containing network is always named first in a "contains" sentence.
     std::string overlap_description(const OverlapResult& r) const;
 };
