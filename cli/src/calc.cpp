@@ -1,6 +1,7 @@
 // `cidrova-cli calc`.
 #include "cidrova/text.hpp"
 #include "cli.hpp"
+#include "json.hpp"
 #include "text/calculator.hpp"
 
 namespace cidrova::cli {
@@ -37,58 +38,38 @@ CalcInputs calc_inputs(std::string_view text, const Args& args) {
     return in;
 }
 
-void append_json_field(std::string& out, const char* key, bool first = false) {
-    out += first ? "{\n  \"" : ",\n  \"";
-    out += key;
-    out += "\": ";
-}
-
+// One object; counts as decimal strings (they outgrow JSON numbers), values
+// that do not apply as null.
 std::string calc_json(const CalcResult& r) {
     const Subnet& n = r.subnet;
     const bool v4 = n.is_v4();
     char buf[48];
     std::string out;
-    append_json_field(out, "cidr", true);
-    append_json_string(out, n.cidr());
-    append_json_field(out, "version");
-    out += v4 ? "4" : "6";
-    append_json_field(out, "network");
-    append_json_string(out, n.network_addr_str());
-    append_json_field(out, "prefix");
-    out += std::to_string(n.prefix());
-    append_json_field(out, "first_host");
-    append_json_string(out, n.first_host_str());
-    append_json_field(out, "last_host");
-    append_json_string(out, n.last_host_str());
-    append_json_field(out, "last_address");
-    append_json_string(out, n.last_addr_str());
-    append_json_field(out, "broadcast");
-    append_json_optional(out, n.broadcast_str());
-    append_json_field(out, "netmask");
-    append_json_optional(out, n.mask_str());
-    append_json_field(out, "wildcard");
-    append_json_optional(out, n.wildcard_str());
-    append_json_field(out, "hex_mask");
-    append_json_string(out, n.hex_mask());
-    append_json_field(out, "total_addresses");
-    append_json_string(out, decimal(n.total_addresses(), buf));
-    append_json_field(out, "usable_hosts");
-    append_json_string(out, decimal(n.usable_hosts(), buf));
-    append_json_field(out, "class");
-    append_json_optional(out, r.class_text);
-    append_json_field(out, "default_mask");
-    append_json_optional(out, r.default_mask_text);
-    append_json_field(out, "scope");
-    append_json_string(out, r.scope_text);
-    append_json_field(out, "expanded");
-    append_json_optional(out, v4 ? std::nullopt : std::optional(n.v6_address().to_expanded()));
+    JsonWriter json(out);
+    json.begin_object();
+    json.field("cidr", n.cidr());
+    json.number_field("version", v4 ? 4 : 6);
+    json.field("network", n.network_addr_str());
+    json.number_field("prefix", n.prefix());
+    json.field("first_host", n.first_host_str());
+    json.field("last_host", n.last_host_str());
+    json.field("last_address", n.last_addr_str());
+    json.field_or_null("broadcast", n.broadcast_str());
+    json.field_or_null("netmask", n.mask_str());
+    json.field_or_null("wildcard", n.wildcard_str());
+    json.field("hex_mask", n.hex_mask());
+    json.field("total_addresses", decimal(n.total_addresses(), buf));
+    json.field("usable_hosts", decimal(n.usable_hosts(), buf));
+    json.field_or_null("class", r.class_text);
+    json.field_or_null("default_mask", r.default_mask_text);
+    json.field("scope", r.scope_text);
+    json.field_or_null("expanded", v4 ? std::nullopt : std::optional(n.v6_address().to_expanded()));
     std::optional<std::string> interface_id;
     if (!v4 && static_cast<std::uint64_t>(n.address()) != 0) {
         interface_id = Ipv6Address(static_cast<std::uint64_t>(n.address())).to_compressed();
     }
-    append_json_field(out, "interface_id");
-    append_json_optional(out, interface_id);
-    out += "\n}\n";
+    json.field_or_null("interface_id", interface_id);
+    json.end();
     return out;
 }
 

@@ -217,13 +217,6 @@ std::expected<Lang, Failure> resolve_lang(std::optional<std::string_view> code) 
 
 }  // namespace
 
-std::string_view program_help() noexcept { return PROGRAM_HELP; }
-
-std::string_view command_help(std::string_view command) noexcept {
-    const CommandEntry* c = find_command(command);
-    return c != nullptr ? c->help : PROGRAM_HELP;
-}
-
 int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_fd) {
     // Global options before the command.
     std::optional<std::string_view> lang;
@@ -238,17 +231,9 @@ int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_f
             write_all(out_fd, std::string(PROGRAM) + " " + CIDROVA_VERSION + "\n");
             return STATUS_OK;
         }
-        if (a == "--lang" || a.starts_with("--lang=")) {
-            if (lang) return report(err_fd, Failure{Failure::Kind::Usage, "option --lang given twice"}, {});
-            if (a != "--lang") {
-                lang = a.substr(7);
-            } else if (i + 1 < args.size()) {
-                lang = args[++i];
-            } else {
-                return report(err_fd, Failure{Failure::Kind::Usage, "option --lang needs a value"}, {});
-            }
-            continue;
-        }
+        const auto lang_option = take_lang_option(args, i, lang);
+        if (!lang_option) return report(err_fd, lang_option.error(), {});
+        if (*lang_option) continue;
         if (a.size() > 1 && a[0] == '-') {
             return report(err_fd, Failure{Failure::Kind::Usage, "unknown option " + quoted(a)}, {});
         }
@@ -267,10 +252,8 @@ int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_f
         return STATUS_OK;
     }
 
-    auto parsed = parse_args(rest, command->options);
+    const auto parsed = parse_args(rest, command->options, lang);
     if (!parsed) return report(err_fd, parsed.error(), name);
-    if (lang && parsed->lang) return report(err_fd, Failure{Failure::Kind::Usage, "option --lang given twice"}, name);
-    if (!parsed->lang) parsed->lang = lang;
     const auto chosen = resolve_lang(parsed->lang);
     if (!chosen) return report(err_fd, chosen.error(), name);
 

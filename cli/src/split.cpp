@@ -2,6 +2,7 @@
 // calculator's subnet table lists them.
 #include "cidrova/text.hpp"
 #include "cli.hpp"
+#include "json.hpp"
 #include "text/calculator.hpp"
 #include "text/export_format.hpp"
 
@@ -40,23 +41,18 @@ Result run_split(const Args& args, const Context& ctx) {
         case Format::Json: {
             char buf[48];
             out.reserve(subnets->size() * 150);
-            out += '[';
-            bool first = true;
+            JsonWriter json(out);
+            json.begin_array();
             for (const Subnet& n : *subnets) {
-                out += first ? "\n  {\"network\": " : ",\n  {\"network\": ";
-                first = false;
-                append_json_string(out, std::string_view(buf, n.write_cidr(buf)));
-                out += ", \"first_host\": ";
-                append_json_string(out, n.first_host_str());
-                out += ", \"last_host\": ";
-                append_json_string(out, n.last_host_str());
-                out += ", \"broadcast\": ";
-                append_json_optional(out, n.broadcast_str());
-                out += ", \"usable_hosts\": ";
-                append_json_string(out, decimal(n.usable_hosts(), buf));
-                out += '}';
+                json.begin_object(JsonWriter::Layout::Inline);
+                json.field("network", std::string_view(buf, n.write_cidr(buf)));
+                json.field("first_host", n.first_host_str());
+                json.field("last_host", n.last_host_str());
+                json.field_or_null("broadcast", n.broadcast_str());
+                json.field("usable_hosts", decimal(n.usable_hosts(), buf));
+                json.end();
             }
-            out += first ? "]\n" : "\n]\n";
+            json.end();
             break;
         }
     }

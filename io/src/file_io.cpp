@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
 
 namespace cidrova {
 
@@ -36,35 +36,45 @@ private:
 
 }  // namespace
 
-std::expected<std::string, std::error_code> read_whole_file(const std::filesystem::path& path,
-                                                            std::size_t max_bytes) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return std::unexpected(last_error());
+std::expected<std::string, std::error_code> read_whole_fd(int fd, std::size_t max_bytes) {
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return std::unexpected(last_error());
+    if (::fstat(fd, &st) != 0) return std::unexpected(last_error());
     if (S_ISDIR(st.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
 
+    // Read straight into the string. A regular file gets room for its size
+    // and one byte more, so that the read that finds its end needs no more
+    // room; files can change while being read, and pipes and /proc files
+    // report no size, so the end is where read() says and the room doubles
+    // whenever it runs out, up to one byte past the limit.
+    constexpr std::size_t FIRST_ROOM = std::size_t{1} << 16;
+    const std::size_t most_room = max_bytes < SIZE_MAX ? max_bytes + 1 : SIZE_MAX;
     std::string content;
     if (S_ISREG(st.st_mode)) {
         const auto size = static_cast<std::size_t>(st.st_size);
         if (size > max_bytes) return std::unexpected(std::make_error_code(std::errc::file_too_large));
-        content.reserve(size);
+        content.resize(size + 1);
     }
-    // Read until end of file rather than trusting the size: files can change
-    // while being read, and pipes and /proc files report no size.
-    std::vector<char> buf(1 << 20);
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buf.data(), buf.size());
+        if (used == content.size()) content.resize(std::min(std::max(FIRST_ROOM, 2 * content.size()), most_room));
+        const ssize_t n = ::read(fd, content.data() + used, content.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;
             return std::unexpected(last_error());
         }
         if (n == 0) break;
-        if (content.size() + static_cast<std::size_t>(n) > max_bytes)
-            return std::unexpected(std::make_error_code(std::errc::file_too_large));
-        content.append(buf.data(), static_cast<std::size_t>(n));
+        used += static_cast<std::size_t>(n);
+        if (used > max_bytes) return std::unexpected(std::make_error_code(std::errc::file_too_large));
     }
+    content.resize(used);
     return content;
+}
+
+std::expected<std::string, std::error_code> read_whole_file(const std::filesystem::path& path,
+                                                            std::size_t max_bytes) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return std::unexpected(last_error());
+    return read_whole_fd(fd.get(), max_bytes);
 }
 
 namespace {

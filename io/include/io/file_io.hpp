@@ -11,8 +11,13 @@
 
 namespace cidrova {
 
-// The whole content of a regular file. Fails with file_too_large when the
-// file holds more than max_bytes, and with the system's error otherwise.
+// Everything an open file descriptor gives until its end: a file, a pipe,
+// a terminal. Fails with file_too_large when that is more than max_bytes
+// (an endless source stops there), with is_a_directory for a folder, and
+// with the system's error otherwise.
+std::expected<std::string, std::error_code> read_whole_fd(int fd, std::size_t max_bytes = SIZE_MAX);
+
+// The whole content of a file, read as read_whole_fd reads.
 std::expected<std::string, std::error_code> read_whole_file(const std::filesystem::path& path,
                                                             std::size_t max_bytes = SIZE_MAX);
 
