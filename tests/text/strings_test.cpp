@@ -3,6 +3,8 @@
 // code, placeholder filling, and the sentences built from error values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -367,8 +369,34 @@ TEST(LangFromLocale, Table) {
         {"xx_XX", Lang::En, "unknown two letters"},
         {"-de", Lang::En, "empty first part"},
         {"fr_CA.UTF-8", Lang::Fr, "French in Canada"},
+        {"zh-Hant", Lang::ZhTw, "a script alone"},
+        {"nb_NO.UTF-8@euro", Lang::No, "an unknown modifier is no obstacle"},
     };
     for (const auto& c : cases) EXPECT_EQ(lang_from_locale(c.locale), c.want) << c.locale << ": " << c.why;
+}
+
+// Each locale entry of a language file chooses that language, written as
+// the entry or as a POSIX locale name would write it.
+TEST(LangFromLocale, EveryEntryOfTheListChoosesItsLanguage) {
+    for (std::size_t i = 0; i < LANG_COUNT; ++i) {
+        const auto lang = static_cast<Lang>(i);
+        const std::string_view entries = language_info(lang).locales;
+        ASSERT_FALSE(entries.empty()) << lang_code(lang);
+        std::size_t start = 0;
+        while (start < entries.size()) {
+            const std::size_t stop = std::min(entries.find(' ', start), entries.size());
+            std::string entry(entries.substr(start, stop - start));
+            start = stop + 1;
+            EXPECT_EQ(lang_from_locale(entry), lang) << entry;
+            // The POSIX form: "zh_TW.UTF-8", "sr.UTF-8@latin".
+            for (char& c : entry) {
+                if (c == '-') c = '_';
+            }
+            const std::size_t at = std::min(entry.find('@'), entry.size());
+            const std::string posix = entry.substr(0, at) + ".UTF-8" + entry.substr(at);
+            EXPECT_EQ(lang_from_locale(posix), lang) << posix;
+        }
+    }
 }
 
 TEST(LangFromCode, OnlyExactCodes) {

@@ -1,8 +1,10 @@
 // Language choice, placeholder filling and the sentences built from error
-// values. The records themselves are generated from text/lang/*.lang.
+// values. The language list and the records are generated from
+// text/lang/*.lang.
 #include "text/strings.hpp"
 
-#include <vector>
+#include <algorithm>
+#include <optional>
 
 #include "cidrova/overlap.hpp"
 #include "cidrova/vlsm.hpp"
@@ -10,23 +12,11 @@
 
 namespace cidrova {
 
+// Generated from text/lang/*.lang.
 extern const std::array<const Strings*, LANG_COUNT> STRINGS_TABLE;
+extern const std::array<LanguageInfo, LANG_COUNT> LANGUAGES;
 
 namespace {
-
-constexpr std::array<std::string_view, LANG_COUNT> CODES = {
-    "bg", "cs", "da", "de", "el", "en", "es", "et", "fi", "fr", "hr",
-    "hu", "id", "it", "ja", "ko", "lt", "lv", "nl", "no", "pl", "pt",
-    "ro", "ru", "sk", "sl", "sv", "th", "tr", "uk", "vi", "zh_cn", "zh_tw",
-};
-
-constexpr std::array<const char*, LANG_COUNT> NATIVE_NAMES = {
-    "Български", "Čeština", "Dansk", "Deutsch", "Ελληνικά", "English", "Español",
-    "Eesti", "Suomi", "Français", "Hrvatski", "Magyar", "Bahasa Indonesia", "Italiano",
-    "日本語", "한국어", "Lietuvių", "Latviešu", "Nederlands", "Norsk", "Polski",
-    "Português", "Română", "Русский", "Slovenčina", "Slovenščina", "Svenska", "ไทย",
-    "Türkçe", "Українська", "Tiếng Việt", "中文（简体）", "中文（繁體）",
-};
 
 std::string replace_all(std::string_view text, std::string_view pattern, std::string_view value) {
     std::string out;
@@ -45,6 +35,8 @@ std::string replace_all(std::string_view text, std::string_view pattern, std::st
 
 }  // namespace
 
+const LanguageInfo& language_info(Lang lang) noexcept { return LANGUAGES[static_cast<std::size_t>(lang)]; }
+
 Lang lang_from_locale(std::string_view locale) {
     // Locale names are ASCII in practice; lower-casing other characters could
     // not make a two-letter code match anyway.
@@ -59,46 +51,46 @@ Lang lang_from_locale(std::string_view locale) {
         rest = rest.substr(0, at);
     }
     if (const auto dot = rest.find('.'); dot != std::string_view::npos) rest = rest.substr(0, dot);
-
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= rest.size(); ++i) {
-        if (i == rest.size() || rest[i] == '-' || rest[i] == '_') {
-            parts.push_back(rest.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    const std::string_view first = parts.front();
+    const std::size_t end_first = std::min(rest.find_first_of("-_"), rest.size());
+    const std::string_view first = rest.substr(0, end_first);
     if (first.size() != 2) return Lang::En;
-    const auto any_part = [&](std::string_view p) {
-        for (const auto& x : parts) {
-            if (x == p) return true;
-        }
-        return false;
-    };
-    if (first == "zh") {
-        const bool traditional = parts.size() > 1 && (parts[1] == "hant" || parts[1] == "tw");
-        return traditional ? Lang::ZhTw : Lang::ZhCn;
-    }
-    if (first == "no" || first == "nb" || first == "nn") return Lang::No;
-    if (first == "sr") return any_part("latn") || modifier == "latin" ? Lang::Hr : Lang::En;
-    if (first == "bs") return any_part("cyrl") || modifier == "cyrillic" ? Lang::En : Lang::Hr;
+    // The part right after the language: a script (Hant, Latn) or a region.
+    std::string_view second = rest.substr(std::min(end_first + 1, rest.size()));
+    second = second.substr(0, second.find_first_of("-_"));
+
+    // An entry with a script, region or modifier ("zh-hant", "sr@latin")
+    // wins over a bare language ("zh").
+    std::optional<Lang> bare;
     for (std::size_t i = 0; i < LANG_COUNT; ++i) {
-        if (CODES[i] == first) return static_cast<Lang>(i);
+        const std::string_view entries = LANGUAGES[i].locales;
+        for (std::size_t start = 0; start < entries.size();) {
+            const std::size_t stop = std::min(entries.find(' ', start), entries.size());
+            const std::string_view entry = entries.substr(start, stop - start);
+            start = stop + 1;
+            if (entry.substr(0, 2) != first) continue;
+            if (entry.size() == 2) {
+                if (!bare) bare = static_cast<Lang>(i);
+                continue;
+            }
+            const std::string_view qualifier = entry.substr(3);
+            if ((entry[2] == '-' && qualifier == second) || (entry[2] == '@' && qualifier == modifier)) {
+                return static_cast<Lang>(i);
+            }
+        }
     }
-    return Lang::En;
+    return bare.value_or(Lang::En);
 }
 
 Lang lang_from_code(std::string_view code) noexcept {
     for (std::size_t i = 0; i < LANG_COUNT; ++i) {
-        if (CODES[i] == code) return static_cast<Lang>(i);
+        if (LANGUAGES[i].code == code) return static_cast<Lang>(i);
     }
     return Lang::En;
 }
 
-std::string_view lang_code(Lang lang) noexcept { return CODES[static_cast<std::size_t>(lang)]; }
+std::string_view lang_code(Lang lang) noexcept { return language_info(lang).code; }
 
-const char* lang_native_name(Lang lang) noexcept { return NATIVE_NAMES[static_cast<std::size_t>(lang)]; }
+const char* lang_native_name(Lang lang) noexcept { return language_info(lang).native_name; }
 
 const Strings& strings_for(Lang lang) noexcept { return *STRINGS_TABLE[static_cast<std::size_t>(lang)]; }
 

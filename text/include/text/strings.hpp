@@ -1,10 +1,11 @@
-// Interface languages: the 33 `Lang` values with their codes and native
-// names, the choice of a language from a locale or a settings code, and the
+// Interface languages: the `Lang` values with their codes and native names,
+// the choice of a language from a locale or a settings code, and the
 // `Strings` record of the 141 interface texts of one language, with the
 // sentences built from the library's error values and overlap results.
 //
-// The texts themselves live in text/lang/<code>.lang and are compiled in at
-// build time; nothing is read from disk at run time. No window code here.
+// The languages and their texts live in text/lang/<code>.lang, one file per
+// language, and are compiled in at build time: the files are the list of
+// languages. Nothing is read from disk at run time. No window code here.
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "cidrova/subnet.hpp"
+#include "text/languages.hpp"  // generated from text/lang: Lang, LANG_COUNT
 
 namespace cidrova {
 
@@ -20,15 +22,19 @@ struct VlsmError;
 struct OverlapResult;
 struct CalcError;
 
-enum class Lang : std::uint8_t {
-    Bg, Cs, Da, De, El, En, Es, Et, Fi, Fr, Hr, Hu, Id, It, Ja, Ko, Lt,
-    Lv, Nl, No, Pl, Pt, Ro, Ru, Sk, Sl, Sv, Th, Tr, Uk, Vi, ZhCn, ZhTw,
+// What the list of languages holds for each: its code ("de", "zh_cn"), the
+// name its menu entry shows and the locale entries that choose it (see
+// text/lang/en.lang).
+struct LanguageInfo {
+    std::string_view code;
+    const char* native_name;
+    std::string_view locales;
 };
-
-inline constexpr std::size_t LANG_COUNT = 33;
+const LanguageInfo& language_info(Lang lang) noexcept;
 
 // The language for an operating-system locale such as en-US, pt_BR.UTF-8 or
-// sr_RS@latin; English when none matches.
+// sr_RS@latin, by the locale entries of the language files; English when
+// none matches.
 Lang lang_from_locale(std::string_view locale);
 // Exact, case-sensitive inverse of lang_code; English for anything else.
 Lang lang_from_code(std::string_view code) noexcept;
