@@ -8,15 +8,20 @@ namespace cidrova {
 
 std::vector<OverlapResult> check_all(std::span<const Subnet> networks) {
     std::vector<OverlapResult> out;
+    check_all(networks, out);
+    return out;
+}
+
+void check_all(std::span<const Subnet> networks, std::vector<OverlapResult>& out) {
+    out.clear();
     const std::size_t n = networks.size();
-    if (n < 2) return out;
+    if (n < 2) return;
     out.reserve(n * (n - 1) / 2);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         for (std::size_t j = i + 1; j < n; ++j) {
             out.push_back({networks[i], networks[j], classify(networks[i], networks[j])});
         }
     }
-    return out;
 }
 
 namespace {

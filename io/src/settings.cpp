@@ -5,6 +5,7 @@
 
 #include "cidrova/text.hpp"
 #include "io/file_io.hpp"
+#include "text/pages.hpp"
 
 namespace cidrova {
 
@@ -42,10 +43,7 @@ StoredChoices read_choices(std::string_view text) {
     const auto* ip = get("ip_version");
     c.ip_version = ip && *ip == "V6" ? IpVersion::V6 : IpVersion::V4;
     const auto* mode = get("calc_mode");
-    c.calc_mode = CalcMode::Calculator;
-    if (mode && *mode == "Vlsm") c.calc_mode = CalcMode::Vlsm;
-    if (mode && *mode == "Supernet") c.calc_mode = CalcMode::Supernet;
-    if (mode && *mode == "Overlap") c.calc_mode = CalcMode::Overlap;
+    c.calc_mode = mode ? page_from_settings_name(*mode).value_or(CalcMode::Calculator) : CalcMode::Calculator;
     if (const auto* lang = get("language")) c.lang = lang_from_code(*lang);
     return c;
 }
@@ -54,7 +52,7 @@ std::string format_settings(Theme theme, IpVersion ip_version, CalcMode calc_mod
     std::string out;
     out.append("theme=").append(to_string(theme));
     out.append("\nip_version=").append(to_string(ip_version));
-    out.append("\ncalc_mode=").append(to_string(calc_mode));
+    out.append("\ncalc_mode=").append(page_of(calc_mode).settings_name);
     out.append("\nlanguage=").append(lang_code(lang));
     return out;
 }

@@ -374,7 +374,7 @@ TEST(SubnetMapView, ShowsAPlanWithAFreshSelectionAndNoEdits) {
                                          selection, strings_for(Lang::En));
     ImGui::End();
     ImGui::Render();
-    EXPECT_EQ(action.kind, subnet_map::MapAction::Kind::None);
+    EXPECT_EQ(action.kind, MapAction::Kind::None);
     EXPECT_TRUE(h.has("map/block/1"));
 }
 

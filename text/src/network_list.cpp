@@ -79,4 +79,29 @@ std::string displayed_line(std::string_view line) {
     return out;
 }
 
+void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes, bool stop_at_invalid) {
+    if (parse.done) return;
+    if (parse.offset == 0) {
+        parse.networks.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    }
+    std::size_t end = text.size();
+    if (bytes < text.size() - parse.offset) {
+        const std::size_t nl = text.find('\n', parse.offset + bytes);
+        end = nl == std::string_view::npos ? text.size() : nl + 1;
+    }
+    for_each_network_line(text.substr(parse.offset, end - parse.offset), [&](std::string_view line) {
+        ++parse.lines;
+        const auto net = Subnet::parse(line);
+        if (net) {
+            parse.networks.push_back(*net);
+            return true;
+        }
+        // Quoted as cidrova-cli quotes it, so both show one sentence.
+        if (!parse.invalid) parse.invalid.emplace(displayed_line(line), net.error());
+        return !stop_at_invalid;
+    });
+    parse.offset = end;
+    parse.done = end == text.size() || (stop_at_invalid && parse.invalid);
+}
+
 }  // namespace cidrova

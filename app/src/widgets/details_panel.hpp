@@ -3,7 +3,8 @@
 // IPv6. Every value has a Copy menu.
 #pragma once
 
-#include "app.hpp"
+#include "text/calculator.hpp"
+#include "theme.hpp"
 
 namespace cidrova::details_panel {
 

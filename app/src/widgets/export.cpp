@@ -16,12 +16,11 @@ bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>
     return write_file_atomically(*path, content(export_format_for_path(*path))).has_value();
 }
 
-bool export_button(const char* id, const Palette& p, const Strings& s,
-                   const std::function<std::string(ExportFormat)>& content) {
+bool export_button(const char* id, const Palette& p, const Strings& s) {
     ImGui::PushID(id);
     const bool clicked = button(s.button_export, p);
     ImGui::PopID();
-    return clicked && run_export(s, content);
+    return clicked;
 }
 
 }  // namespace cidrova

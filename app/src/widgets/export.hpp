@@ -1,6 +1,8 @@
-// The Export button under each result table: a save dialog with the CSV and
-// HTML filters, then the whole table written in the format the chosen file
-// name's extension asks for. Failures are silent.
+// The Export button under each result table, and the save flow it starts: a
+// save dialog with the CSV and HTML filters, then the whole table written in
+// the format the chosen file name's extension asks for. Failures are silent.
+// A page draws the button inside its group and runs the export once the
+// group is drawn, so that no dialog runs in the middle of drawing.
 #pragma once
 
 #include <functional>
@@ -11,12 +13,11 @@
 
 namespace cidrova {
 
-// `content` builds the file for a format; it runs only after a file was
-// chosen. Returns true when a file was written.
-bool export_button(const char* id, const Palette& p, const Strings& s,
-                   const std::function<std::string(ExportFormat)>& content);
+// Draws the button; true when it was clicked.
+bool export_button(const char* id, const Palette& p, const Strings& s);
 
-// The part after the click, for tests: asks for a path and writes.
+// Asks for a path and writes the file; `content` builds it for a format and
+// runs only after a file was chosen. Returns true when a file was written.
 bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>& content);
 
 }  // namespace cidrova

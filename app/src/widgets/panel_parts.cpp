@@ -2,7 +2,6 @@
 // [SECTION] Network list field
 // [SECTION] Loading a list from a file
 // [SECTION] The list group
-// [SECTION] Parsing a list in slices
 // [SECTION] Result tables
 #include "widgets/panel_parts.hpp"
 
@@ -52,46 +51,9 @@ void end_heading_row(const HeadingRow& row) {
 
 namespace {
 
-// Lines longer than this are drawn cut: the view is far narrower, and a
-// file without line feeds would otherwise be measured whole every frame.
-constexpr std::size_t MAX_DRAWN_LINE_BYTES = 1024;
 // The view's scroll range is capped where floats still hold whole points;
 // beyond it the scroll position maps proportionally onto the lines.
 constexpr double MAX_SCROLL_RANGE = 8'000'000;
-
-void index_lines(const std::string& text, ListFieldState& st) {
-    st.line_starts.clear();
-    st.line_starts.push_back(0);
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    for (const char* at = begin; at < end;) {
-        const void* nl = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-        if (!nl) break;
-        at = static_cast<const char*>(nl) + 1;
-        st.line_starts.push_back(static_cast<std::size_t>(at - begin));
-    }
-    st.beyond_bmp = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
-    st.indexed_data = text.data();
-    st.indexed_size = text.size();
-}
-
-void ensure_indexed(const std::string& text, ListFieldState& st) {
-    if (st.indexed_data != text.data() || st.indexed_size != text.size()) index_lines(text, st);
-}
-
-// Line k without its line break, cut to MAX_DRAWN_LINE_BYTES at a
-// character boundary.
-std::string_view line_at(const std::string& text, const ListFieldState& st, std::size_t k) {
-    const std::size_t start = std::min(st.line_starts[k], text.size());
-    std::size_t end = k + 1 < st.line_starts.size() ? st.line_starts[k + 1] - 1 : text.size();
-    end = std::clamp(end, start, text.size());
-    if (end > start && text[end - 1] == '\r') --end;
-    if (end - start > MAX_DRAWN_LINE_BYTES) {
-        end = start + MAX_DRAWN_LINE_BYTES;
-        while (end > start && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    }
-    return std::string_view(text).substr(start, end - start);
-}
 
 bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
 
@@ -192,12 +154,6 @@ bool text_view(const char* id, std::string& text, ListFieldState& st, int rows, 
 
 }  // namespace
 
-bool is_read_only(const std::string& text, const ListFieldState& state) {
-    if (state.editor_active) return false;
-    const bool indexed = state.indexed_data == text.data() && state.indexed_size == text.size();
-    return text.size() > LARGE_TEXT_BYTES || (indexed && state.beyond_bmp);
-}
-
 bool network_list_field(const char* id, std::string& text, ListFieldState& state, int rows, const char* example,
                         std::string_view probe_name) {
     if (!state.editor_active && !text.empty()) ensure_indexed(text, state);
@@ -260,33 +216,6 @@ void network_list_group(const Palette& p, std::string_view heading, const char* 
         network_list_field(ids.field, text, state, 6, example, ids.field_probe);
     }
     if (load) load_network_file(text, s);
-}
-
-// [SECTION] Parsing a list in slices
-
-void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes, bool stop_at_invalid) {
-    if (parse.done) return;
-    if (parse.offset == 0) {
-        parse.networks.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    }
-    std::size_t end = text.size();
-    if (bytes < text.size() - parse.offset) {
-        const std::size_t nl = text.find('\n', parse.offset + bytes);
-        end = nl == std::string_view::npos ? text.size() : nl + 1;
-    }
-    for_each_network_line(text.substr(parse.offset, end - parse.offset), [&](std::string_view line) {
-        ++parse.lines;
-        const auto net = Subnet::parse(line);
-        if (net) {
-            parse.networks.push_back(*net);
-            return true;
-        }
-        // Quoted as cidrova-cli quotes it, so both show one sentence.
-        if (!parse.invalid) parse.invalid.emplace(displayed_line(line), net.error());
-        return !stop_at_invalid;
-    });
-    parse.offset = end;
-    parse.done = end == text.size() || (stop_at_invalid && parse.invalid);
 }
 
 // [SECTION] Result tables

@@ -40,9 +40,8 @@ struct Block {
 std::vector<Block> layout(const Subnet& parent, const std::vector<Subnet>& subnets, float strip_width) {
     std::vector<Block> blocks(subnets.size());
     for (std::size_t i = 0; i < subnets.size(); ++i) blocks[i].index = i;
-    std::stable_sort(blocks.begin(), blocks.end(), [&](const Block& a, const Block& b) {
-        return subnets[a.index].address() < subnets[b.index].address();
-    });
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [&](const Block& a, const Block& b) { return subnets[a.index] < subnets[b.index]; });
     const auto size = [](const Subnet& n) { return std::ldexp(1.0, static_cast<int>(n.width() - n.prefix())); };
     const double parent_size = size(parent);
     std::vector<double> w(blocks.size());

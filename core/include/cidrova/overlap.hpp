@@ -42,6 +42,9 @@ constexpr Relationship classify(const Subnet& a, const Subnet& b) noexcept {
 // (0,2), ..., (n-2,n-1): n(n-1)/2 entries. Quadratic by design; for long
 // lists use check_overlapping.
 std::vector<OverlapResult> check_all(std::span<const Subnet> networks);
+// The same into `out`, emptied first, so that a list refilled again and
+// again keeps its memory.
+void check_all(std::span<const Subnet> networks, std::vector<OverlapResult>& out);
 
 // The entries of check_all whose relationship is not NoOverlap, in the same
 // order, found without looking at disjoint pairs: O(n log n + k) for k

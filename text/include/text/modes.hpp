@@ -1,5 +1,6 @@
 // The small enumerations the application switches on, with the text forms
-// written to the settings file and used in change keys.
+// written to the settings file and used in change keys (a page's name is in
+// text/pages.hpp).
 #pragma once
 
 #include <cstdint>
@@ -7,20 +8,11 @@
 
 namespace cidrova {
 
+// The window's pages; text/pages.hpp lists them with what each page needs.
 enum class CalcMode : std::uint8_t { Calculator, Vlsm, Supernet, Overlap };
 enum class IpVersion : std::uint8_t { V4, V6 };
 enum class InputMode : std::uint8_t { Prefix, HostsNeeded, SubnetsNeeded };
 enum class Theme : std::uint8_t { Light, Dark };
-
-constexpr std::string_view to_string(CalcMode m) noexcept {
-    switch (m) {
-        case CalcMode::Calculator: return "Calculator";
-        case CalcMode::Vlsm: return "Vlsm";
-        case CalcMode::Supernet: return "Supernet";
-        case CalcMode::Overlap: return "Overlap";
-    }
-    return "Calculator";
-}
 
 constexpr std::string_view to_string(IpVersion v) noexcept { return v == IpVersion::V4 ? "V4" : "V6"; }
 

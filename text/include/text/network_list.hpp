@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cidrova/subnet.hpp"
@@ -51,5 +52,30 @@ inline constexpr std::size_t NETWORK_LIST_MAX_BYTES = std::size_t{256} << 20;
 // really in the line, at a length a terminal or a window can show.
 inline constexpr std::size_t DISPLAYED_LINE_CHARS = 64;
 std::string displayed_line(std::string_view line);
+
+// [SECTION] Reading a list in slices
+
+// Lists up to this size are analysed in the window's frame in which they
+// change. A longer one (a 50 MB file: 3.4 million lines take 1.2 s to parse
+// here, most of it spent faulting in fresh memory) is parsed a slice per
+// frame, so the window keeps answering; its result arrives a few frames
+// later.
+inline constexpr std::size_t STAGED_LIST_BYTES = std::size_t{8} << 20;
+inline constexpr std::size_t LIST_SLICE_BYTES = std::size_t{4} << 20;
+
+// The lines of a list read so far.
+struct ListParse {
+    std::size_t offset = 0;        // where the next slice starts
+    std::size_t lines = 0;         // non-blank lines read
+    std::vector<Subnet> networks;  // those that parsed, in order
+    // The first line that did not, as an error text quotes it, and why.
+    std::optional<std::pair<std::string, SubnetParseError>> invalid;
+    bool done = false;
+};
+
+// Reads whole lines of `text` from parse.offset: `bytes` of them (to the
+// end of the line they end in) or all that are left. With `stop_at_invalid`
+// the first invalid line ends the reading.
+void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes, bool stop_at_invalid);
 
 }  // namespace cidrova
