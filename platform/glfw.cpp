@@ -1,6 +1,6 @@
-// Cidrova's entry point: decodes the window icon, opens the GLFW window with
-// OpenGL 3, runs ImGui's frame loop around CidrovaApp and writes the
-// settings when the window closes.
+// The desktop program: Cidrova's entry point and GLFW window shell. Decodes
+// the window icon, opens the GLFW window with OpenGL 3, runs ImGui's frame
+// loop around CidrovaApp and writes the settings when the window closes.
 #define GL_SILENCE_DEPRECATION
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -18,8 +18,14 @@
 
 #include "app.hpp"
 #include "fonts.hpp"
+#include "platform/keys.hpp"
 #include "platform/platform.hpp"
 #include "widgets/common.hpp"
+
+// The application tests keys by these codes; they are GLFW's.
+static_assert(cidrova::keys::DIGIT_0 == GLFW_KEY_0 && cidrova::keys::DIGIT_0 + 9 == GLFW_KEY_9);
+static_assert(cidrova::keys::KEYPAD_0 == GLFW_KEY_KP_0 && cidrova::keys::KEYPAD_0 + 9 == GLFW_KEY_KP_9);
+static_assert(cidrova::keys::Y == GLFW_KEY_Y && cidrova::keys::Z == GLFW_KEY_Z);
 
 namespace cidrova {
 extern const unsigned char ICON_PNG[];
