@@ -2,12 +2,12 @@
 // fallbacks merged in for Thai, Chinese, Japanese, Korean and the symbols of
 // the interface. The atlas holds only the characters in use (the current
 // language, the language menu, the scripts users type) and grows when the
-// user types or loads a character it lacks.
+// user types or loads a character it lacks. The parts live in fonts/: the
+// faces, the glyph sets, the symbols above U+FFFF and the atlas itself.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "text/strings.hpp"
 
@@ -48,15 +48,5 @@ void fonts_note_text(std::string_view text);
 // Rebuilds the atlas between frames when something was queued. Returns true
 // when it did; the renderer must then upload the new texture.
 bool fonts_rebuild_if_needed(ImGuiIO& io);
-
-// What the last build held, for tests and benchmarks.
-struct FontStats {
-    int atlas_width = 0;
-    int atlas_height = 0;
-    int glyphs = 0;
-    double build_ms = 0;
-    std::vector<std::string> faces;  // files merged in, in order
-};
-FontStats font_stats();
 
 }  // namespace cidrova
