@@ -1,5 +1,6 @@
-# Cidrova: `make run` opens the program, `make test` runs every test. Both
-# install missing Debian packages first.
+# Cidrova: `make run` builds and opens the window program, `make test`
+# builds everything and runs every test. Both install missing Debian
+# packages first.
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
@@ -34,7 +35,10 @@ configure: deps $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR)
 
-run: build
+# Only the window program and what it is built from, not the tests and
+# benchmarks: `make test` and `make bench` build those.
+run: configure
+	cmake --build $(BUILD_DIR) --target cidrova
 	$(BUILD_DIR)/cidrova
 
 test: build
@@ -59,7 +63,8 @@ fuzz-build: deps $(FUZZ_BUILD_DIR)/build.ninja
 fuzz: fuzz-build
 	fuzz/run $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
-bench: build
+bench: configure
+	cmake --build $(BUILD_DIR) --target core_bench planning_bench
 	$(BUILD_DIR)/bench/core_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	$(BUILD_DIR)/bench/planning_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
