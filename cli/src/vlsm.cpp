@@ -1,6 +1,6 @@
 // `cidrova-cli vlsm`: named host requirements packed into a parent network.
-#include "cidrova/vlsm.hpp"
 #include "cidrova/text.hpp"
+#include "cidrova/vlsm.hpp"
 #include "cli.hpp"
 #include "json.hpp"
 #include "text/export_format.hpp"

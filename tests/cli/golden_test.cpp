@@ -5,8 +5,6 @@
 // through the built program, as a user runs it, and in process through
 // cli::run, which the program's main() calls.
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -24,10 +22,9 @@
 #include <vector>
 
 #include "cli.hpp"
+#include "run_program.hpp"
 
-extern char** environ;
-
-namespace cidrova {
+namespace cidrova::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,18 +37,7 @@ struct Case {
     std::vector<std::string> args;
 };
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string slurp(const fs::path& path) { return file_text(path); }
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -117,38 +103,8 @@ std::string record(const Outcome& o) {
 fs::path stdin_path(const Case& c) { return c.input == "-" ? fs::path("/dev/null") : GOLDEN / "input" / c.input; }
 
 // The built program, in input/, with its output in files of a scratch folder.
-Outcome run_program(const Case& c, const fs::path& scratch) {
-    std::vector<std::string> args = c.args;
-    std::string program = CIDROVA_CLI_PATH;
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string in = stdin_path(c).string();
-    const std::string out = (scratch / "stdout").string();
-    const std::string err = (scratch / "stderr").string();
-    const std::string dir = (GOLDEN / "input").string();
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Outcome o;
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << program;
-        return o;
-    }
-    int wstatus = 0;
-    while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-    o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    o.out = slurp(out);
-    o.err = slurp(err);
-    return o;
+Outcome run_in_folder(const Case& c, const fs::path& scratch) {
+    return run_program(c.args, GOLDEN / "input", stdin_path(c), scratch);
 }
 
 // cli::run in this process, in input/, with its streams in temporary files.
@@ -201,7 +157,7 @@ TEST(CliGolden, Program) {
     std::string pattern = (fs::temp_directory_path() / "cidrova-golden.XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path scratch = pattern;
-    check_corpus([&](const Case& c) { return run_program(c, scratch); }, true);
+    check_corpus([&](const Case& c) { return run_in_folder(c, scratch); }, true);
     fs::remove_all(scratch);
 }
 
@@ -221,4 +177,4 @@ TEST(CliGolden, NoStaleRecords) {
 }
 
 }  // namespace
-}  // namespace cidrova
+}  // namespace cidrova::testing

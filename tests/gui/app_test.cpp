@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "io/file_io.hpp"
 #include "fonts.hpp"
 #include "harness.hpp"
+#include "io/file_io.hpp"
 #include "io/settings.hpp"
 #include "temp_dir.hpp"
 #include "widgets/common.hpp"

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "cidrova/supernet.hpp"
-#include "text/network_list.hpp"
 #include "panel_fixture.hpp"
+#include "text/network_list.hpp"
 
 namespace cidrova::testing {
 namespace {

@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "cidrova/overlap.hpp"
-#include "text/export_format.hpp"
 #include "panel_fixture.hpp"
+#include "text/export_format.hpp"
 #include "widgets/overlap_panel.hpp"
 
 namespace cidrova::testing {

@@ -7,9 +7,9 @@
 #include <imgui_internal.h>  // the field's child window, to scroll it
 
 #include "cidrova/supernet.hpp"
+#include "panel_fixture.hpp"
 #include "text/export_format.hpp"
 #include "text/network_list.hpp"
-#include "panel_fixture.hpp"
 #include "widgets/common.hpp"
 #include "widgets/panel_parts.hpp"
 #include "widgets/supernet_panel.hpp"

@@ -6,8 +6,8 @@
 #include <GLFW/glfw3.h>
 
 #include "cidrova/vlsm.hpp"
-#include "text/export_format.hpp"
 #include "panel_fixture.hpp"
+#include "text/export_format.hpp"
 #include "widgets/vlsm_panel.hpp"
 
 namespace cidrova::testing {

@@ -9,13 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "cidrova/text.hpp"
-#include "io/file_io.hpp"
 #include "fonts.hpp"
 #include "io/list_file.hpp"
-#include "text/network_list.hpp"
 #include "platform/platform.hpp"
 #include "probe.hpp"
 #include "widgets/common.hpp"

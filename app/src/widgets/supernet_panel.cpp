@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "cidrova/supernet.hpp"
 #include "probe.hpp"
 #include "widgets/common.hpp"
 #include "widgets/export.hpp"
