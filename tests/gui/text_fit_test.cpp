@@ -2,13 +2,14 @@
 // window at its narrowest, with the real fonts of each language, measured
 // through the rectangles the views record. A translation that does not fit
 // is shortened; the widths of columns, fields and toolbars stay as they are.
+// (Menus, tooltips and buttons on a line of their own grow with their text;
+// what is checked is that they leave room for what shares their line.)
 //
 // Each test walks every language and collects what does not fit, so one run
 // lists every text a translator has to shorten, with the room it has.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,7 @@ const ImVec2 NARROWEST(720, 600);
 
 // Room left and right of a subnet-table cell's text.
 constexpr float CELL_TEXT_PAD = 4;
-// Space between items on one row, and the gap the toolbar keeps between its
-// groups of toggles.
-constexpr float ITEM_SPACING = 8;
+// The gap the toolbar keeps between its groups of toggles.
 constexpr float TOOLBAR_GAP = 12;
 // The painted example of a text field starts this far in; it must end as far
 // from the field's right edge.
@@ -75,6 +74,9 @@ private:
 // The right edge of the inner area of the page's full-width groups: a
 // full-width item inside one of them ends there.
 float inner_right(const Harness& h, const std::string& full_width_item) { return h.rect(full_width_item).max.x; }
+
+// The space between two items on one row.
+float item_spacing() { return ImGui::GetStyle().ItemSpacing.x; }
 
 // [SECTION] Toolbar
 
@@ -134,7 +136,7 @@ TEST(TextFit, HeadingsLeaveRoomForTheirButtons) {
         const auto beside = [&](const std::string& what, const char* heading, const std::string& button) {
             const probe::ItemRect text = h->rect(std::string("text:") + heading);
             const probe::ItemRect b = h->rect(button);
-            misfits.fit(lang, what, heading, text.max.x - text.min.x, b.min.x - ITEM_SPACING - text.min.x);
+            misfits.fit(lang, what, heading, text.max.x - text.min.x, b.min.x - item_spacing() - text.min.x);
         };
         const auto within = [&](const std::string& what, const char* text, const std::string& item, float right) {
             const probe::ItemRect r = h->rect(item);
@@ -151,6 +153,10 @@ TEST(TextFit, HeadingsLeaveRoomForTheirButtons) {
         h->frames(2);
         beside("VLSM allocations heading", s.heading_allocations, "vlsm/export");
         within("VLSM Add Requirement button", s.button_add_requirement, "vlsm/add", inner_right(*h, "map/strip"));
+        // The table's columns widen to their headers; the last one must
+        // still end inside the group.
+        within("VLSM table, last header", s.col_waste, std::string("text:") + s.col_waste,
+               inner_right(*h, "map/strip"));
 
         h->app().calc_mode = CalcMode::Supernet;
         h->app().supernet_input = "10.0.0.0/24\n10.0.1.0/24\n";
@@ -223,27 +229,30 @@ TEST(TextFit, DetailsLabelsKeepTheirValuesBesideThem) {
     for (const Lang lang : all_langs()) {
         auto h = window_in(lang);
         const Strings& s = strings_for(lang);
+        // Each with a split, so that the page scrolls and the scroll bar
+        // narrows the boxes, as it does for a user.
         const struct {
             const char* address;
             const char* prefix;
+            const char* split;
             IpVersion version;
             std::vector<const char*> left, right;
         } pages[] = {
-            {"192.168.1.0", "24", IpVersion::V4,
+            {"192.168.1.0", "24", "26", IpVersion::V4,
              {s.label_cidr, s.label_network, s.label_broadcast, s.label_first_host, s.label_last_host,
               s.label_usable_hosts, s.label_total, s.label_decimal},
              {s.label_subnet_mask, s.label_wildcard, s.label_hex_mask, s.label_mask_bits, s.label_host_bits,
               s.label_scope, s.label_class, s.label_default_mask}},
             // The broadcast row shows the point-to-point and host-route texts.
-            {"10.0.0.0", "31", IpVersion::V4, {s.label_broadcast}, {}},
-            {"10.0.0.1", "32", IpVersion::V4, {s.label_broadcast}, {}},
+            {"10.0.0.0", "31", "32", IpVersion::V4, {s.label_broadcast}, {}},
+            {"10.0.0.1", "32", "32", IpVersion::V4, {s.label_broadcast}, {}},
             // All but the expanded address, which alone nearly fills the box.
-            {"2001:db8::1", "128", IpVersion::V6, {s.label_compressed, s.label_interface_id, s.label_total},
+            {"2001:db8::1", "128", "128", IpVersion::V6, {s.label_compressed, s.label_interface_id, s.label_total},
              {s.label_prefix, s.label_host_bits, s.label_scope}},
-            {"2001:db8::", "48", IpVersion::V6, {s.label_total}, {s.label_subnets_48, s.label_subnets_64}},
+            {"2001:db8::", "48", "50", IpVersion::V6, {s.label_total}, {s.label_subnets_48, s.label_subnets_64}},
         };
         for (const auto& page : pages) {
-            enter(*h, page.address, page.prefix, "", page.version);
+            enter(*h, page.address, page.prefix, page.split, page.version);
             const char* family = page.version == IpVersion::V4 ? "IPv4" : "IPv6";
             for (const auto& [labels, box] : {std::pair(&page.left, "details/box/left"),
                                               std::pair(&page.right, "details/box/right")}) {
@@ -251,7 +260,7 @@ TEST(TextFit, DetailsLabelsKeepTheirValuesBesideThem) {
                 for (const char* text : *labels) {
                     const probe::ItemRect l = h->rect(std::string("text:") + text);
                     const probe::ItemRect v = h->rect(std::string("details/") + text);
-                    const float needed = l.max.x - l.min.x + ITEM_SPACING + (v.max.x - v.min.x);
+                    const float needed = l.max.x - l.min.x + item_spacing() + (v.max.x - v.min.x);
                     misfits.check(v.min.y < l.max.y, lang,
                                   std::string(family) + " /" + page.prefix + " details row", text, needed,
                                   right - l.min.x);
@@ -316,6 +325,7 @@ TEST(TextFit, SentencesFitTheNarrowestPage) {
         for (const std::string& r : reasons) {
             errors.push_back(fill(s.err_subnet, r));
             errors.push_back(fill(s.err_invalid_parent, r));
+            // Qualified: with a std::string argument, std::fill would compete.
             errors.push_back(cidrova::fill(s.err_invalid_network, "10.0.0.0/33", r));
         }
         // Error lines stand on the page, outside any group, at 13 points.
@@ -333,6 +343,11 @@ TEST(TextFit, SentencesFitTheNarrowestPage) {
         }
         const std::string free = fill(s.free_space_entry, "255.255.255.255/32", "4294967296");
         misfits.fit(lang, "free space entry", free, width_of(free, 12, true), inner);
+
+        // The status bar, 8 points in from each side of the window.
+        for (const char* status : {s.status_ready, s.hint_enter_address}) {
+            misfits.fit(lang, "status bar", status, width_of(status, 11), NARROWEST.x - 16);
+        }
     }
     EXPECT_TRUE(misfits.report().empty()) << misfits.report();
 }
