@@ -21,7 +21,8 @@ for page in "$@"; do
             status=1
         fi
     done
-    name=$(basename "$page" .1)
+    name=$(basename "$page" .gz)
+    name=${name%.1}
     if ! lexgrog "$page" | grep -q "\"$name - "; then
         echo "FAIL: $page: man-db reads no NAME line for $name: $(lexgrog "$page" 2>&1)"
         status=1
