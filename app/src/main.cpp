@@ -9,10 +9,15 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,6 +66,48 @@ private:
     GLFWwindow* window_;
 };
 
+#ifndef CIDROVA_VERSION
+#define CIDROVA_VERSION "unknown"
+#endif
+
+constexpr std::string_view HELP =
+    "Usage: cidrova [--help | --version]\n"
+    "\n"
+    "Opens Cidrova, the subnet calculator for IPv4 and IPv6 networks, in a window.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help    show this help and exit\n"
+    "  --version     show the version and exit\n"
+    "\n"
+    "The keyboard shortcuts, the settings file and the interface languages are\n"
+    "described in cidrova(1); cidrova-cli(1) does the same calculations for\n"
+    "scripts and pipes.\n";
+
+// --help and --version answer without opening a window, so they work on a
+// machine without a display; any other argument is a usage error (status 2).
+// Returns the exit status when the program should stop here.
+std::optional<int> answer_command_line(int argc, char** argv) {
+    if (argc < 2) return std::nullopt;
+    const std::string_view arg = argv[1];
+    std::string text;
+    int status = 0;
+    if (argc == 2 && (arg == "--help" || arg == "-h")) {
+        text = HELP;
+    } else if (argc == 2 && arg == "--version") {
+        text = "cidrova " CIDROVA_VERSION "\n";
+    } else {
+        const std::string_view bad = (arg == "--help" || arg == "-h" || arg == "--version") ? argv[2] : arg;
+        text = "cidrova: unexpected argument '" + std::string(bad) + "'\nTry 'cidrova --help'.\n";
+        status = 2;
+    }
+    std::FILE* out = status == 0 ? stdout : stderr;
+    if ((std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0) && status == 0) {
+        std::fprintf(stderr, "cidrova: cannot write the output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return status;
+}
+
 // Premultiplied blending for the palette's translucent fills.
 void premultiplied_blend(const ImDrawList*, const ImDrawCmd*) { glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
 
@@ -106,7 +153,9 @@ bool release_held_keys(GLFWwindow* window) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto status = answer_command_line(argc, argv)) return *status;
+
     int icon_w = 0, icon_h = 0, icon_channels = 0;
     stbi_uc* icon = stbi_load_from_memory(ICON_PNG, static_cast<int>(ICON_PNG_SIZE), &icon_w, &icon_h,
                                           &icon_channels, 4);

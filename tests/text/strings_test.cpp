@@ -3,6 +3,7 @@
 // code, placeholder filling, and the sentences built from error values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,6 +185,9 @@ TEST(EnglishTexts, EveryKeyInRecordOrder) {
         {"verr_exceeds_capacity", "requirements exceed parent network capacity"},
         {"verr_cannot_fit", "cannot fit requirement '{0}' in any prefix"},
         {"verr_ipv4_only", "VLSM is only supported for IPv4"},
+        {"desktop_generic_name", "Subnet Calculator"},
+        {"desktop_comment", "IPv4 and IPv6 subnet calculator: VLSM, route summarisation and overlap checks"},
+        {"desktop_keywords", "subnet;CIDR;IPv4;IPv6;VLSM;netmask;network;supernet;route;"},
     };
     ASSERT_EQ(std::size(rows), std::size(KEYS));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -319,6 +323,44 @@ TEST(LanguageRecords, CountsEndTheirPhraseWhereNounsChangeWithTheNumber) {
             EXPECT_TRUE(after.empty() || after == ")" || after == "）")
                 << lang_code(row.lang) << ": " << t << " (" << row.why << ")";
         }
+    }
+}
+
+// The desktop entry and the software-centre listing are generated from these
+// texts: a control character or a stray blank would break a line of the
+// entry, a final "." is refused in a listing's summary, and a keyword list
+// is ";"-terminated entries. The technical terms stay searchable in every
+// language, next to at least one translated word.
+TEST(LanguageRecords, DesktopEntryTexts) {
+    for (const Lang lang : all_langs()) {
+        const Strings& s = strings_for(lang);
+        for (const std::string_view t : {std::string_view(s.desktop_generic_name), std::string_view(s.desktop_comment),
+                                         std::string_view(s.desktop_keywords)}) {
+            for (const char ch : t) EXPECT_GE(static_cast<unsigned char>(ch), 0x20u) << lang_code(lang) << ": " << t;
+            EXPECT_EQ(trim_white_space(t), t) << lang_code(lang);
+        }
+        EXPECT_FALSE(std::string_view(s.desktop_comment).ends_with(".")) << lang_code(lang);
+        EXPECT_FALSE(has(s.desktop_generic_name, ";") || has(s.desktop_comment, ";")) << lang_code(lang);
+
+        const std::string_view keywords = s.desktop_keywords;
+        ASSERT_TRUE(keywords.ends_with(";")) << lang_code(lang) << ": " << keywords;
+        std::vector<std::string_view> words;
+        for (std::size_t start = 0; start < keywords.size();) {
+            const std::size_t end = keywords.find(';', start);
+            words.push_back(keywords.substr(start, end - start));
+            start = end + 1;
+        }
+        for (const std::string_view w : words) {
+            EXPECT_TRUE(!w.empty() && trim_white_space(w) == w) << lang_code(lang) << ": '" << w << "'";
+            EXPECT_EQ(std::count(words.begin(), words.end(), w), 1) << lang_code(lang) << ": " << w;
+        }
+        std::size_t technical = 0;
+        for (const char* term : {"CIDR", "IPv4", "IPv6", "VLSM"}) {
+            const bool found = std::find(words.begin(), words.end(), std::string_view(term)) != words.end();
+            EXPECT_TRUE(found) << lang_code(lang) << " lacks " << term;
+            technical += found ? 1 : 0;
+        }
+        EXPECT_GT(words.size(), technical) << lang_code(lang) << ": no word of the language";
     }
 }
 
