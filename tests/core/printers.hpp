@@ -3,7 +3,9 @@
 
 #include <ostream>
 
+#include "cidrova/notation.hpp"
 #include "cidrova/overlap.hpp"
+#include "cidrova/ranges.hpp"
 #include "cidrova/subnet.hpp"
 #include "cidrova/vlsm.hpp"
 
@@ -33,6 +35,15 @@ inline void PrintTo(const OverlapResult& r, std::ostream* os) {
     *os << "{" << r.network_a.cidr() << ", " << r.network_b.cidr() << ", ";
     PrintTo(r.relationship, os);
     *os << "}";
+}
+
+inline void PrintTo(const AddressRange& r, std::ostream* os) {
+    *os << (r.family == Family::V4 ? "V4 " : "V6 ") << (r.is_valid() ? r.to_string() : "invalid range");
+}
+inline void PrintTo(const NotationError& e, std::ostream* os) {
+    *os << "NotationError{kind=" << static_cast<int>(e.kind) << ", network=";
+    PrintTo(e.network, os);
+    *os << ", mask=" << static_cast<int>(e.mask) << "}";
 }
 
 }  // namespace cidrova
