@@ -8,6 +8,8 @@
 #include "cidrova/sets.hpp"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 
 #include "radix_sort.hpp"
 
@@ -72,9 +74,101 @@ std::size_t join_sorted(std::vector<typename T::Item>& items) {
     return kept;
 }
 
-void sort_v6(std::vector<Span6>& items) {
-    const auto by_first = [](const Span6& a, const Span6& b) { return a.first < b.first; };
-    if (!std::is_sorted(items.begin(), items.end(), by_first)) std::sort(items.begin(), items.end(), by_first);
+// MSD radix sort by a key: a 64-bit value itself, or the first address of
+// an IPv6 range. Each level takes a digit of up to 12 bits (fewer for
+// smaller slices, so the counters stay few beside the items) just below the
+// bits that all keys of the slice share: lists crowded into a few prefixes
+// (2000::/3 for a whole routing table) waste no level on their common top.
+// Each level scatters from one buffer into the other and the slices end
+// sorted in `out`; small slices go to std::sort, which then works in the
+// cache. Items with equal keys may come in any order.
+inline std::uint64_t sort_key(std::uint64_t v) noexcept { return v; }
+inline u128 sort_key(const Span6& s) noexcept { return s.first; }
+
+constexpr std::size_t SMALL_SLICE = 32;
+
+template <class T, class K>
+void msd_sort(T* in, T* other, T* out, std::size_t n, K any, K all) {
+    const K varying = any ^ all;
+    if (n < SMALL_SLICE || varying == 0) {
+        if (in != out) std::copy(in, in + n, out);
+        if (varying != 0) std::sort(out, out + n, [](const T& a, const T& b) { return sort_key(a) < sort_key(b); });
+        return;
+    }
+    constexpr unsigned MAX_DIGIT = 12;
+    const unsigned digit = std::min(MAX_DIGIT, bit_width(n) - 4);  // about 16 items a bucket
+    const std::size_t mask = (std::size_t{1} << digit) - 1;
+    const unsigned top = bit_width(varying);  // the varying bits are below this one
+    const unsigned shift = top > digit ? top - digit : 0;
+    const auto bucket = [&](const T& x) { return static_cast<std::size_t>(sort_key(x) >> shift) & mask; };
+    std::array<std::size_t, (std::size_t{1} << MAX_DIGIT) + 1> start;
+    std::fill(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(mask + 2), std::size_t{0});
+    for (std::size_t i = 0; i < n; ++i) ++start[bucket(in[i]) + 1];
+    for (std::size_t d = 1; d <= mask + 1; ++d) start[d] += start[d - 1];
+    std::array<std::size_t, std::size_t{1} << MAX_DIGIT> next;
+    std::copy(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(mask + 1), next.begin());
+    for (std::size_t i = 0; i < n; ++i) other[next[bucket(in[i])]++] = in[i];
+    // `other` now holds the slices, and `in` is free for the next level.
+    for (std::size_t d = 0; d <= mask; ++d) {
+        const std::size_t from = start[d];
+        const std::size_t size = start[d + 1] - from;
+        if (size == 0) continue;
+        // Which bits vary within the slice: none when the digit held them all;
+        // small slices are sorted without looking.
+        K slice_any = 0;
+        K slice_all = 0;
+        if (shift != 0 && size < SMALL_SLICE) {
+            slice_any = 1;
+        } else if (shift != 0) {
+            slice_all = ~K{0};
+            for (std::size_t i = from; i < start[d + 1]; ++i) {
+                slice_any |= sort_key(other[i]);
+                slice_all &= sort_key(other[i]);
+            }
+        }
+        msd_sort(other + from, in + from, out + from, size, slice_any, slice_all);
+    }
+}
+
+template <class T>
+void sort_by_key(std::vector<T>& items) {
+    using K = decltype(sort_key(items.front()));
+    const auto by_key = [](const T& a, const T& b) { return sort_key(a) < sort_key(b); };
+    if (std::is_sorted(items.begin(), items.end(), by_key)) return;
+    K any = 0;
+    K all = ~K{0};
+    for (const T& x : items) {
+        any |= sort_key(x);
+        all &= sort_key(x);
+    }
+    const auto scratch = std::make_unique_for_overwrite<T[]>(items.size());
+    msd_sort(items.data(), scratch.get(), items.data(), items.size(), any, all);
+}
+
+// The union of IPv6 ranges on /64 boundaries (of networks up to /64, nearly
+// every network of a table), given as the top halves of their first and
+// last addresses, each list sorted on its own. Walking both lists in order,
+// a start that is not past the current end + 1 opens a range before that
+// end closes one; the union runs while more have opened than closed. The
+// k-th smallest end is never below the k-th smallest start, so the count
+// never goes below zero.
+void join_halves(const std::vector<std::uint64_t>& starts, const std::vector<std::uint64_t>& ends,
+                 std::vector<Span6>& out) {
+    constexpr u128 LOW = ~std::uint64_t{0};
+    const std::size_t n = starts.size();
+    std::size_t open = 0;
+    std::uint64_t from = 0;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < n;) {
+        if (joins(ends[j], starts[i])) {
+            if (open++ == 0) from = starts[i];
+            ++i;
+        } else {
+            if (--open == 0) out.push_back({static_cast<u128>(from) << 64, (static_cast<u128>(ends[j]) << 64) | LOW});
+            ++j;
+        }
+    }
+    if (n != 0) out.push_back({static_cast<u128>(from) << 64, (static_cast<u128>(ends[n - 1]) << 64) | LOW});
 }
 
 // [SECTION] Set operations
@@ -165,7 +259,17 @@ std::optional<std::pair<u128, u128>> blocks_within(u128 first, u128 last, u128 h
 
 void AddressSetBuilder::reserve(std::size_t v4_items, std::size_t v6_items) {
     v4_.reserve(v4_items);
-    v6_.reserve(v6_items);
+    v6_starts_.reserve(v6_items);
+    v6_ends_.reserve(v6_items);
+}
+
+void AddressSetBuilder::add_v6(u128 first, u128 last) {
+    if (static_cast<std::uint64_t>(first) == 0 && static_cast<std::uint64_t>(~last) == 0) {
+        v6_starts_.push_back(static_cast<std::uint64_t>(first >> 64));
+        v6_ends_.push_back(static_cast<std::uint64_t>(last >> 64));
+    } else {
+        v6_.push_back({first, last});
+    }
 }
 
 void AddressSetBuilder::add(const Subnet& network) {
@@ -173,7 +277,7 @@ void AddressSetBuilder::add(const Subnet& network) {
         v4_.push_back(V4::make(static_cast<std::uint64_t>(network.address()),
                                static_cast<std::uint64_t>(network.last_address())));
     } else {
-        v6_.push_back({network.address(), network.last_address()});
+        add_v6(network.address(), network.last_address());
     }
 }
 
@@ -182,23 +286,36 @@ void AddressSetBuilder::add(const AddressRange& range) {
     if (range.family == Family::V4) {
         v4_.push_back(V4::make(static_cast<std::uint64_t>(range.first), static_cast<std::uint64_t>(range.last)));
     } else {
-        v6_.push_back({range.first, range.last});
+        add_v6(range.first, range.last);
     }
 }
 
 AddressSet AddressSetBuilder::build() {
     AddressSet set;
+    // IPv4: only the 32 bits of the first address order the keys; three passes.
     set.v4_ = std::move(v4_);
-    set.v6_ = std::move(v6_);
+    detail::sort_keys_u64(set.v4_, 32, 32);
+    set.v4_.resize(join_sorted<V4>(set.v4_));
+    set.v4_.shrink_to_fit();
+
+    // IPv6: the ranges on /64 boundaries and the others apart, then merged.
+    std::vector<Span6> halves;
+    sort_by_key(v6_starts_);
+    sort_by_key(v6_ends_);
+    join_halves(v6_starts_, v6_ends_, halves);
+    sort_by_key(v6_);
+    v6_.resize(join_sorted<V6>(v6_));
+    if (v6_.empty()) {
+        set.v6_ = std::move(halves);
+    } else {
+        set.v6_ = union_of<V6>(halves, v6_);
+    }
+    set.v6_.shrink_to_fit();
+
     v4_ = {};
     v6_ = {};
-    // Only the 32 bits of the first address order the keys: three passes.
-    detail::sort_keys_u64(set.v4_, 32, 32);
-    sort_v6(set.v6_);
-    set.v4_.resize(join_sorted<V4>(set.v4_));
-    set.v6_.resize(join_sorted<V6>(set.v6_));
-    set.v4_.shrink_to_fit();
-    set.v6_.shrink_to_fit();
+    v6_starts_ = {};
+    v6_ends_ = {};
     return set;
 }
 

@@ -3,7 +3,9 @@
 // reads them.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
+#include <string>
 
 #include "cidrova/notation.hpp"
 #include "printers.hpp"
@@ -120,6 +122,8 @@ TEST(ParseNetworkNotation, CidrFormsAsSubnetParse) {
         "10.0.0.0/8",    " 10.1.2.3 / 8 ", "::1",          "2001:db8::1/32", "1.2.3",   "1.2.3.4.5", "01.2.3.4",
         "10.0.0.0/",     "10.0.0.0/256",   "::/129",       "/24",            "1::2::3", "fe80::1%eth0", "+1.2.3.4",
         "10.0.0.0/+8",   "10.0.0.0/008",   "::ffff:1.2.3.4", "1.2.3.4/0",   "a",       "\xFF",
+        "10.0.0.0/0000024", "10.0.0.0/4294967304", "::/00000000000000000000128", "::/18446744073709551744",
+        "1.2.3.4/", "::/", "1:2:3:4:5:6:7::", "::1:2:3:4:5:6:7", "1:2:3:4:5:6:7:8::", "::1:2:3:4:5:6:7:8",
     };
     for (const char* t : texts) {
         const auto want = Subnet::parse(t);
@@ -128,6 +132,51 @@ TEST(ParseNetworkNotation, CidrFormsAsSubnetParse) {
             EXPECT_EQ(got, *want) << t;
         } else {
             EXPECT_EQ(got, std::unexpected(NotationError::of(want.error()))) << t;
+        }
+    }
+}
+
+// The plain forms are read by a fast path of their own; on texts near them
+// (random networks written every way, then edited a character or two) the
+// result is still exactly that of Subnet::parse, value or error.
+TEST(ParseNetworkNotation, NearPlainFormsAsSubnetParse) {
+    std::mt19937_64 rng(4);
+    static constexpr char ALPHABET[] = "0123456789abcdefABCDEF::://+.";
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    for (int trial = 0; trial < 200000; ++trial) {
+        const bool v6 = trial % 2 == 1;
+        const u128 bits = (static_cast<u128>(rng()) << 64) | rng();
+        // Crowd IPv6 addresses with zero groups, so "::" comes in every place.
+        const u128 a = v6 ? bits & ~(static_cast<u128>(rng()) * 0x0001000100010001ull * 0xFFFF) : bits;
+        const Subnet s = Subnet::of(v6 ? Family::V6 : Family::V4, a, static_cast<std::uint8_t>(pick(v6 ? 129 : 33)));
+        std::string t;
+        switch (pick(4)) {
+            case 0: t = s.cidr(); break;
+            case 1: t = s.network_addr_str(); break;
+            case 2: t = v6 ? s.v6_address().to_expanded() + "/" + std::to_string(s.prefix()) : s.cidr(); break;
+            default:
+                t = s.cidr();
+                for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                break;
+        }
+        for (std::size_t edits = pick(3); edits > 0 && !t.empty(); --edits) {
+            const std::size_t at = pick(t.size() + 1);
+            const char c = ALPHABET[pick(sizeof ALPHABET - 1)];
+            switch (pick(3)) {
+                case 0: t.insert(at, 1, c); break;
+                case 1: if (at < t.size()) t.erase(at, 1); break;
+                default: if (at < t.size()) t[at] = c; break;
+            }
+        }
+        // A dot after the last slash makes it a mask, read differently on purpose.
+        const std::size_t slash = t.rfind('/');
+        if (slash != std::string::npos && t.find('.', slash) != std::string::npos) continue;
+        const auto want = Subnet::parse(t);
+        const auto got = parse_network_notation(t);
+        if (want) {
+            ASSERT_EQ(got, *want) << t;
+        } else {
+            ASSERT_EQ(got, std::unexpected(NotationError::of(want.error()))) << t;
         }
     }
 }
