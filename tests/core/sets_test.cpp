@@ -160,6 +160,14 @@ TEST(MergedRanges, Table) {
         {{"::/0", "::1"}, {"::-ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"}, "all of IPv6"},
         {{"0.0.0.0/0", "::/0"}, {"0.0.0.0-255.255.255.255", "::-ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"},
          "families never join"},
+        {{"2001:db8:0:1::/64", "2001:db8::/64"}, {"2001:db8::-2001:db8:0:1:ffff:ffff:ffff:ffff"}, "two /64s touch"},
+        {{"2001:db8::/64", "2001:db8:0:1::/120", "2001:db8:0:2::/64"},
+         {"2001:db8::-2001:db8:0:1::ff", "2001:db8:0:2::-2001:db8:0:2:ffff:ffff:ffff:ffff"},
+         "a /120 touching a /64"},
+        {{"2001:db8:0:1::/120", "2001:db8::/63"}, {"2001:db8::-2001:db8:0:1:ffff:ffff:ffff:ffff"},
+         "a /120 inside a /63"},
+        {{"ffff:ffff:ffff:ffff::/64", "ffff:ffff:ffff:fffe::/64"},
+         {"ffff:ffff:ffff:fffe::-ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"}, "the top /64s"},
     };
     for (const Case& c : cases) {
         std::vector<Subnet> in;
@@ -415,6 +423,41 @@ TEST(SetUnion, EqualsSummariseOnLongLists) {
             list.push_back(Subnet::of(f, addr, static_cast<std::uint8_t>(w - rng() % (trial % 2 ? 20 : 4))));
         }
         ASSERT_EQ(AddressSet::of(list).cidrs(), summarise(list)) << "trial " << trial;
+    }
+}
+
+// IPv6 networks up to /64 are built as 64-bit halves, the others whole, and
+// the two merged: lists of both kinds crowded around /64 boundaries (at the
+// bottom, the top or anywhere in the space) give the summary routes, and
+// ranges give the union of their own blocks.
+TEST(SetUnion, AcrossTheSixtyFourBitBoundary) {
+    std::mt19937_64 rng(17);
+    const auto pick = [&](std::uint64_t n) { return rng() % n; };
+    for (int trial = 0; trial < 4000; ++trial) {
+        const u128 region = pick(3) == 0 ? 0 : pick(2) == 0 ? U128_MAX : (static_cast<u128>(rng()) << 64) | rng();
+        const u128 base = region & ~((static_cast<u128>(1) << 68) - 1);  // 16 /64s, 4 bits of them
+        const auto address = [&] {
+            const u128 block = static_cast<u128>(pick(16)) << 64;
+            const std::uint64_t low = pick(3) == 0 ? 0 : pick(3) == 0 ? ~std::uint64_t{0} - pick(8) : pick(64);
+            return base | block | low;
+        };
+        std::vector<Subnet> networks;
+        std::vector<AddressRange> ranges;
+        const std::size_t n = pick(24);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto prefix = static_cast<std::uint8_t>(pick(2) ? 60 + pick(5) : 120 + pick(9));
+            networks.push_back(Subnet::of(Family::V6, address(), pick(40) == 0 ? 0 : prefix));
+            u128 a = address();
+            u128 b = pick(2) ? address() : a | ~std::uint64_t{0};
+            if (b < a) std::swap(a, b);
+            ranges.push_back({Family::V6, a, b});
+        }
+        ASSERT_EQ(AddressSet::of(networks).cidrs(), summarise(networks)) << "trial " << trial;
+        std::vector<Subnet> blocks;
+        for (const AddressRange& r : ranges) {
+            for (const Subnet& s : range_to_cidrs(r)) blocks.push_back(s);
+        }
+        ASSERT_EQ(AddressSet::of(ranges).cidrs(), summarise(blocks)) << "trial " << trial;
     }
 }
 
