@@ -2,6 +2,8 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "cidrova/notation.hpp"
 #include "cidrova/overlap.hpp"
@@ -35,6 +37,19 @@ inline void PrintTo(const OverlapResult& r, std::ostream* os) {
     *os << "{" << r.network_a.cidr() << ", " << r.network_b.cidr() << ", ";
     PrintTo(r.relationship, os);
     *os << "}";
+}
+
+// Lists as their texts, so that a failed comparison reads as a list of CIDRs
+// or "FIRST-LAST" ranges.
+inline std::vector<std::string> cidr_texts(const std::vector<Subnet>& list) {
+    std::vector<std::string> out;
+    for (const Subnet& s : list) out.push_back(s.cidr());
+    return out;
+}
+inline std::vector<std::string> range_texts(const std::vector<AddressRange>& list) {
+    std::vector<std::string> out;
+    for (const AddressRange& r : list) out.push_back(r.to_string());
+    return out;
 }
 
 inline void PrintTo(const AddressRange& r, std::ostream* os) {

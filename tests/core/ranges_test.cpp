@@ -19,12 +19,6 @@ AddressRange range(const char* text) {
     return r.value_or(AddressRange{});
 }
 
-std::vector<std::string> cidr_texts(const std::vector<Subnet>& list) {
-    std::vector<std::string> out;
-    for (const Subnet& s : list) out.push_back(s.cidr());
-    return out;
-}
-
 // The blocks tile the range from its first to its last address, ascending,
 // and no two neighbours are the halves of one block: then they are the
 // maximal aligned blocks, the fewest there are.

@@ -28,18 +28,6 @@ AddressSet set_of(const std::vector<const char*>& entries) {
     return b.build();
 }
 
-std::vector<std::string> cidr_texts(const std::vector<Subnet>& list) {
-    std::vector<std::string> out;
-    for (const Subnet& s : list) out.push_back(s.cidr());
-    return out;
-}
-
-std::vector<std::string> range_texts(const std::vector<AddressRange>& list) {
-    std::vector<std::string> out;
-    for (const AddressRange& r : list) out.push_back(r.to_string());
-    return out;
-}
-
 std::vector<Subnet> blocks_of(const AlignedBlocks& blocks) {
     std::vector<Subnet> out;
     blocks.for_each([&](const Subnet& s) { out.push_back(s); });
@@ -297,7 +285,8 @@ TEST(AlignedBlocks, HugeCounts) {
     EXPECT_EQ(v4[0].cidr(), "0.0.0.0/32");
     EXPECT_EQ(v4[(u128{1} << 32) - 1].cidr(), "255.255.255.255/32");
 
-    const AlignedBlocks free30(set_difference(set_of({"10.0.0.0/8"}), set_of({"10.0.0.0/24", "10.200.0.0/16"})), 30);
+    const AddressSet parent = AddressSet::of(Subnet::of(Family::V4, 0x0A000000u, 8));
+    const AlignedBlocks free30(set_difference(parent, set_of({"10.0.0.0/24", "10.200.0.0/16"})), 30);
     EXPECT_EQ(free30.size(), (u128{1} << 22) - 64 - (1u << 14));
     EXPECT_EQ(free30[0].cidr(), "10.0.1.0/30");
     EXPECT_EQ(free30[free30.size() - 1].cidr(), "10.255.255.252/30");

@@ -68,6 +68,9 @@ public:
 
     static AddressSet of(std::span<const Subnet> networks);
     static AddressSet of(std::span<const AddressRange> ranges);
+    // The addresses of one network or range (the parent whose free space is wanted).
+    static AddressSet of(const Subnet& network) { return of(AddressRange::of(network)); }
+    static AddressSet of(const AddressRange& range) { return of(std::span<const AddressRange>(&range, 1)); }
 
     bool empty() const noexcept { return v4_.empty() && v6_.empty(); }
 
