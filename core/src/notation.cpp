@@ -128,8 +128,18 @@ std::optional<Subnet> plain_v6(std::string_view text) noexcept {
     return Subnet::v6(Ipv6Address((static_cast<u128>(half[0]) << 64) | half[1]), *prefix);
 }
 
+// An IPv6 text fails the IPv4 reading within its first five characters.
 std::optional<Subnet> plain_cidr(std::string_view text) noexcept {
-    return text.find(':') == std::string_view::npos ? plain_v4(text) : plain_v6(text);
+    if (const auto v4 = plain_v4(text)) return v4;
+    return plain_v6(text);
+}
+
+// Trimmed of white space; a line whose ends are printable ASCII, as nearly
+// every line of a list is, needs no decoding to know it.
+std::string_view trimmed(std::string_view text) noexcept {
+    const auto printable = [](char c) { return c > ' ' && c < 0x7F; };
+    if (!text.empty() && printable(text.front()) && printable(text.back())) return text;
+    return trim_white_space(text);
 }
 
 // [SECTION] Masks and ranges
@@ -178,7 +188,7 @@ std::optional<std::uint8_t> mask_prefix_length(Ipv4Address mask) noexcept {
 }
 
 std::expected<Subnet, NotationError> parse_network_notation(std::string_view text) noexcept {
-    text = trim_white_space(text);
+    text = trimmed(text);
     if (const auto plain = plain_cidr(text)) return *plain;
     if (text.empty()) return std::unexpected(NotationError::of(SubnetParseError::of(SubnetParseError::Kind::Empty)));
     if (const std::size_t slash = text.rfind('/'); slash != std::string_view::npos) {
@@ -196,7 +206,8 @@ std::expected<Subnet, NotationError> parse_network_notation(std::string_view tex
 }
 
 std::expected<AddressRange, NotationError> parse_set_entry(std::string_view text) noexcept {
-    text = trim_white_space(text);
+    text = trimmed(text);
+    if (const auto plain = plain_cidr(text)) return AddressRange::of(*plain);
     const std::size_t dash = text.find('-');
     if (dash == std::string_view::npos) {
         const auto network = parse_network_notation(text);

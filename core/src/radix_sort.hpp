@@ -14,8 +14,8 @@
 namespace cidrova::detail {
 
 // Sorts keys stably by bits [low_bit, low_bit + bits) (bit 0 being the least
-// significant). Bits above that field must be zero or belong to it: the last
-// pass may read a few of them.
+// significant). Bits above that field must be the same in every key, or
+// belong to it: the last pass may read a few of them.
 inline void radix_sort_u64(std::uint64_t* keys, std::size_t n, unsigned low_bit, unsigned bits) {
     constexpr unsigned DIGIT = 11;
     constexpr std::size_t BUCKETS = std::size_t{1} << DIGIT;

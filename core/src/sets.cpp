@@ -3,12 +3,14 @@
 //
 // IPv4 ranges are packed as first << 32 | last in one 64-bit key: ordering
 // the keys orders the ranges by first address, so the radix sort of the
-// summariser sorts them. IPv6 ranges are pairs of 128-bit addresses. Every
-// walk is written once, for both, over a small traits type.
+// summariser sorts them. IPv6 ranges are pairs of 128-bit addresses, built
+// from more compact forms (see Building). Every walk is written once, for
+// both families, over a small traits type.
 #include "cidrova/sets.hpp"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <memory>
 
 #include "radix_sort.hpp"
@@ -24,7 +26,6 @@ using detail::Span6;
 struct V4 {
     using Item = std::uint64_t;
     using Addr = std::uint64_t;  // wide enough that last + 1 never wraps
-    static constexpr Family FAMILY = Family::V4;
     static Addr first(Item k) noexcept { return k >> 32; }
     static Addr last(Item k) noexcept { return k & 0xFFFFFFFFu; }
     static Item make(Addr first, Addr last) noexcept { return (first << 32) | last; }
@@ -33,7 +34,6 @@ struct V4 {
 struct V6 {
     using Item = Span6;
     using Addr = u128;
-    static constexpr Family FAMILY = Family::V6;
     static Addr first(const Item& s) noexcept { return s.first; }
     static Addr last(const Item& s) noexcept { return s.last; }
     static Item make(Addr first, Addr last) noexcept { return {first, last}; }
@@ -63,6 +63,15 @@ void append_joined(std::vector<typename T::Item>& out, typename T::Addr first, t
 }
 
 // [SECTION] Building
+// IPv4 ranges are sorted as packed keys. IPv6 items come in three kinds,
+// each sorted in the cheapest form that holds it, then merged:
+// - blocks of 2^6 or more /64s (networks up to /58, nearly every network of
+//   a table or a geo-IP list): the top half of the first address, whose low
+//   six bits are then zero, with the prefix length in them; 8 bytes;
+// - other ranges on /64 boundaries (networks /59 to /64): the top halves of
+//   first and last, in two lists sorted apart; 16 bytes;
+// - anything else (longer prefixes, ranges of single addresses): both
+//   128-bit ends; 32 bytes.
 
 // Joins ranges sorted by first address in place; returns how many remain.
 template <class T>
@@ -74,25 +83,82 @@ std::size_t join_sorted(std::vector<typename T::Item>& items) {
     return kept;
 }
 
-// MSD radix sort by a key: a 64-bit value itself, or the first address of
-// an IPv6 range. Each level takes a digit of up to 12 bits (fewer for
-// smaller slices, so the counters stay few beside the items) just below the
-// bits that all keys of the slice share: lists crowded into a few prefixes
-// (2000::/3 for a whole routing table) waste no level on their common top.
-// Each level scatters from one buffer into the other and the slices end
-// sorted in `out`; small slices go to std::sort, which then works in the
-// cache. Items with equal keys may come in any order.
-inline std::uint64_t sort_key(std::uint64_t v) noexcept { return v; }
-inline u128 sort_key(const Span6& s) noexcept { return s.first; }
+// Sorts 64-bit values by their bits from `low_bit` up, radix sorting just
+// the bits that vary among them: a table of /48s leaves bits 0 to 15 alone,
+// 2000::/3 the top three. Values equal in those bits may come in any order.
+void sort_varying_bits(std::vector<std::uint64_t>& values, unsigned low_bit) {
+    if (std::is_sorted(values.begin(), values.end())) return;
+    std::uint64_t any = 0;
+    std::uint64_t all = ~std::uint64_t{0};
+    for (const std::uint64_t v : values) {
+        any |= v;
+        all &= v;
+    }
+    const std::uint64_t varying = (any ^ all) >> low_bit << low_bit;
+    if (varying == 0) return;
+    const auto low = static_cast<unsigned>(std::countr_zero(varying));
+    const auto high = static_cast<unsigned>(std::bit_width(varying));
+    detail::radix_sort_u64(values.data(), values.size(), low, high - low);
+}
 
+constexpr std::uint64_t ALL_LOW = ~std::uint64_t{0};
+
+Span6 from_halves(std::uint64_t first, std::uint64_t last) noexcept {
+    return {static_cast<u128>(first) << 64, (static_cast<u128>(last) << 64) | ALL_LOW};
+}
+
+constexpr unsigned BLOCK_PREFIX_BITS = 6;
+constexpr std::uint64_t PREFIX_FIELD = (std::uint64_t{1} << BLOCK_PREFIX_BITS) - 1;
+
+// The union of blocks packed as (top half of first address | prefix).
+void join_blocks(std::vector<std::uint64_t>& blocks, std::vector<Span6>& out) {
+    sort_varying_bits(blocks, BLOCK_PREFIX_BITS);
+    for (const std::uint64_t key : blocks) {
+        const std::uint64_t first = key & ~PREFIX_FIELD;
+        const Span6 block = from_halves(first, first | (ALL_LOW >> (key & PREFIX_FIELD)));
+        append_joined<V6>(out, block.first, block.last);
+    }
+}
+
+// The union of ranges on /64 boundaries given as the top halves of their
+// first and last addresses, each list sorted on its own. Walking both in
+// order, a start that is not past the current end + 1 opens a range before
+// that end closes one; the union runs while more have opened than closed.
+// The k-th smallest end is never below the k-th smallest start, so the count
+// never goes below zero.
+void join_halves(std::vector<std::uint64_t>& starts, std::vector<std::uint64_t>& ends, std::vector<Span6>& out) {
+    sort_varying_bits(starts, 0);
+    sort_varying_bits(ends, 0);
+    const std::size_t n = starts.size();
+    std::size_t open = 0;
+    std::uint64_t from = 0;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < n;) {
+        if (joins(ends[j], starts[i])) {
+            if (open++ == 0) from = starts[i];
+            ++i;
+        } else {
+            if (--open == 0) out.push_back(from_halves(from, ends[j]));
+            ++j;
+        }
+    }
+    if (n != 0) out.push_back(from_halves(from, ends[n - 1]));
+}
+
+// MSD radix sort of whole IPv6 ranges by first address. Each level takes a
+// digit of up to 12 bits (fewer for smaller slices, so the counters stay few
+// beside the items) just below the bits that all ranges of the slice share,
+// so a list crowded into one prefix wastes no level on it. Each level
+// scatters from one buffer into the other and the slices end sorted in
+// `out`; small slices go to std::sort, which then works in the cache. Equal
+// first addresses may come in any order.
 constexpr std::size_t SMALL_SLICE = 32;
 
-template <class T, class K>
-void msd_sort(T* in, T* other, T* out, std::size_t n, K any, K all) {
-    const K varying = any ^ all;
+void msd_sort(Span6* in, Span6* other, Span6* out, std::size_t n, u128 any, u128 all) {
+    const u128 varying = any ^ all;
     if (n < SMALL_SLICE || varying == 0) {
         if (in != out) std::copy(in, in + n, out);
-        if (varying != 0) std::sort(out, out + n, [](const T& a, const T& b) { return sort_key(a) < sort_key(b); });
+        if (varying != 0) std::sort(out, out + n, [](const Span6& a, const Span6& b) { return a.first < b.first; });
         return;
     }
     constexpr unsigned MAX_DIGIT = 12;
@@ -100,7 +166,7 @@ void msd_sort(T* in, T* other, T* out, std::size_t n, K any, K all) {
     const std::size_t mask = (std::size_t{1} << digit) - 1;
     const unsigned top = bit_width(varying);  // the varying bits are below this one
     const unsigned shift = top > digit ? top - digit : 0;
-    const auto bucket = [&](const T& x) { return static_cast<std::size_t>(sort_key(x) >> shift) & mask; };
+    const auto bucket = [&](const Span6& x) { return static_cast<std::size_t>(x.first >> shift) & mask; };
     std::array<std::size_t, (std::size_t{1} << MAX_DIGIT) + 1> start;
     std::fill(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(mask + 2), std::size_t{0});
     for (std::size_t i = 0; i < n; ++i) ++start[bucket(in[i]) + 1];
@@ -115,60 +181,34 @@ void msd_sort(T* in, T* other, T* out, std::size_t n, K any, K all) {
         if (size == 0) continue;
         // Which bits vary within the slice: none when the digit held them all;
         // small slices are sorted without looking.
-        K slice_any = 0;
-        K slice_all = 0;
+        u128 slice_any = 0;
+        u128 slice_all = 0;
         if (shift != 0 && size < SMALL_SLICE) {
             slice_any = 1;
         } else if (shift != 0) {
-            slice_all = ~K{0};
+            slice_all = U128_MAX;
             for (std::size_t i = from; i < start[d + 1]; ++i) {
-                slice_any |= sort_key(other[i]);
-                slice_all &= sort_key(other[i]);
+                slice_any |= other[i].first;
+                slice_all &= other[i].first;
             }
         }
         msd_sort(other + from, in + from, out + from, size, slice_any, slice_all);
     }
 }
 
-template <class T>
-void sort_by_key(std::vector<T>& items) {
-    using K = decltype(sort_key(items.front()));
-    const auto by_key = [](const T& a, const T& b) { return sort_key(a) < sort_key(b); };
-    if (std::is_sorted(items.begin(), items.end(), by_key)) return;
-    K any = 0;
-    K all = ~K{0};
-    for (const T& x : items) {
-        any |= sort_key(x);
-        all &= sort_key(x);
-    }
-    const auto scratch = std::make_unique_for_overwrite<T[]>(items.size());
-    msd_sort(items.data(), scratch.get(), items.data(), items.size(), any, all);
-}
-
-// The union of IPv6 ranges on /64 boundaries (of networks up to /64, nearly
-// every network of a table), given as the top halves of their first and
-// last addresses, each list sorted on its own. Walking both lists in order,
-// a start that is not past the current end + 1 opens a range before that
-// end closes one; the union runs while more have opened than closed. The
-// k-th smallest end is never below the k-th smallest start, so the count
-// never goes below zero.
-void join_halves(const std::vector<std::uint64_t>& starts, const std::vector<std::uint64_t>& ends,
-                 std::vector<Span6>& out) {
-    constexpr u128 LOW = ~std::uint64_t{0};
-    const std::size_t n = starts.size();
-    std::size_t open = 0;
-    std::uint64_t from = 0;
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < n;) {
-        if (joins(ends[j], starts[i])) {
-            if (open++ == 0) from = starts[i];
-            ++i;
-        } else {
-            if (--open == 0) out.push_back({static_cast<u128>(from) << 64, (static_cast<u128>(ends[j]) << 64) | LOW});
-            ++j;
+void join_ranges(std::vector<Span6>& items) {
+    const auto by_first = [](const Span6& a, const Span6& b) { return a.first < b.first; };
+    if (!std::is_sorted(items.begin(), items.end(), by_first)) {
+        u128 any = 0;
+        u128 all = U128_MAX;
+        for (const Span6& s : items) {
+            any |= s.first;
+            all &= s.first;
         }
+        const auto scratch = std::make_unique_for_overwrite<Span6[]>(items.size());
+        msd_sort(items.data(), scratch.get(), items.data(), items.size(), any, all);
     }
-    if (n != 0) out.push_back({static_cast<u128>(from) << 64, (static_cast<u128>(ends[n - 1]) << 64) | LOW});
+    items.resize(join_sorted<V6>(items));
 }
 
 // [SECTION] Set operations
@@ -259,16 +299,24 @@ std::optional<std::pair<u128, u128>> blocks_within(u128 first, u128 last, u128 h
 
 void AddressSetBuilder::reserve(std::size_t v4_items, std::size_t v6_items) {
     v4_.reserve(v4_items);
-    v6_starts_.reserve(v6_items);
-    v6_ends_.reserve(v6_items);
+    v6_blocks_.reserve(v6_items);
 }
 
 void AddressSetBuilder::add_v6(u128 first, u128 last) {
-    if (static_cast<std::uint64_t>(first) == 0 && static_cast<std::uint64_t>(~last) == 0) {
-        v6_starts_.push_back(static_cast<std::uint64_t>(first >> 64));
-        v6_ends_.push_back(static_cast<std::uint64_t>(last >> 64));
-    } else {
+    const auto first_top = static_cast<std::uint64_t>(first >> 64);
+    const auto last_top = static_cast<std::uint64_t>(last >> 64);
+    if (static_cast<std::uint64_t>(first) != 0 || static_cast<std::uint64_t>(last) != ALL_LOW) {
         v6_.push_back({first, last});
+        return;
+    }
+    // An aligned block of 2^k /64s: last - first is 2^k - 1 and first has k zero bits.
+    const std::uint64_t span = last_top - first_top;
+    const auto k = static_cast<unsigned>(std::popcount(span));
+    if ((span & (span + 1)) == 0 && (first_top & span) == 0 && k >= BLOCK_PREFIX_BITS) {
+        v6_blocks_.push_back(first_top | (64 - k));
+    } else {
+        v6_starts_.push_back(first_top);
+        v6_ends_.push_back(last_top);
     }
 }
 
@@ -292,30 +340,27 @@ void AddressSetBuilder::add(const AddressRange& range) {
 
 AddressSet AddressSetBuilder::build() {
     AddressSet set;
-    // IPv4: only the 32 bits of the first address order the keys; three passes.
+    // Only the 32 bits of the first address order the IPv4 keys: three passes.
     set.v4_ = std::move(v4_);
     detail::sort_keys_u64(set.v4_, 32, 32);
     set.v4_.resize(join_sorted<V4>(set.v4_));
     set.v4_.shrink_to_fit();
 
-    // IPv6: the ranges on /64 boundaries and the others apart, then merged.
-    std::vector<Span6> halves;
-    sort_by_key(v6_starts_);
-    sort_by_key(v6_ends_);
-    join_halves(v6_starts_, v6_ends_, halves);
-    sort_by_key(v6_);
-    v6_.resize(join_sorted<V6>(v6_));
-    if (v6_.empty()) {
-        set.v6_ = std::move(halves);
-    } else {
-        set.v6_ = union_of<V6>(halves, v6_);
+    std::vector<Span6> v6;
+    join_blocks(v6_blocks_, v6);
+    if (!v6_starts_.empty()) {
+        std::vector<Span6> halves;
+        join_halves(v6_starts_, v6_ends_, halves);
+        v6 = union_of<V6>(v6, halves);
     }
-    set.v6_.shrink_to_fit();
+    if (!v6_.empty()) {
+        join_ranges(v6_);
+        v6 = union_of<V6>(v6, v6_);
+    }
+    v6.shrink_to_fit();
+    set.v6_ = std::move(v6);
 
-    v4_ = {};
-    v6_ = {};
-    v6_starts_ = {};
-    v6_ends_ = {};
+    *this = AddressSetBuilder();
     return set;
 }
 

@@ -415,18 +415,19 @@ TEST(SetUnion, EqualsSummariseOnLongLists) {
     }
 }
 
-// IPv6 networks up to /64 are built as 64-bit halves, the others whole, and
-// the two merged: lists of both kinds crowded around /64 boundaries (at the
-// bottom, the top or anywhere in the space) give the summary routes, and
-// ranges give the union of their own blocks.
+// IPv6 items are built in three forms (blocks up to /58 packed in one word,
+// other ranges on /64 boundaries as two halves, the rest whole) and merged:
+// lists of all three crowded around /64 boundaries (at the bottom, the top
+// or anywhere in the space) give the summary routes, and ranges give the
+// union of their own blocks.
 TEST(SetUnion, AcrossTheSixtyFourBitBoundary) {
     std::mt19937_64 rng(17);
     const auto pick = [&](std::uint64_t n) { return rng() % n; };
     for (int trial = 0; trial < 4000; ++trial) {
         const u128 region = pick(3) == 0 ? 0 : pick(2) == 0 ? U128_MAX : (static_cast<u128>(rng()) << 64) | rng();
-        const u128 base = region & ~((static_cast<u128>(1) << 68) - 1);  // 16 /64s, 4 bits of them
+        const u128 base = region & ~((static_cast<u128>(1) << 72) - 1);  // 256 /64s
         const auto address = [&] {
-            const u128 block = static_cast<u128>(pick(16)) << 64;
+            const u128 block = static_cast<u128>(pick(256)) << 64;
             const std::uint64_t low = pick(3) == 0 ? 0 : pick(3) == 0 ? ~std::uint64_t{0} - pick(8) : pick(64);
             return base | block | low;
         };
@@ -434,7 +435,7 @@ TEST(SetUnion, AcrossTheSixtyFourBitBoundary) {
         std::vector<AddressRange> ranges;
         const std::size_t n = pick(24);
         for (std::size_t i = 0; i < n; ++i) {
-            const auto prefix = static_cast<std::uint8_t>(pick(2) ? 60 + pick(5) : 120 + pick(9));
+            const auto prefix = static_cast<std::uint8_t>(pick(3) == 0 ? 120 + pick(9) : 54 + pick(11));
             networks.push_back(Subnet::of(Family::V6, address(), pick(40) == 0 ? 0 : prefix));
             u128 a = address();
             u128 b = pick(2) ? address() : a | ~std::uint64_t{0};

@@ -37,15 +37,16 @@ class AddressSet;
 
 // Collects networks and ranges of both families, in any order, overlapping
 // or not, and builds the set of all their addresses. Adding costs O(1); the
-// items are kept compactly (8 bytes for IPv4, 16 for IPv6 networks up to
-// /64, 32 for other IPv6 ranges) until build().
+// items are kept compactly until build(): 8 bytes for IPv4 and for IPv6
+// networks up to /58, 16 for other IPv6 ranges on /64 boundaries, 32 for the
+// rest.
 class AddressSetBuilder {
 public:
     void reserve(std::size_t v4_items, std::size_t v6_items);
     void add(const Subnet& network);
     // An invalid range (last before first, or past the family's width) adds nothing.
     void add(const AddressRange& range);
-    std::size_t size() const noexcept { return v4_.size() + v6_.size() + v6_starts_.size(); }
+    std::size_t size() const noexcept { return v4_.size() + v6_blocks_.size() + v6_starts_.size() + v6_.size(); }
 
     // The set of every address added; the builder is left empty.
     AddressSet build();
@@ -54,8 +55,10 @@ private:
     void add_v6(u128 first, u128 last);
 
     std::vector<std::uint64_t> v4_;  // first << 32 | last
-    // IPv6 ranges on /64 boundaries (networks up to /64) as the top halves of
-    // their ends, kept in two lists that are sorted apart; the others whole.
+    // IPv6 items in the cheapest form that holds them (see sets.cpp): blocks
+    // of 64 or more /64s as one packed word, other ranges on /64 boundaries
+    // as the top halves of their ends, anything else whole.
+    std::vector<std::uint64_t> v6_blocks_;
     std::vector<std::uint64_t> v6_starts_;
     std::vector<std::uint64_t> v6_ends_;
     std::vector<detail::Span6> v6_;
