@@ -5,10 +5,11 @@
 // the aligned blocks of one size inside a set come one at a time, so a caller
 // can stream millions of them without holding them.
 //
-// Costs, for n input items and sets of n and m ranges: building a set is
-// O(n) for IPv4 (radix sort of packed keys) and O(n log n) for IPv6, one read
-// when the input is already sorted; the set operations are O(n + m); listing
-// the CIDR blocks is O(width) per range.
+// Costs, for n input items and sets of n and m ranges: building a set is a
+// radix sort of packed 64-bit keys, O(n), for IPv4 and for IPv6 networks up
+// to /64 (O(n log n) for other IPv6 ranges), and one read when the input is
+// already sorted; the set operations are O(n + m); listing the CIDR blocks
+// is O(width) per range. Nothing is ever quadratic.
 #pragma once
 
 #include <cstddef>
