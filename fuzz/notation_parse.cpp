@@ -2,7 +2,11 @@
 // Subnet::parse reads them (value or error), through the fast path for plain
 // lines or not; an address-and-mask text gives an IPv4 network whose prefix
 // is the mask's, or one of the declared errors; a set entry is a valid range,
-// the network's own addresses when the text has no "-".
+// the network's own addresses when the text has no "-", else the range
+// between two host addresses as Subnet::parse reads them, or the error that
+// says which part is wrong.
+#include <optional>
+
 #include "cidrova/notation.hpp"
 #include "cidrova/text.hpp"
 #include "fuzz_support.hpp"
@@ -52,12 +56,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto entry = parse_set_entry(text);
     if (entry) FUZZ_CHECK(entry->is_valid());
-    if (trim_white_space(text).find('-') == std::string_view::npos) {
+    const std::string_view trimmed = trim_white_space(text);
+    const std::size_t dash = trimmed.find('-');
+    if (dash == std::string_view::npos) {
         FUZZ_CHECK(entry.has_value() == network.has_value());
         if (entry) FUZZ_CHECK(*entry == AddressRange::of(*network));
         if (!entry) FUZZ_CHECK(entry.error() == network.error());
-    } else if (!entry) {
-        FUZZ_CHECK(is_declared(entry.error().kind));
+        return 0;
+    }
+    // A range: each end a host address as Subnet::parse reads one, one
+    // family, the last not below the first.
+    const std::string_view ends[] = {trim_white_space(trimmed.substr(0, dash)),
+                                     trim_white_space(trimmed.substr(dash + 1))};
+    std::optional<Subnet> hosts[2];
+    for (int i = 0; i < 2; ++i) {
+        const auto s = Subnet::parse(ends[i]);
+        if (!ends[i].empty() && ends[i].find('/') == std::string_view::npos && s) hosts[i] = *s;
+    }
+    if (hosts[0] && hosts[1] && hosts[0]->family() == hosts[1]->family() &&
+        hosts[0]->address() <= hosts[1]->address()) {
+        FUZZ_CHECK(entry.has_value());
+        FUZZ_CHECK(*entry == (AddressRange{hosts[0]->family(), hosts[0]->address(), hosts[1]->address()}));
+    } else {
+        FUZZ_CHECK(!entry.has_value() && is_declared(entry.error().kind));
+        const Kind want = !hosts[0] ? Kind::InvalidRangeStart
+                          : !hosts[1] ? Kind::InvalidRangeEnd
+                          : hosts[0]->family() != hosts[1]->family() ? Kind::RangeMixedFamilies
+                                                                     : Kind::RangeEndBeforeStart;
+        FUZZ_CHECK(entry.error().kind == want);
     }
     return 0;
 }

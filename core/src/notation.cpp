@@ -168,6 +168,9 @@ std::expected<Subnet, NotationError> cidr(std::string_view text) noexcept {
 // A bare address of either family, chosen as Subnet::parse chooses.
 std::expected<AddressRange, SubnetParseError> address(std::string_view text) noexcept {
     if (text.empty()) return std::unexpected(SubnetParseError::of(SubnetParseError::Kind::Empty));
+    if (text.find('/') == std::string_view::npos) {
+        if (const auto plain = plain_cidr(text)) return AddressRange::of(*plain);
+    }
     if (text.find(':') != std::string_view::npos) {
         const auto a = Ipv6Address::parse(text);
         if (!a) return std::unexpected(SubnetParseError::of(a.error()));
