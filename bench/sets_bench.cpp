@@ -6,6 +6,8 @@
 // generators in route_gen.hpp, so every run measures the same lists.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "cidrova/notation.hpp"
 #include "cidrova/sets.hpp"
 #include "route_gen.hpp"
@@ -65,6 +67,7 @@ void add_lines(AddressSetBuilder& builder, std::string_view text) {
 
 AddressSet set_of_text(std::string_view text) {
     AddressSetBuilder builder;
+    builder.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     add_lines(builder, text);
     return builder.build();
 }

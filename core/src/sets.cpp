@@ -297,9 +297,9 @@ std::optional<std::pair<u128, u128>> blocks_within(u128 first, u128 last, u128 h
 
 // [SECTION] AddressSetBuilder
 
-void AddressSetBuilder::reserve(std::size_t v4_items, std::size_t v6_items) {
-    v4_.reserve(v4_items);
-    v6_blocks_.reserve(v6_items);
+void AddressSetBuilder::reserve(std::size_t items) {
+    v4_.reserve(items);
+    v6_blocks_.reserve(items);
 }
 
 void AddressSetBuilder::add_v6(u128 first, u128 last) {
@@ -368,18 +368,14 @@ AddressSet AddressSetBuilder::build() {
 
 AddressSet AddressSet::of(std::span<const Subnet> networks) {
     AddressSetBuilder b;
-    const auto v4 = static_cast<std::size_t>(std::count_if(networks.begin(), networks.end(),
-                                                           [](const Subnet& s) { return s.is_v4(); }));
-    b.reserve(v4, networks.size() - v4);
+    b.reserve(networks.size());
     for (const Subnet& s : networks) b.add(s);
     return b.build();
 }
 
 AddressSet AddressSet::of(std::span<const AddressRange> ranges) {
     AddressSetBuilder b;
-    const auto v4 = static_cast<std::size_t>(std::count_if(
-        ranges.begin(), ranges.end(), [](const AddressRange& r) { return r.family == Family::V4; }));
-    b.reserve(v4, ranges.size() - v4);
+    b.reserve(ranges.size());
     for (const AddressRange& r : ranges) b.add(r);
     return b.build();
 }

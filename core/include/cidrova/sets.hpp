@@ -43,7 +43,11 @@ class AddressSet;
 // rest.
 class AddressSetBuilder {
 public:
-    void reserve(std::size_t v4_items, std::size_t v6_items);
+    // Room for this many items of either family, in the forms nearly all of
+    // them take (IPv4, IPv6 networks up to /58), so a reader that knows its
+    // line count never copies a growing list. Room left unused is never
+    // touched, so it costs address space, not memory.
+    void reserve(std::size_t items);
     void add(const Subnet& network);
     // An invalid range (last before first, or past the family's width) adds nothing.
     void add(const AddressRange& range);
