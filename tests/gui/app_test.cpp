@@ -195,6 +195,95 @@ TEST(Shortcuts, WorkWhileATextFieldHasFocus) {
     EXPECT_EQ(h.app().calc_mode, CalcMode::Supernet);
 }
 
+// A chord as typing tools send it: Control down, key down, then the key and
+// Control up in either order (xdotool lets go of Control first). Cut into
+// the batches the window's event poll may deliver between two frames: bit i
+// of `cuts` ends a batch after event i.
+std::vector<std::vector<InputEvent>> chord_in_batches(int key, bool control_up_first, unsigned cuts) {
+    const int ctrl = GLFW_KEY_LEFT_CONTROL;
+    const InputEvent chord[] = {press(ctrl), press(key), release(control_up_first ? ctrl : key),
+                                release(control_up_first ? key : ctrl)};
+    std::vector<std::vector<InputEvent>> batches(1);
+    for (unsigned i = 0; i < 4; ++i) {
+        batches.back().push_back(chord[i]);
+        if (i < 3 && (cuts >> i & 1u)) batches.emplace_back();
+    }
+    return batches;
+}
+
+TEST(Shortcuts, ChordsHoweverTheEventsAreBatched) {
+    // Every way of cutting the four events into batches (all in one: cuts
+    // 0; Control alone first: cuts 1), in both release orders.
+    Harness h;
+    h.frame();
+    const int digits[] = {GLFW_KEY_3, GLFW_KEY_5, GLFW_KEY_1};
+    const CalcMode modes[] = {CalcMode::Supernet, CalcMode::Overlap, CalcMode::Calculator};
+    for (const bool control_up_first : {false, true}) {
+        for (unsigned cuts = 0; cuts < 8; ++cuts) {
+            for (int d = 0; d < 3; ++d) {
+                for (const auto& batch : chord_in_batches(digits[d], control_up_first, cuts)) h.events(batch);
+                EXPECT_EQ(to_string(h.app().calc_mode), to_string(modes[d]))
+                    << "digit " << d << ", cuts " << cuts << ", Control up first: " << control_up_first;
+                EXPECT_FALSE(ImGui::GetIO().KeyCtrl) << "Control is up again";
+            }
+        }
+    }
+}
+
+TEST(Shortcuts, UndoAndRedoChordsHoweverTheEventsAreBatched) {
+    Harness h;
+    h.frame();
+    CidrovaApp& app = h.app();
+    for (const bool control_up_first : {false, true}) {
+        for (unsigned cuts = 0; cuts < 8; ++cuts) {
+            app.push_undo();
+            app.map_subnets = {Subnet::v4(Ipv4Address(cuts << 8), 24)};
+            for (const auto& batch : chord_in_batches(GLFW_KEY_Z, control_up_first, cuts)) h.events(batch);
+            EXPECT_TRUE(app.map_subnets.empty()) << "undo, cuts " << cuts << ", Control up first: " << control_up_first;
+            for (const auto& batch : chord_in_batches(GLFW_KEY_Y, control_up_first, cuts)) h.events(batch);
+            EXPECT_EQ(app.map_subnets.size(), 1u) << "redo, cuts " << cuts << ", Control up first: " << control_up_first;
+            app.map_subnets.clear();
+        }
+    }
+}
+
+TEST(Shortcuts, EventsAfterAChordKeepTheirOrder) {
+    struct Case {
+        std::vector<InputEvent> batch;
+        CalcMode want;
+        const char* why;
+    };
+    const int ctrl = GLFW_KEY_LEFT_CONTROL;
+    const Case cases[] = {
+        {{press(ctrl), press(GLFW_KEY_1), release(GLFW_KEY_1), release(ctrl), press(GLFW_KEY_5), release(GLFW_KEY_5)},
+         CalcMode::Calculator,
+         "the 5 typed after Control was let go is no shortcut"},
+        {{press(ctrl), press(GLFW_KEY_3), release(GLFW_KEY_3), release(ctrl), press(ctrl), press(GLFW_KEY_5),
+          release(GLFW_KEY_5), release(ctrl)},
+         CalcMode::Overlap,
+         "two chords in one batch: both act, in order"},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.app().calc_mode = CalcMode::Supernet;
+        h.frame();
+        h.events(c.batch);
+        EXPECT_EQ(to_string(h.app().calc_mode), to_string(c.want)) << c.why;
+    }
+}
+
+TEST(Shortcuts, TypingKeepsItsOrderWithinOneBatch) {
+    // Backspace, then "x": ImGui reads a frame's characters before its
+    // keys, so both in one frame would type the x and erase it.
+    Harness h;
+    h.frame();
+    h.click("calculator/address");
+    h.type("ab");
+    h.events({press(GLFW_KEY_BACKSPACE), release(GLFW_KEY_BACKSPACE), press(GLFW_KEY_X), typed('x'),
+              release(GLFW_KEY_X)});
+    EXPECT_EQ(h.app().address_input, "ax");
+}
+
 std::vector<Subnet> list_of(int n) {
     std::vector<Subnet> out;
     for (int i = 0; i < n; ++i) out.push_back(Subnet::v4(Ipv4Address(static_cast<std::uint32_t>(i) << 8), 24));

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Smoke test of the real window program under Xvfb with a window manager:
 # it opens, draws the toolbar and the dark page, calculates a network typed
-# into the calculator, switches page with Control+2, and writes its settings
-# file when the window is closed.
+# into the calculator, switches page with quick Control+digit chords and with
+# Control+2, and writes its settings file when the window is closed.
 set -eu
 program=$1
 . "$(dirname "$0")/xvfb_session.sh"
@@ -15,11 +15,15 @@ pixel() {  # pixel X Y -> hex colour of the window at that point
     import -window "$window" "$work/shot.png"
     convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
 }
-wait_for_pixel() {  # X Y COLOUR
-    for _ in $(seq 50); do
+poll_pixel() {  # X Y COLOUR [TRIES]: looks up to TRIES (50) times, 0.2 s apart
+    for _ in $(seq "${4:-50}"); do
         [ "$(pixel "$1" "$2")" = "$3" ] && return 0
         sleep 0.2
     done
+    return 1
+}
+wait_for_pixel() {  # X Y COLOUR
+    poll_pixel "$@" && return 0
     echo "pixel ($1,$2) is $(pixel "$1" "$2"), expected $3"
     return 1
 }
@@ -53,6 +57,29 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 [ "$(accent_pixels)" -gt 5000 ] || { echo "no result drawn: $(accent_pixels) accent pixels"; exit 1; }
+
+# Fifty quick chords in a row, Control+3, 5 and 1 in turn, so each one must
+# change the page: its segment of the work-mode row turns blue. Typing tools
+# send a chord's four events a few milliseconds apart (xdotool's default) or
+# all at once (--delay 0), so key and Control may both be let go before the
+# window's next frame.
+segment_x() { case $1 in 1) echo 147 ;; 3) echo 272 ;; 5) echo 338 ;; esac; }
+chords() {  # chords XDOTOOL_OPTION... -> how many of 50 chords changed the page
+    hits=0 n=0
+    while [ $n -lt 50 ]; do
+        digit=$(echo "3 5 1" | cut -d' ' -f$((n % 3 + 1)))
+        xdotool key "$@" "ctrl+$digit"
+        poll_pixel "$(segment_x "$digit")" 13 3B8AF0 15 && hits=$((hits + 1))
+        n=$((n + 1))
+    done
+    echo $hits
+}
+hits=$(chords)
+echo "50 chords with xdotool key at its default speed: $hits changed the page"
+[ "$hits" -eq 50 ] || exit 1
+hits=$(chords --delay 0)
+echo "50 chords with xdotool key --delay 0: $hits changed the page"
+[ "$hits" -eq 50 ] || exit 1
 
 # Control+2: the VLSM segment turns blue.
 xdotool keydown ctrl+2; sleep 0.3; xdotool keyup ctrl+2  # held across frames, also in slow builds
