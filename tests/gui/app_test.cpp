@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "calculator_helpers.hpp"
 #include "file_io.hpp"
 #include "fonts.hpp"
 #include "harness.hpp"
@@ -323,6 +324,51 @@ TEST(Undo, SnapshotsAndShortcuts) {
     EXPECT_TRUE(app.redo_stack.empty());
     h.key(GLFW_KEY_Y, true);
     EXPECT_EQ(app.map_subnets.size(), 7u);
+}
+
+TEST(Undo, ActsOnTheMapWhicheverTextFieldHasFocus) {
+    // Control+Z and Control+Y belong to the subnet map: a focused field
+    // keeps its text (ImGui's own text undo would take the last typing
+    // back), so the calculator's inputs and result stay as they are.
+    struct Case {
+        CalcMode page;
+        const char* field;
+        const char* text;
+        std::string CidrovaApp::*input;
+        const char* why;
+    };
+    const Case cases[] = {
+        {CalcMode::Calculator, "calculator/prefix", "25", &CidrovaApp::prefix_input, "prefix: would become 2"},
+        {CalcMode::Calculator, "calculator/address", "10.1.2.3", &CidrovaApp::address_input, "address"},
+        {CalcMode::Calculator, "calculator/split", "27", &CidrovaApp::split_prefix_input, "split prefix"},
+        {CalcMode::Vlsm, "vlsm/address", "10.0.0.0", &CidrovaApp::vlsm_address_input, "another page's field"},
+        {CalcMode::Overlap, "overlap/input", "10.0.0.0/8\n10.0.0.0/9", &CidrovaApp::overlap_input, "a text area"},
+    };
+    for (const Case& c : cases) {
+        for (const bool history : {false, true}) {
+            Harness h({}, TALL);
+            enter(h, "192.168.1.0", "24", "26");
+            if (history) choose(h, "map/block/1", "map/menu/split");
+            CidrovaApp& app = h.app();
+            app.calc_mode = c.page;
+            h.frame();
+            h.type_into(c.field, c.text);
+            ASSERT_EQ(app.*c.input, c.text) << c.why;
+            const std::string result = app.calc_result ? app.calc_result->subnet.cidr() : "";
+            const std::vector<Subnet> map = app.map_subnets;
+            const std::size_t depth = app.undo_stack.size();
+
+            h.key(GLFW_KEY_Z, true);
+            EXPECT_EQ(app.*c.input, c.text) << c.why << ", history " << history;
+            EXPECT_EQ(app.calc_result ? app.calc_result->subnet.cidr() : "", result) << c.why;
+            EXPECT_EQ(app.map_subnets == map, !history) << c.why << ": the map is undone when it can be";
+            EXPECT_EQ(app.undo_stack.size(), history ? depth - 1 : depth) << c.why;
+
+            h.key(GLFW_KEY_Y, true);
+            EXPECT_EQ(app.*c.input, c.text) << c.why << ", history " << history;
+            EXPECT_EQ(app.map_subnets, map) << c.why;
+        }
+    }
 }
 
 TEST(Language, ChangeEmptiesTheKeysAndRebuildsFonts) {

@@ -58,6 +58,23 @@ for _ in $(seq 50); do
 done
 [ "$(accent_pixels)" -gt 5000 ] || { echo "no result drawn: $(accent_pixels) accent pixels"; exit 1; }
 
+# Control+Z with the prefix field focused and nothing to undo changes nothing
+# on screen: undo belongs to the subnet map, not to the field's text. Moving
+# the pointer onto the Light segment afterwards shows, by its hover look,
+# that the window has handled the chord; the page below the toolbar must be
+# as it was, but for the field's blinking text cursor (one column at most).
+import -window "$window" "$work/before.png"
+xdotool key ctrl+z
+xdotool mousemove --window "$window" 555 24
+wait_for_pixel 540 13 484848
+import -window "$window" "$work/after.png"
+changed=$(convert "$work/before.png" "$work/after.png" -crop 4000x4000+0+48 +repage \
+    -compose difference -composite -threshold 0 -format '%@' info: 2>/dev/null)
+case $changed in
+    0x0+*|1x*|2x*) ;;
+    *) echo "Control+Z in the prefix field changed the page: $changed"; exit 1 ;;
+esac
+
 # Fifty quick chords in a row, Control+3, 5 and 1 in turn, so each one must
 # change the page: its segment of the work-mode row turns blue. Typing tools
 # send a chord's four events a few milliseconds apart (xdotool's default) or

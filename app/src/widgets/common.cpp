@@ -71,6 +71,12 @@ void space(float points) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points)
 
 namespace {
 
+// Control+Z and Control+Y undo and redo the subnet map whatever has the
+// keyboard focus; a field that also took back its own last typing would
+// change the calculator's inputs under the user. So no field keeps a text
+// undo history of its own.
+constexpr ImGuiInputTextFlags FIELD_FLAGS = ImGuiInputTextFlags_NoUndoRedo;
+
 void paint_example(const char* example, FontFamily family, int size) {
     if (!example || ImGui::IsItemActive()) return;
     const ImVec2 a = ImGui::GetItemRectMin();
@@ -88,7 +94,7 @@ bool text_field(const char* id, std::string& text, float width, FontFamily famil
                 ImGuiInputTextCallback callback, void* user_data) {
     ImGui::PushFont(font(family, size));
     ImGui::SetNextItemWidth(width);
-    const ImGuiInputTextFlags flags = callback ? ImGuiInputTextFlags_CallbackAlways : ImGuiInputTextFlags_None;
+    const ImGuiInputTextFlags flags = FIELD_FLAGS | (callback ? ImGuiInputTextFlags_CallbackAlways : 0);
     const bool changed = ImGui::InputText(id, &text, flags, callback, user_data);
     ImGui::PopFont();
     if (text.empty()) paint_example(example, family, size);
@@ -106,7 +112,7 @@ bool text_area(const char* id, std::string& text, float width, int rows, FontFam
                const char* example) {
     ImGui::PushFont(font(family, size));
     const float height = ImGui::GetTextLineHeight() * static_cast<float>(rows) + ImGui::GetStyle().FramePadding.y * 2;
-    const bool changed = ImGui::InputTextMultiline(id, &text, ImVec2(width, height));
+    const bool changed = ImGui::InputTextMultiline(id, &text, ImVec2(width, height), FIELD_FLAGS);
     ImGui::PopFont();
     if (text.empty() && example && !ImGui::IsItemActive()) {
         // Multi-line examples start at the top-left like the text would.
