@@ -436,6 +436,35 @@ TEST(Theme, SwitchingBackAndForthGivesIdenticalStyle) {
     EXPECT_EQ(ImGui::GetColorU32(ImGuiCol_TextDisabled), to_imgui(palette_for(Theme::Dark).hint_text));
 }
 
+TEST(Theme, PremultipliedColoursOverTheirBackdrop) {
+    // What the renderer's premultiplied blending gives: the colour plus the
+    // backdrop times one minus alpha, each channel at most 255. ImGui's
+    // straight-alpha style entries get these opaque results.
+    struct Case {
+        Rgba top, backdrop, want;
+        const char* why;
+    };
+    const Palette& dark = palette_for(Theme::Dark);
+    const Palette& light = palette_for(Theme::Light);
+    const Case cases[] = {
+        {dark.selection_fill, dark.text_field_fill, rgb(0x5BAAFF), "dark selected text: blue past its alpha"},
+        {dark.selection_fill, dark.group_fill, rgb(0x55A4FF), "dark chosen list entry"},
+        {light.selection_fill, light.text_field_fill, rgb(0x9FB7DB), "light selected text"},
+        {dark.row_selected, dark.group_fill, rgb(0x5FAEFF), "dark selected row"},
+        {rgb(0x123456), rgb(0xFFFFFF), rgb(0x123456), "opaque covers"},
+        {Rgba{0, 0, 0, 0}, rgb(0x2A2A2A), rgb(0x2A2A2A), "transparent shows the backdrop"},
+    };
+    for (const Case& c : cases) {
+        const Rgba got = over(c.top, c.backdrop);
+        EXPECT_EQ(to_imgui(got), to_imgui(c.want)) << c.why;
+    }
+    // ImGui's style holds them, not an un-premultiplied approximation.
+    Harness h;
+    h.frame();
+    EXPECT_EQ(ImGui::GetColorU32(ImGuiCol_TextSelectedBg), to_imgui(rgb(0x5BAAFF)));
+    EXPECT_EQ(ImGui::GetColorU32(ImGuiCol_Header), to_imgui(rgb(0x55A4FF)));
+}
+
 TEST(Fit, FollowsContentAfterTwoEqualFramesWithinLimits) {
     Harness h;
     // Little content: the wanted height is the 400-point minimum; the

@@ -6,27 +6,8 @@
 set -eu
 program=$1
 . "$(dirname "$0")/xvfb_session.sh"
-"$program" >"$work/log" 2>&1 &
-app_pid=$!
-window=$(timeout 20 xdotool search --sync --class brenmoor-cidrova | head -n 1)
-[ -n "$window" ] || { echo "no window"; cat "$work/log"; exit 1; }
-
-pixel() {  # pixel X Y -> hex colour of the window at that point
-    import -window "$window" "$work/shot.png"
-    convert "$work/shot.png" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
-}
-poll_pixel() {  # X Y COLOUR [TRIES]: looks up to TRIES (50) times, 0.2 s apart
-    for _ in $(seq "${4:-50}"); do
-        [ "$(pixel "$1" "$2")" = "$3" ] && return 0
-        sleep 0.2
-    done
-    return 1
-}
-wait_for_pixel() {  # X Y COLOUR
-    poll_pixel "$@" && return 0
-    echo "pixel ($1,$2) is $(pixel "$1" "$2"), expected $3"
-    return 1
-}
+. "$(dirname "$0")/window_pixels.sh"
+start_window "$program"
 
 # The toolbar (#2A2A2A) and the dark central page (#1E1E1E).
 wait_for_pixel 450 40 2A2A2A
@@ -35,9 +16,7 @@ wait_for_pixel 400 300 1E1E1E
 wait_for_pixel 125 24 3B8AF0
 
 accent_pixels() {  # how many pixels of the page, below the toolbar, are accent blue
-    import -window "$window" "$work/shot.png"
-    convert "$work/shot.png" -crop 4000x4000+0+60 +repage -fill black +opaque '#3B8AF0' \
-        -fill white -opaque '#3B8AF0' -format '%[fx:int(mean*w*h)]' info:
+    count_pixels 3B8AF0 4000x4000+0+60
 }
 
 # Before anything is typed only the selected radio button is blue.

@@ -158,23 +158,17 @@ bool button(const char* text, const Palette& p, int size, ImVec2 padding) {
 }
 
 void fill_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba c, float rounding) {
-    if (c.a == 255 || !premultiplied_blend_callback) {
-        dl->AddRectFilled(a, b, col(c), rounding);
-        return;
-    }
-    dl->AddCallback(premultiplied_blend_callback, nullptr);
-    dl->AddRectFilled(a, b, IM_COL32(c.r, c.g, c.b, c.a), rounding);
-    dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    const bool blend = c.a != 255 && premultiplied_blend_callback;
+    if (blend) dl->AddCallback(premultiplied_blend_callback, nullptr);
+    dl->AddRectFilled(a, b, col(c), rounding);
+    if (blend) dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
 
 void line_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba c, float thickness) {
-    if (c.a == 255 || !premultiplied_blend_callback) {
-        dl->AddLine(a, b, col(c), thickness);
-        return;
-    }
-    dl->AddCallback(premultiplied_blend_callback, nullptr);
-    dl->AddLine(a, b, IM_COL32(c.r, c.g, c.b, c.a), thickness);
-    dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    const bool blend = c.a != 255 && premultiplied_blend_callback;
+    if (blend) dl->AddCallback(premultiplied_blend_callback, nullptr);
+    dl->AddLine(a, b, col(c), thickness);
+    if (blend) dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
 
 void copy_menu(const char* id, std::string_view value, const char* copy_text) {
