@@ -168,7 +168,9 @@ void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
     }
     ImGui::PopID();
 
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(r_min.x, r_max.y - 0.5f), ImVec2(r_max.x, r_max.y - 0.5f),
+    // AddLine strokes half a pixel below and right of its points: the line
+    // fills the toolbar's last row of pixels.
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(r_min.x, r_max.y - 1), ImVec2(r_max.x, r_max.y - 1),
                                         col(p.group_border));
     ImGui::PopStyleVar(2);
     ImGui::End();
@@ -183,8 +185,7 @@ void CidrovaApp::status_bar(const Palette& p, const Strings& s) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
     ImGui::Begin("status_bar", nullptr, PANEL_FLAGS | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     const ImVec2 pos = ImGui::GetWindowPos();
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(pos.x, pos.y + 0.5f), ImVec2(pos.x + display.x, pos.y + 0.5f),
-                                        col(p.group_border));
+    ImGui::GetWindowDrawList()->AddLine(pos, ImVec2(pos.x + display.x, pos.y), col(p.group_border));
     const float line = prop(11)->FontSize * ImGui::GetIO().FontGlobalScale;
     ImGui::SetCursorPosY((STATUS_HEIGHT - line) * 0.5f);
     label(calc_result ? s.status_ready : s.hint_enter_address, 11, p.muted_text);

@@ -8,6 +8,8 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include <cmath>
+
 #include "probe.hpp"
 
 namespace cidrova {
@@ -39,12 +41,22 @@ GroupFrame::~GroupFrame() {
     w->DC.Indent.x = saved_indent_;
     const ImVec2 end(start_.x + width_, bottom);
     splitter_.SetCurrentChannel(w->DrawList, 0);
-    w->DrawList->AddRectFilled(start_, end, col(palette_.group_fill), 6);
-    w->DrawList->AddRect(ImVec2(start_.x + 0.5f, start_.y + 0.5f), ImVec2(end.x - 0.5f, end.y - 0.5f),
-                         col(palette_.group_border), 6, 0, 1);
+    // AddRect strokes half a pixel inside the rectangle it is given: on a
+    // rectangle of whole pixels the 1-point border fills exactly the outer
+    // row and column of pixels.
+    const ImVec2 a = snap_to_pixels(start_);
+    const ImVec2 b = snap_to_pixels(end);
+    w->DrawList->AddRectFilled(a, b, col(palette_.group_fill), 6);
+    w->DrawList->AddRect(a, b, col(palette_.group_border), 6, 0, 1);
     splitter_.Merge(w->DrawList);
     ImGui::SetCursorScreenPos(start_);
     ImGui::Dummy(ImVec2(width_, end.y - start_.y));
+}
+
+ImVec2 snap_to_pixels(ImVec2 p) {
+    const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+    const auto snap = [](float v, float s) { return s > 0 ? std::round(v * s) / s : v; };
+    return ImVec2(snap(p.x, scale.x), snap(p.y, scale.y));
 }
 
 void label(std::string_view text, int size, Rgba colour, bool monospace) {

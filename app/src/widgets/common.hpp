@@ -40,6 +40,11 @@ private:
 
 inline constexpr float GROUP_MARGIN = 12;
 
+// The nearest corner of a pixel, so that 1-point lines drawn along a
+// rectangle land on whole rows and columns of pixels instead of two at half
+// strength.
+ImVec2 snap_to_pixels(ImVec2 p);
+
 // A label in the proportional (or monospace) font at `size` points.
 void label(std::string_view text, int size, Rgba colour, bool monospace = false);
 // Same, as one unformatted line; returns its rectangle's hover/click state.
