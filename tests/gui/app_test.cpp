@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <set>
 
 #include "calculator_helpers.hpp"
 #include "file_io.hpp"
@@ -463,6 +464,71 @@ TEST(Theme, PremultipliedColoursOverTheirBackdrop) {
     h.frame();
     EXPECT_EQ(ImGui::GetColorU32(ImGuiCol_TextSelectedBg), to_imgui(rgb(0x5BAAFF)));
     EXPECT_EQ(ImGui::GetColorU32(ImGuiCol_Header), to_imgui(rgb(0x55A4FF)));
+}
+
+// The colours of the uniform triangles (fills, glyph boxes, line quads)
+// drawn topmost over the points of a row, left to right.
+std::set<ImU32> colours_along(ImVec2 from, float length) {
+    std::set<ImU32> out;
+    for (float x = 0; x < length; x += 0.5f) out.insert(colour_at(ImVec2(from.x + x, from.y)));
+    return out;
+}
+
+TEST(WidgetStates, TextFillAndOutlineColoursInBothThemes) {
+    // ImGui 1.86 has no style entries for these: idle fields and the
+    // language box write in `widget_text` (ImGui's text colour is the
+    // labels' `strong_text`), the box's face takes `widget_hover_fill` under
+    // the pointer, a pressed button's text is white, and a focused field
+    // has a 2-point `accent` outline.
+    for (const Theme theme : {Theme::Dark, Theme::Light}) {
+        const char* name = theme == Theme::Dark ? "dark" : "light";
+        TempDir dir;
+        Harness h({std::nullopt, dir.write("cidrova.ini", theme == Theme::Dark ? "theme=Dark" : "theme=Light")}, TALL);
+        enter(h, "192.168.1.130", "24", "26");
+        const Palette& p = palette_for(theme);
+        const ImU32 widget_text = colour_of(p.widget_text);
+        const ImU32 strong_text = colour_of(p.strong_text);
+
+        const auto field = h.rect("calculator/address");
+        const float field_mid = (field.min.y + field.max.y) * 0.5f;
+        const auto in_field = colours_along(ImVec2(field.min.x + 4, field_mid), 60);
+        EXPECT_TRUE(in_field.count(widget_text)) << name << ": field text";
+        EXPECT_FALSE(in_field.count(strong_text)) << name << ": field text";
+
+        const auto lang = h.rect("toolbar/lang");
+        const float lang_mid = (lang.min.y + lang.max.y) * 0.5f;
+        auto on_face = colours_along(ImVec2(lang.min.x + 4, lang_mid), 60);
+        EXPECT_TRUE(on_face.count(widget_text)) << name << ": language box text";
+        EXPECT_FALSE(on_face.count(strong_text)) << name << ": language box text";
+        EXPECT_EQ(colour_at(ImVec2(lang.min.x + 30, lang.min.y + 4)), colour_of(p.widget_fill)) << name;
+        h.move_mouse(lang.centre());
+        EXPECT_EQ(colour_at(ImVec2(lang.min.x + 30, lang.min.y + 4)), colour_of(p.widget_hover_fill))
+            << name << ": language box under the pointer";
+
+        // The Export button, held down: accent fill, white text.
+        const auto button = h.rect("calculator/export");
+        const ImVec2 text_row(button.min.x, (button.min.y + button.max.y) * 0.5f);
+        ImGuiIO& io = ImGui::GetIO();
+        h.move_mouse(button.centre());
+        EXPECT_FALSE(colours_along(text_row, button.max.x - button.min.x).count(colour_of(WHITE))) << name;
+        io.MouseDown[0] = true;
+        h.frames(2);
+        const auto pressed = colours_along(text_row, button.max.x - button.min.x);
+        EXPECT_TRUE(pressed.count(colour_of(WHITE))) << name << ": pressed button text";
+        EXPECT_TRUE(pressed.count(colour_of(p.accent))) << name << ": pressed button fill";
+        EXPECT_FALSE(pressed.count(widget_text)) << name << ": pressed button text";
+        h.move_mouse(ImVec2(4, 4));  // let go away from the button: no export
+        io.MouseDown[0] = false;
+        h.frames(2);
+
+        // Focus: an outline over the field's edge (its exact width shows
+        // only in pixels: the look test under Xvfb reads them).
+        const ImVec2 edge(field.min.x + 30, field.min.y + 1);
+        EXPECT_NE(colour_at(edge), colour_of(p.accent)) << name;
+        h.click("calculator/address");
+        EXPECT_EQ(colour_at(edge), colour_of(p.accent)) << name << ": focus outline";
+        EXPECT_TRUE(colours_along(ImVec2(field.min.x + 4, field_mid), 60).count(widget_text)) << name << ": focused";
+    }
 }
 
 TEST(Fit, FollowsContentAfterTwoEqualFramesWithinLimits) {
