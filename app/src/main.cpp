@@ -183,7 +183,8 @@ int main() {
         if (exit_after_first_frame) break;
     }
 
-    app->on_exit();
+    // A start-up benchmark run must leave the user's settings as they were.
+    if (!exit_after_first_frame) app->on_exit();
     app.reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();

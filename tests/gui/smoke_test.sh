@@ -2,11 +2,20 @@
 # Smoke test of the real window program under Xvfb with a window manager:
 # it opens, draws the toolbar and the dark page, calculates a network typed
 # into the calculator, switches page with quick Control+digit chords and with
-# Control+2, and writes its settings file when the window is closed.
+# Control+2, and writes its settings file when the window is closed (but not
+# when the start-up benchmark makes it exit after its first frame).
 set -eu
 program=$1
 . "$(dirname "$0")/xvfb_session.sh"
 . "$(dirname "$0")/window_pixels.sh"
+settings="$HOME/.config/Brenmoor/Cidrova/cidrova.ini"
+
+# The start-up benchmark's switch: the window closes after its first frame
+# and, unlike a closed window, leaves the settings alone.
+CIDROVA_BENCH_EXIT_AFTER_FIRST_FRAME=1 timeout 20 "$program" >"$work/log" 2>&1 ||
+    { echo "first-frame run failed"; cat "$work/log"; exit 1; }
+[ ! -e "$settings" ] || { echo "the first-frame run wrote $settings"; exit 1; }
+
 start_window "$program"
 
 # The toolbar (#2A2A2A) and the dark central page (#1E1E1E).
@@ -85,7 +94,6 @@ wait_for_pixel 200 24 3B8AF0
 xdotool key alt+F4
 for _ in $(seq 50); do kill -0 $app_pid 2>/dev/null || break; sleep 0.2; done
 if kill -0 $app_pid 2>/dev/null; then echo "still running after close"; exit 1; fi
-settings="$HOME/.config/Brenmoor/Cidrova/cidrova.ini"
 expected=$(printf 'theme=Dark\nip_version=V4\ncalc_mode=Vlsm\nlanguage=en')
 [ "$(cat "$settings")" = "$expected" ] || { echo "settings: $(cat "$settings")"; exit 1; }
 echo "smoke test passed"
