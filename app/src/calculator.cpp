@@ -152,13 +152,17 @@ std::optional<std::vector<Subnet>> first_subnets(const Subnet& network, unsigned
     return out;
 }
 
+// The key holds the split prefix as a number, not as typed: a split on the
+// map rewrites "+26", " 26" or "026" as "26", which must not re-enumerate
+// the network and throw the edited list away. Text that is no prefix keys
+// as empty and enumerates nothing.
 void enumerate(CidrovaApp& app, const Subnet& network) {
-    std::string key = app.split_prefix_input;
+    const auto target = parse_u8_decimal(trim_white_space(app.split_prefix_input));
+    std::string key = target ? std::to_string(*target) : std::string();
     key.append("|").append(network.cidr());
     if (key == app.enumeration_key) return;
     app.enumeration_key = std::move(key);
 
-    const auto target = parse_u8_decimal(trim_white_space(app.split_prefix_input));
     if (!target) return;
     if (auto list = network.enumerate(*target)) {
         app.map_subnets = std::move(*list);

@@ -23,6 +23,7 @@
 
 #include "app.hpp"
 #include "fonts.hpp"
+#include "platform/key_deferral.hpp"
 #include "platform/platform.hpp"
 #include "widgets/common.hpp"
 
@@ -113,43 +114,15 @@ void premultiplied_blend(const ImDrawList*, const ImDrawCmd*) { glBlendFunc(GL_O
 
 void glfw_error(int code, const char* description) { std::fprintf(stderr, "cidrova: GLFW error %d: %s\n", code, description); }
 
-// ImGui 1.86 sees keys as a state per frame (io.KeysDown): a key pressed and
-// released between two frames (a quick Return or Backspace while a frame is
-// slow, or typed by a tool) would never be seen pressed. Releases of keys
-// pressed since the last frame are therefore held back until that frame has
-// run, so every press lasts at least one frame.
-struct KeyDeferral {
-    GLFWkeyfun imgui_callback = nullptr;
-    std::vector<int> pressed_this_frame;
-    std::vector<std::pair<int, int>> held_releases;  // key, scancode
-    int mods = 0;
-};
+// Key and character events reach ImGui through the deferral, so quick
+// keystrokes and chords last at least one frame (see key_deferral.hpp).
 KeyDeferral key_deferral;
 
 void key_callback(GLFWwindow* window, int key, int scancode, int action, int mods) {
-    KeyDeferral& d = key_deferral;
-    if (action == GLFW_PRESS) d.pressed_this_frame.push_back(key);
-    if (action == GLFW_RELEASE &&
-        std::find(d.pressed_this_frame.begin(), d.pressed_this_frame.end(), key) != d.pressed_this_frame.end()) {
-        d.held_releases.emplace_back(key, scancode);
-        d.mods = mods;
-        return;
-    }
-    if (d.imgui_callback) d.imgui_callback(window, key, scancode, action, mods);
+    key_deferral.key(window, key, scancode, action, mods);
 }
 
-// Called after each frame: the held releases reach ImGui for the next one.
-bool release_held_keys(GLFWwindow* window) {
-    KeyDeferral& d = key_deferral;
-    d.pressed_this_frame.clear();
-    if (d.held_releases.empty()) return false;
-    const auto releases = std::move(d.held_releases);
-    d.held_releases.clear();
-    for (const auto& [key, scancode] : releases) {
-        if (d.imgui_callback) d.imgui_callback(window, key, scancode, GLFW_RELEASE, d.mods);
-    }
-    return true;
-}
+void char_callback(GLFWwindow* window, unsigned int codepoint) { key_deferral.character(window, codepoint); }
 
 }  // namespace
 
@@ -196,7 +169,11 @@ int main(int argc, char** argv) {
     io.IniFilename = nullptr;  // nothing is persisted through ImGui's own storage
     io.LogFilename = nullptr;
     ImGui_ImplGlfw_InitForOpenGL(window, true);
-    key_deferral.imgui_callback = glfwSetKeyCallback(window, key_callback);
+    // ImGui's backend installed its callbacks; they now take the events
+    // from the deferral.
+    const GLFWkeyfun imgui_keys = glfwSetKeyCallback(window, key_callback);
+    const GLFWcharfun imgui_chars = glfwSetCharCallback(window, char_callback);
+    key_deferral.set_sinks(imgui_keys, imgui_chars);
     ImGui_ImplOpenGL3_Init("#version 130");
     premultiplied_blend_callback = premultiplied_blend;
 
@@ -245,7 +222,7 @@ int main(int argc, char** argv) {
         app->ui();
         ImGui::Render();
         if (ImGui::IsAnyMouseDown() || app->wants_next_frame) busy_frames = std::max(busy_frames, 2);
-        if (release_held_keys(window)) busy_frames = std::max(busy_frames, 2);
+        if (key_deferral.frame_done(window)) busy_frames = std::max(busy_frames, 2);
 
         int fw = 0, fh = 0;
         glfwGetFramebufferSize(window, &fw, &fh);
@@ -257,7 +234,8 @@ int main(int argc, char** argv) {
         if (exit_after_first_frame) break;
     }
 
-    app->on_exit();
+    // A start-up benchmark run must leave the user's settings as they were.
+    if (!exit_after_first_frame) app->on_exit();
     app.reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();
