@@ -20,7 +20,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: all deps configure build run test test-sanitize fuzz fuzz-build bench install clean
+.PHONY: all deps configure build run test test-sanitize test-deb fuzz fuzz-build bench install deb clean
 
 all: build
 
@@ -45,6 +45,7 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j 2
 	@$(MAKE) --no-print-directory test-sanitize fuzz-build
 	fuzz/run $(FUZZ_BUILD_DIR) $(FUZZ_TEST_SECONDS)
+	@$(MAKE) --no-print-directory test-deb
 
 $(SANITIZE_BUILD_DIR)/build.ninja:
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -64,12 +65,23 @@ fuzz: fuzz-build
 	fuzz/run $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
 bench: configure
-	cmake --build $(BUILD_DIR) --target core_bench planning_bench
+	cmake --build $(BUILD_DIR) --target core_bench planning_bench sets_bench
 	$(BUILD_DIR)/bench/core_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	$(BUILD_DIR)/bench/planning_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	$(BUILD_DIR)/bench/sets_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
+# The Debian package cidrova_<version>_<arch>.deb, built with dpkg-buildpackage
+# from debian/ on a copy of the source in build-deb/.
+deb: deps
+	scripts/build-deb
+
+# The package built and checked: lintian, its contents and dependencies, and
+# the installed files at work.
+test-deb: deb
+	tests/packaging/check_deb.sh "$$(scripts/build-deb --name)"
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR) build-deb

@@ -9,15 +9,21 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app.hpp"
 #include "fonts.hpp"
+#include "platform/key_deferral.hpp"
 #include "platform/keys.hpp"
 #include "platform/platform.hpp"
 #include "widgets/common.hpp"
@@ -67,52 +73,68 @@ private:
     GLFWwindow* window_;
 };
 
+#ifndef CIDROVA_VERSION
+#define CIDROVA_VERSION "unknown"
+#endif
+
+constexpr std::string_view HELP =
+    "Usage: cidrova [--help | --version]\n"
+    "\n"
+    "Opens Cidrova, the subnet calculator for IPv4 and IPv6 networks, in a window.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help    show this help and exit\n"
+    "  --version     show the version and exit\n"
+    "\n"
+    "The keyboard shortcuts, the settings file and the interface languages are\n"
+    "described in cidrova(1); cidrova-cli(1) does the same calculations for\n"
+    "scripts and pipes.\n";
+
+// --help and --version answer without opening a window, so they work on a
+// machine without a display; any other argument is a usage error (status 2).
+// Returns the exit status when the program should stop here.
+std::optional<int> answer_command_line(int argc, char** argv) {
+    if (argc < 2) return std::nullopt;
+    const std::string_view arg = argv[1];
+    std::string text;
+    int status = 0;
+    if (argc == 2 && (arg == "--help" || arg == "-h")) {
+        text = HELP;
+    } else if (argc == 2 && arg == "--version") {
+        text = "cidrova " CIDROVA_VERSION "\n";
+    } else {
+        const std::string_view bad = (arg == "--help" || arg == "-h" || arg == "--version") ? argv[2] : arg;
+        text = "cidrova: unexpected argument '" + std::string(bad) + "'\nTry 'cidrova --help'.\n";
+        status = 2;
+    }
+    std::FILE* out = status == 0 ? stdout : stderr;
+    if ((std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0) && status == 0) {
+        std::fprintf(stderr, "cidrova: cannot write the output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return status;
+}
+
 // Premultiplied blending for the palette's translucent fills.
 void premultiplied_blend(const ImDrawList*, const ImDrawCmd*) { glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
 
 void glfw_error(int code, const char* description) { std::fprintf(stderr, "cidrova: GLFW error %d: %s\n", code, description); }
 
-// ImGui 1.86 sees keys as a state per frame (io.KeysDown): a key pressed and
-// released between two frames (a quick Return or Backspace while a frame is
-// slow, or typed by a tool) would never be seen pressed. Releases of keys
-// pressed since the last frame are therefore held back until that frame has
-// run, so every press lasts at least one frame.
-struct KeyDeferral {
-    GLFWkeyfun imgui_callback = nullptr;
-    std::vector<int> pressed_this_frame;
-    std::vector<std::pair<int, int>> held_releases;  // key, scancode
-    int mods = 0;
-};
+// Key and character events reach ImGui through the deferral, so quick
+// keystrokes and chords last at least one frame (see key_deferral.hpp).
 KeyDeferral key_deferral;
 
 void key_callback(GLFWwindow* window, int key, int scancode, int action, int mods) {
-    KeyDeferral& d = key_deferral;
-    if (action == GLFW_PRESS) d.pressed_this_frame.push_back(key);
-    if (action == GLFW_RELEASE &&
-        std::find(d.pressed_this_frame.begin(), d.pressed_this_frame.end(), key) != d.pressed_this_frame.end()) {
-        d.held_releases.emplace_back(key, scancode);
-        d.mods = mods;
-        return;
-    }
-    if (d.imgui_callback) d.imgui_callback(window, key, scancode, action, mods);
+    key_deferral.key(window, key, scancode, action, mods);
 }
 
-// Called after each frame: the held releases reach ImGui for the next one.
-bool release_held_keys(GLFWwindow* window) {
-    KeyDeferral& d = key_deferral;
-    d.pressed_this_frame.clear();
-    if (d.held_releases.empty()) return false;
-    const auto releases = std::move(d.held_releases);
-    d.held_releases.clear();
-    for (const auto& [key, scancode] : releases) {
-        if (d.imgui_callback) d.imgui_callback(window, key, scancode, GLFW_RELEASE, d.mods);
-    }
-    return true;
-}
+void char_callback(GLFWwindow* window, unsigned int codepoint) { key_deferral.character(window, codepoint); }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const auto status = answer_command_line(argc, argv)) return *status;
+
     int icon_w = 0, icon_h = 0, icon_channels = 0;
     stbi_uc* icon = stbi_load_from_memory(ICON_PNG, static_cast<int>(ICON_PNG_SIZE), &icon_w, &icon_h,
                                           &icon_channels, 4);
@@ -153,7 +175,11 @@ int main() {
     io.IniFilename = nullptr;  // nothing is persisted through ImGui's own storage
     io.LogFilename = nullptr;
     ImGui_ImplGlfw_InitForOpenGL(window, true);
-    key_deferral.imgui_callback = glfwSetKeyCallback(window, key_callback);
+    // ImGui's backend installed its callbacks; they now take the events
+    // from the deferral.
+    const GLFWkeyfun imgui_keys = glfwSetKeyCallback(window, key_callback);
+    const GLFWcharfun imgui_chars = glfwSetCharCallback(window, char_callback);
+    key_deferral.set_sinks(imgui_keys, imgui_chars);
     ImGui_ImplOpenGL3_Init("#version 130");
     premultiplied_blend_callback = premultiplied_blend;
 
@@ -202,7 +228,7 @@ int main() {
         app->ui();
         ImGui::Render();
         if (ImGui::IsAnyMouseDown() || app->wants_next_frame) busy_frames = std::max(busy_frames, 2);
-        if (release_held_keys(window)) busy_frames = std::max(busy_frames, 2);
+        if (key_deferral.frame_done(window)) busy_frames = std::max(busy_frames, 2);
 
         int fw = 0, fh = 0;
         glfwGetFramebufferSize(window, &fw, &fh);
@@ -214,7 +240,8 @@ int main() {
         if (exit_after_first_frame) break;
     }
 
-    app->on_exit();
+    // A start-up benchmark run must leave the user's settings as they were.
+    if (!exit_after_first_frame) app->on_exit();
     app.reset();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "platform/platform.hpp"
 #include "platform/settings_paths.hpp"
@@ -158,12 +159,19 @@ std::optional<std::filesystem::path> save_file_dialog(std::span<const FileFilter
 }
 
 std::optional<std::string> preferred_locale() {
-    // gettext's order: the first entry of LANGUAGE, then LC_ALL, LC_MESSAGES
-    // and LANG. Read directly: the process's own locale is never changed.
-    if (const char* language = std::getenv("LANGUAGE"); language && *language) {
-        std::string first(language);
-        first = first.substr(0, first.find(':'));
-        if (!first.empty()) return first;
+    // gettext's order: the first entry of LANGUAGE (a list separated by
+    // colons, whose empty entries gettext skips, as in ":it"), then LC_ALL,
+    // LC_MESSAGES and LANG. Read directly: the process's own locale is
+    // never changed.
+    if (const char* language = std::getenv("LANGUAGE")) {
+        std::string_view rest(language);
+        while (!rest.empty()) {
+            const std::size_t colon = rest.find(':');
+            const std::string_view entry = rest.substr(0, colon);
+            if (!entry.empty()) return std::string(entry);
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
     }
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (const char* v = std::getenv(name); v && *v) return std::string(v);

@@ -133,13 +133,18 @@ void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
     ImGui::SetCursorScreenPos(ImVec2(r_max.x - 142, top));
     ImGui::PushFont(prop(13));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8, (28 - ImGui::GetFontSize()) * 0.5f));
+    // A widget's colours, not a text field's: the hover fill, and the
+    // widget text on the face and in the list.
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, col(p.widget_fill));
+    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, col(p.widget_hover_fill));
+    ImGui::PushStyleColor(ImGuiCol_Text, col(p.widget_text));
     ImGui::SetNextItemWidth(132);
     const bool open = ImGui::BeginCombo("##lang", lang_native_name(lang), ImGuiComboFlags_HeightLargest);
     probe::item("toolbar/lang");
     if (open) {
         for (std::size_t i = 0; i < LANG_COUNT; ++i) {
             const auto l = static_cast<Lang>(i);
-            const bool chosen = ImGui::Selectable(lang_native_name(l), l == lang);
+            const bool chosen = list_entry(lang_native_name(l), l == lang);
             if (probe::enabled) probe::item(std::string("lang:").append(lang_code(l)));
             if (chosen && l != lang) {
                 lang = l;
@@ -158,6 +163,7 @@ void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
         }
         ImGui::EndCombo();
     }
+    ImGui::PopStyleColor(3);
     ImGui::PopStyleVar();
     ImGui::PopFont();
 
@@ -171,7 +177,9 @@ void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
     }
     ImGui::PopID();
 
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(r_min.x, r_max.y - 0.5f), ImVec2(r_max.x, r_max.y - 0.5f),
+    // AddLine strokes half a pixel below and right of its points: the line
+    // fills the toolbar's last row of pixels.
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(r_min.x, r_max.y - 1), ImVec2(r_max.x, r_max.y - 1),
                                         col(p.group_border));
     ImGui::PopStyleVar(2);
     ImGui::End();
@@ -186,8 +194,7 @@ void CidrovaApp::status_bar(const Palette& p, const Strings& s) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
     ImGui::Begin("status_bar", nullptr, PANEL_FLAGS | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     const ImVec2 pos = ImGui::GetWindowPos();
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(pos.x, pos.y + 0.5f), ImVec2(pos.x + display.x, pos.y + 0.5f),
-                                        col(p.group_border));
+    ImGui::GetWindowDrawList()->AddLine(pos, ImVec2(pos.x + display.x, pos.y), col(p.group_border));
     const float line = prop(11)->FontSize * ImGui::GetIO().FontGlobalScale;
     ImGui::SetCursorPosY((STATUS_HEIGHT - line) * 0.5f);
     label(calc_result ? s.status_ready : s.hint_enter_address, 11, p.muted_text);

@@ -6,8 +6,8 @@
 #include "cidrova/supernet.hpp"
 
 #include <algorithm>
-#include <array>
-#include <memory>
+
+#include "radix_sort.hpp"
 
 namespace cidrova {
 
@@ -37,50 +37,9 @@ struct V4Traits {
     }
 };
 
-// LSD radix sort of the packed keys, 11 bits a pass: four passes cover 38
-// bits, and 2,048 counters per pass stay in the first-level cache. All
-// histograms are counted in one read; a pass whose digit is the same for
-// every key (the high bits of a list inside one /8, say) is skipped.
-void radix_sort(V4Key* keys, std::size_t n) {
-    constexpr unsigned BITS = 11;
-    constexpr std::size_t BUCKETS = std::size_t{1} << BITS;
-    constexpr unsigned PASSES = (V4_KEY_BITS + BITS - 1) / BITS;
-    std::vector<std::array<std::size_t, BUCKETS>> counts(PASSES);
-    for (std::size_t i = 0; i < n; ++i) {
-        const V4Key k = keys[i];
-        for (unsigned p = 0; p < PASSES; ++p) ++counts[p][(k >> (p * BITS)) & (BUCKETS - 1)];
-    }
-    const auto scratch = std::make_unique_for_overwrite<V4Key[]>(n);
-    V4Key* src = keys;
-    V4Key* dst = scratch.get();
-    for (unsigned p = 0; p < PASSES; ++p) {
-        auto& count = counts[p];
-        const unsigned shift = p * BITS;
-        if (count[(src[0] >> shift) & (BUCKETS - 1)] == n) continue;
-        std::size_t sum = 0;
-        for (std::size_t& c : count) {
-            const std::size_t here = c;
-            c = sum;
-            sum += here;
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            const V4Key k = src[i];
-            dst[count[(k >> shift) & (BUCKETS - 1)]++] = k;
-        }
-        std::swap(src, dst);
-    }
-    if (src != keys) std::copy(src, src + n, keys);
-}
-
-void sort_v4(std::vector<V4Key>& keys) {
-    if (std::is_sorted(keys.begin(), keys.end())) return;  // route dumps usually are
-    // Below a few thousand keys the histograms cost more than they save.
-    if (keys.size() < 4096) {
-        std::sort(keys.begin(), keys.end());
-    } else {
-        radix_sort(keys.data(), keys.size());
-    }
-}
+// Route dumps usually come in order; otherwise the 38 bits of the key are
+// radix sorted in four passes.
+void sort_v4(std::vector<V4Key>& keys) { detail::sort_keys_u64(keys, 0, V4_KEY_BITS); }
 
 // [SECTION] IPv6 keys
 // IPv6 networks are sorted as they are, in the network order.

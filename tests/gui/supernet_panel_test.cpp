@@ -332,16 +332,17 @@ TEST(SupernetPanel, ViewDrawsWhatTheInactiveEditorDraws) {
     for (int i = 0; i < 40; ++i) text += "172.16." + std::to_string(i) + ".0/24\n";
 
     // The child window of the field, by the draw list it fills.
-    const auto child_vertices = [](bool editor, std::string& t, ListFieldState& st) {
+    const Palette& palette = palette_for(Theme::Dark);
+    const auto child_vertices = [&palette](bool editor, std::string& t, ListFieldState& st) {
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(600, 400));
         ImGui::Begin("field test", nullptr, ImGuiWindowFlags_NoSavedSettings);
         ImGui::SetCursorScreenPos(ImVec2(20, 30));
         if (editor) {
-            text_area("##list", t, ImGui::GetContentRegionAvail().x, 6, FontFamily::Monospace, 13);
+            text_area(palette, "##list", t, ImGui::GetContentRegionAvail().x, 6, FontFamily::Monospace, 13);
         } else {
-            panel_parts::network_list_field("##list", t, st, 6, nullptr, "list");
+            panel_parts::network_list_field(palette, "##list", t, st, 6, nullptr, "list");
         }
         ImGui::End();
         ImGui::Render();

@@ -173,6 +173,53 @@ TEST(CalculatorPage, MapEditsWithUndoAndRedo) {
     EXPECT_TRUE(page.redo_stack.empty()) << "an edit drops what could be redone";
 }
 
+// A split on the map rewrites the split field as the prefix in plain
+// decimal; for a text that already named that prefix, the enumeration must
+// not run again and throw the edited list away.
+TEST(CalculatorPage, EnumerationFollowsTheSplitPrefixNotItsText) {
+    const struct {
+        const char* split;
+        const char* why;
+    } cases[] = {
+        {"26", "plain"},
+        {"+26", "leading plus"},
+        {" 26", "leading space"},
+        {"26 ", "trailing space"},
+        {"026", "leading zero"},
+    };
+    const std::vector<std::string> split_second = {"192.168.1.0/26", "192.168.1.64/27", "192.168.1.96/27",
+                                                   "192.168.1.128/26", "192.168.1.192/26"};
+    for (const auto& c : cases) {
+        CalculatorPage page;
+        page.address_input = "192.168.1.0";
+        page.prefix_input = "24";
+        page.split_prefix_input = c.split;
+        ASSERT_TRUE(calculator_page::update(page, IpVersion::V4, EN));
+        ASSERT_EQ(page.map_subnets.size(), 4u) << c.why;
+        calculator_page::apply_map_action(page, {MapAction::Kind::Split, 1, 0});
+        EXPECT_EQ(page.split_prefix_input, "26") << c.why;
+        calculator_page::enumerate(page, page.calc_result->subnet);
+        EXPECT_EQ(cidrs(page.map_subnets), split_second) << c.why << ": the edited list stays";
+    }
+
+    // Text that is no prefix enumerates nothing and keeps the last list;
+    // a prefix again enumerates afresh.
+    CalculatorPage page;
+    page.address_input = "192.168.1.0";
+    page.prefix_input = "24";
+    page.split_prefix_input = "26";
+    calculator_page::update(page, IpVersion::V4, EN);
+    calculator_page::apply_map_action(page, {MapAction::Kind::Split, 1, 0});
+    for (const char* text : {"", "x", "2 6"}) {
+        page.split_prefix_input = text;
+        calculator_page::enumerate(page, page.calc_result->subnet);
+        EXPECT_EQ(cidrs(page.map_subnets), split_second) << "'" << text << "'";
+    }
+    page.split_prefix_input = "026";
+    calculator_page::enumerate(page, page.calc_result->subnet);
+    EXPECT_EQ(page.map_subnets.size(), 4u) << "back from text that was no prefix";
+}
+
 TEST(CalculatorPage, UndoKeepsTheLastFiftyEdits) {
     CalculatorPage page;
     page.map_subnets = {*Subnet::parse("::/0")};

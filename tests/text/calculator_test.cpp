@@ -127,12 +127,19 @@ TEST(DetailRows, NoValueEndsInASpaceInAnyLanguage) {
             }
         }
     }
-    // The four languages without unit words, where the window once showed "254 ".
-    for (const Lang lang : {Lang::Et, Lang::Hr, Lang::Lt, Lang::Lv}) {
+    // The languages without unit words (those whose nouns change with the
+    // number, Estonian, Croatian, Lithuanian and Latvian among them), where
+    // the window once showed "254 ".
+    std::size_t bare = 0;
+    for (std::size_t i = 0; i < LANG_COUNT; ++i) {
+        const auto lang = static_cast<Lang>(i);
+        if (*strings_for(lang).unit_hosts != '\0') continue;
+        ++bare;
         const auto [left, right] = detail_rows(calc(IpVersion::V4, "192.168.1.77", "24"), strings_for(lang));
         EXPECT_EQ(left.rows[5].value, "254") << lang_code(lang);
         EXPECT_EQ(left.rows[6].value, "256") << lang_code(lang);
     }
+    EXPECT_GE(bare, 4u);
 }
 
 // The rows are labelled with the language's texts, in the boxes' order.

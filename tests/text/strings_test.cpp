@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -186,6 +185,9 @@ TEST(EnglishTexts, EveryKeyInRecordOrder) {
         {"verr_exceeds_capacity", "requirements exceed parent network capacity"},
         {"verr_cannot_fit", "cannot fit requirement '{0}' in any prefix"},
         {"verr_ipv4_only", "VLSM is only supported for IPv4"},
+        {"desktop_generic_name", "Subnet Calculator"},
+        {"desktop_comment", "IPv4 and IPv6 subnet calculator: VLSM, route summarisation and overlap checks"},
+        {"desktop_keywords", "subnet;CIDR;IPv4;IPv6;VLSM;netmask;network;supernet;route;"},
     };
     ASSERT_EQ(std::size(rows), std::size(KEYS));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -257,12 +259,108 @@ TEST(LanguageRecords, UntranslatedTexts) {
     }
 }
 
-TEST(LanguageRecords, UnitWordsEmptyExactlyInEstonianCroatianLithuanianLatvian) {
+// Languages in which the noun after a number takes a form that depends on
+// the number, so that no one text after "{0}" is right for every count.
+// Their counts stand after a label instead ("noun: {0}", "(subnets: {0})")
+// and their unit words are empty: the count shows bare after its label.
+// (A plural that is wrong only for exactly 1, as in English and German, is
+// not in this table: a count of 1 comes only from a /32 or /128.)
+const struct {
+    Lang lang;
+    const char* why;
+} COUNT_FORMS[] = {
+    {Lang::Bg, "count form after numbers, but the singular after 21, 31, ..."},
+    {Lang::Cs, "1 host, 2-4 hosty, 5 and more hostů"},
+    {Lang::Et, "partitive singular after numbers, nominative after 1"},
+    {Lang::Fi, "partitive singular after numbers, nominative after 1"},
+    {Lang::Hr, "1 host, 2-4 hosta, 5-20 hostova, then again by the last digit"},
+    {Lang::Lt, "1 mazgas, 2-9 mazgai, 10-20 mazgų, then again by the last digit"},
+    {Lang::Lv, "singular after numbers ending in 1 (not 11), plural otherwise"},
+    {Lang::Pl, "2-4 hosty, 5-21 hostów, 22-24 hosty"},
+    {Lang::Ro, "\"de\" before the noun from 20 on (20 de gazde), not for 101-119"},
+    {Lang::Ru, "1 хост, 2-4 хоста, 5-20 хостов, then again by the last digit"},
+    {Lang::Sk, "1 host, 2-4 hosty, 5 and more hostov"},
+    {Lang::Sl, "singular, dual, 3-4 and from 5 on, by the last two digits"},
+    {Lang::Uk, "1 хост, 2-4 хости, 5-20 хостів, then again by the last digit"},
+};
+
+bool has_count_forms(Lang lang) {
+    for (const auto& row : COUNT_FORMS) {
+        if (row.lang == lang) return true;
+    }
+    return false;
+}
+
+TEST(LanguageRecords, UnitWordsEmptyExactlyWhereNounsChangeWithTheNumber) {
     for (const Lang lang : all_langs()) {
-        const bool bare = lang == Lang::Et || lang == Lang::Hr || lang == Lang::Lt || lang == Lang::Lv;
+        const bool bare = has_count_forms(lang);
         const Strings& s = strings_for(lang);
         EXPECT_EQ(*s.unit_hosts == '\0', bare) << lang_code(lang);
         EXPECT_EQ(*s.unit_addresses == '\0', bare) << lang_code(lang);
+    }
+}
+
+// In those languages a count never stands before a noun: it ends its phrase,
+// after a label or a word that fits every number ("(подсетей: 4)", "Из /24
+// нельзя создать столько подсетей: 1000"), never "(4 подсетей)".
+TEST(LanguageRecords, CountsEndTheirPhraseWhereNounsChangeWithTheNumber) {
+    const struct {
+        const char* Strings::*field;
+        const char* count;  // the placeholder that holds the count
+    } keys[] = {
+        {&Strings::split_count, "{0}"},          {&Strings::enumeration_total, "{0}"},
+        {&Strings::map_usable_hosts, "{0}"},     {&Strings::free_space_entry, "{1}"},
+        {&Strings::binary_prefix_bits, "{0}"},   {&Strings::binary_interface_bits, "{0}"},
+        {&Strings::err_cannot_fit_hosts, "{0}"}, {&Strings::err_cannot_create_subnets, "{0}"},
+    };
+    for (const auto& row : COUNT_FORMS) {
+        const Strings& s = strings_for(row.lang);
+        for (const auto& key : keys) {
+            const std::string_view t = s.*key.field;
+            const std::size_t at = t.find(key.count);
+            ASSERT_NE(at, std::string_view::npos) << lang_code(row.lang) << ": " << t;
+            const std::string_view after = t.substr(at + 3);
+            EXPECT_TRUE(after.empty() || after == ")" || after == "）")
+                << lang_code(row.lang) << ": " << t << " (" << row.why << ")";
+        }
+    }
+}
+
+// The desktop entry and the software-centre listing are generated from these
+// texts: a control character or a stray blank would break a line of the
+// entry, a final "." is refused in a listing's summary, and a keyword list
+// is ";"-terminated entries. The technical terms stay searchable in every
+// language, next to at least one translated word.
+TEST(LanguageRecords, DesktopEntryTexts) {
+    for (const Lang lang : all_langs()) {
+        const Strings& s = strings_for(lang);
+        for (const std::string_view t : {std::string_view(s.desktop_generic_name), std::string_view(s.desktop_comment),
+                                         std::string_view(s.desktop_keywords)}) {
+            for (const char ch : t) EXPECT_GE(static_cast<unsigned char>(ch), 0x20u) << lang_code(lang) << ": " << t;
+            EXPECT_EQ(trim_white_space(t), t) << lang_code(lang);
+        }
+        EXPECT_FALSE(std::string_view(s.desktop_comment).ends_with(".")) << lang_code(lang);
+        EXPECT_FALSE(has(s.desktop_generic_name, ";") || has(s.desktop_comment, ";")) << lang_code(lang);
+
+        const std::string_view keywords = s.desktop_keywords;
+        ASSERT_TRUE(keywords.ends_with(";")) << lang_code(lang) << ": " << keywords;
+        std::vector<std::string_view> words;
+        for (std::size_t start = 0; start < keywords.size();) {
+            const std::size_t end = keywords.find(';', start);
+            words.push_back(keywords.substr(start, end - start));
+            start = end + 1;
+        }
+        for (const std::string_view w : words) {
+            EXPECT_TRUE(!w.empty() && trim_white_space(w) == w) << lang_code(lang) << ": '" << w << "'";
+            EXPECT_EQ(std::count(words.begin(), words.end(), w), 1) << lang_code(lang) << ": " << w;
+        }
+        std::size_t technical = 0;
+        for (const char* term : {"CIDR", "IPv4", "IPv6", "VLSM"}) {
+            const bool found = std::find(words.begin(), words.end(), std::string_view(term)) != words.end();
+            EXPECT_TRUE(found) << lang_code(lang) << " lacks " << term;
+            technical += found ? 1 : 0;
+        }
+        EXPECT_GT(words.size(), technical) << lang_code(lang) << ": no word of the language";
     }
 }
 

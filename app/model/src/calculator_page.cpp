@@ -73,13 +73,17 @@ bool update(CalculatorPage& page, IpVersion family, const Strings& s) {
 
 // [SECTION] Enumeration
 
+// The key holds the split prefix as a number, not as typed: a split on the
+// map rewrites "+26", " 26" or "026" as "26", which must not re-enumerate
+// the network and throw the edited list away. Text that is no prefix keys
+// as empty and enumerates nothing.
 void enumerate(CalculatorPage& page, const Subnet& network) {
-    std::string key = page.split_prefix_input;
+    const auto target = parse_u8_decimal(trim_white_space(page.split_prefix_input));
+    std::string key = target ? std::to_string(*target) : std::string();
     key.append("|").append(network.cidr());
     if (key == page.enumeration_key) return;
     page.enumeration_key = std::move(key);
 
-    const auto target = parse_u8_decimal(trim_white_space(page.split_prefix_input));
     if (!target) return;
     if (auto list = split_network(network, *target)) page.map_subnets = std::move(*list);
 }

@@ -88,9 +88,22 @@ void draw_bar_group(const Palette& p, BarGroup& g, bool outlines) {
         const float top = area_min.y + ROW_PITCH * static_cast<float>(r);
         const ImVec2 a(std::max(area_min.x, area_min.x + l.x), top);
         const ImVec2 b(std::min(area_max.x, area_min.x + l.x + l.width), top + BAR_HEIGHT);
-        dl->AddRectFilled(a, b, col(CATEGORY_COLOURS[index % 10]), 2);
+        const ImU32 fill = col(CATEGORY_COLOURS[index % 10]);
         const bool outlined = outlines && g.overlaps_another(pos);
-        if (outlined) dl->AddRect(ImVec2(a.x + 1, a.y + 1), ImVec2(b.x - 1, b.y - 1), col(p.error), 2, 0, 2);
+        if (!outlined) {
+            dl->AddRectFilled(a, b, fill, 2);
+        } else {
+            // The fill stops where the outline starts: under the outline's
+            // anti-aliased corners it would show as a fringe of bar colour.
+            // AddRect strokes half a pixel inside the rectangle it is given,
+            // so this path runs 1 point inside the bar: the 2-point line
+            // covers exactly the bar's outer 2 points, and its corners
+            // (radius 1 on the path) round like the bar's.
+            if (b.x - a.x > 4 && b.y - a.y > 4) {
+                dl->AddRectFilled(ImVec2(a.x + 2, a.y + 2), ImVec2(b.x - 2, b.y - 2), fill);
+            }
+            dl->AddRect(ImVec2(a.x + 0.5f, a.y + 0.5f), ImVec2(b.x - 0.5f, b.y - 0.5f), col(p.error), 1, 0, 2);
+        }
 
         const std::string_view text(cidr.data(), g.networks[index].write_cidr(cidr.data()));
         const float text_w = f->CalcTextSizeA(text_h, FLT_MAX, 0, text.data(), text.data() + text.size()).x;

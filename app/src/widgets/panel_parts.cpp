@@ -57,7 +57,7 @@ bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(k
 // Draws the text as ImGui's editor draws it while inactive, in the same
 // child window (so the scroll position carries over between the two), but
 // only the visible lines. Read-only texts also take the whole-text keys.
-bool text_view(const char* id, std::string& text, ListFieldState& st, int rows, bool read_only,
+bool text_view(const Palette& p, const char* id, std::string& text, ListFieldState& st, int rows, bool read_only,
                std::string_view probe_name) {
     ensure_indexed(text, st);
 
@@ -98,7 +98,7 @@ bool text_view(const char* id, std::string& text, ListFieldState& st, int rows, 
     const double bottom = static_cast<double>(ImGui::GetWindowPos().y) + view_h;
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ImU32 text_colour = ImGui::GetColorU32(ImGuiCol_Text);
+    const ImU32 text_colour = col(p.widget_text);
     const ImU32 selection = ImGui::GetColorU32(ImGuiCol_TextSelectedBg);
     for (std::size_t k = first; k < lines; ++k) {
         const double y = top + static_cast<double>(k) * line_h - true_scroll;
@@ -114,6 +114,11 @@ bool text_view(const char* id, std::string& text, ListFieldState& st, int rows, 
     const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
     ImGui::EndChild();
     ImGui::PopFont();
+    // ImGui paints the child window's frame in this window's draw list, so
+    // the outline lands over it.
+    if (read_only && st.view_focused) {
+        focus_outline(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), p);
+    }
     probe::item(probe_name);
     if (!read_only) return false;
 
@@ -151,8 +156,8 @@ bool text_view(const char* id, std::string& text, ListFieldState& st, int rows, 
 
 }  // namespace
 
-bool network_list_field(const char* id, std::string& text, ListFieldState& state, int rows, const char* example,
-                        std::string_view probe_name) {
+bool network_list_field(const Palette& p, const char* id, std::string& text, ListFieldState& state, int rows,
+                        const char* example, std::string_view probe_name) {
     if (!state.editor_active && !text.empty()) ensure_indexed(text, state);
     const bool read_only = is_read_only(text, state);
     bool editor = text.empty() || state.editor_active;
@@ -168,12 +173,12 @@ bool network_list_field(const char* id, std::string& text, ListFieldState& state
                  ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) &&
                  ImGui::IsMouseHoveringRect(at, ImVec2(at.x + size.x, at.y + size.y));
     }
-    if (!editor) return text_view(id, text, state, rows, read_only, probe_name);
+    if (!editor) return text_view(p, id, text, state, rows, read_only, probe_name);
 
     state.view_focused = false;
     state.all_selected = false;
     const bool changed =
-        text_area(id, text, ImGui::GetContentRegionAvail().x, rows, FontFamily::Monospace, 13, example);
+        text_area(p, id, text, ImGui::GetContentRegionAvail().x, rows, FontFamily::Monospace, 13, example);
     // While the user edits, the editor stays, even when a paste takes the
     // text past the limit; the view takes over once the field is left.
     state.editor_active = ImGui::IsItemActive();
@@ -210,7 +215,7 @@ void network_list_group(const Palette& p, std::string_view heading, const char* 
         space(4);
         label(s.hint_one_network_per_line, 12, p.muted_text);
         space(4);
-        network_list_field(ids.field, text, state, 6, example, ids.field_probe);
+        network_list_field(p, ids.field, text, state, 6, example, ids.field_probe);
     }
     if (load) load_network_file(text, s);
 }

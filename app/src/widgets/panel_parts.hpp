@@ -46,8 +46,8 @@ void end_heading_row(const HeadingRow& row);
 // copies it, Ctrl+X cuts it, Delete or Backspace clears it and Ctrl+V
 // replaces it with the clipboard. Returns true when the text changed. The
 // field's rectangle is recorded under `probe_name`.
-bool network_list_field(const char* id, std::string& text, ListFieldState& state, int rows, const char* example,
-                        std::string_view probe_name);
+bool network_list_field(const Palette& p, const char* id, std::string& text, ListFieldState& state, int rows,
+                        const char* example, std::string_view probe_name);
 
 
 // [SECTION] Loading a list from a file

@@ -66,7 +66,7 @@ void paint_hatching(ImDrawList* dl, ImVec2 a, ImVec2 b, const Palette& p) {
     const Rgba c{p.bit_separator.r, p.bit_separator.g, p.bit_separator.b, 40};
     const bool premultiplied = premultiplied_blend_callback != nullptr;
     if (premultiplied) dl->AddCallback(premultiplied_blend_callback, nullptr);
-    const ImU32 colour = premultiplied ? IM_COL32(c.r, c.g, c.b, c.a) : col(c);
+    const ImU32 colour = col(c);
     for (float d = 0; d < w + h; d += HATCH_STEP) {
         const float top_x = std::min(d, w);
         const float left_y = std::min(d, h);

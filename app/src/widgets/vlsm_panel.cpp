@@ -31,14 +31,14 @@ void input_group(const Palette& p, std::string& address, std::string& prefix, st
     ImGui::AlignTextToFramePadding();
     label(s.label_parent_network, 12, p.muted_text);
     ImGui::SameLine();
-    if (text_field("##vlsm_address", address, 180, FontFamily::Monospace, 13, "192.168.1.0")) {
+    if (text_field(p, "##vlsm_address", address, 180, FontFamily::Monospace, 13, "192.168.1.0")) {
         fonts_note_text(address);
     }
     probe::item("vlsm/address");
     ImGui::SameLine();
     label("/", 13, p.muted_text);
     ImGui::SameLine();
-    if (text_field("##vlsm_prefix", prefix, 40, FontFamily::Monospace, 13, "24")) fonts_note_text(prefix);
+    if (text_field(p, "##vlsm_prefix", prefix, 40, FontFamily::Monospace, 13, "24")) fonts_note_text(prefix);
     probe::item("vlsm/prefix");
 
     space(8);
@@ -56,14 +56,14 @@ void input_group(const Palette& p, std::string& address, std::string& prefix, st
         std::snprintf(number.data(), number.size(), "%zu.", i + 1);
         label(number.data(), 12, p.muted_text);
         ImGui::SameLine();
-        if (text_field("##name", row.name, 140, FontFamily::Proportional, 12, s.hint_subnet_name)) {
+        if (text_field(p, "##name", row.name, 140, FontFamily::Proportional, 12, s.hint_subnet_name)) {
             fonts_note_text(row.name);
         }
         if (probe::enabled) probe::item(probe_prefix + "name");
         ImGui::SameLine();
         label(s.label_hosts, 12, p.muted_text);
         ImGui::SameLine();
-        if (text_field("##hosts", row.hosts, 60, FontFamily::Monospace, 13, "50")) fonts_note_text(row.hosts);
+        if (text_field(p, "##hosts", row.hosts, 60, FontFamily::Monospace, 13, "50")) fonts_note_text(row.hosts);
         if (probe::enabled) probe::item(probe_prefix + "hosts");
         // The small button sits centred on the fields' line.
         ImGui::SameLine();

@@ -1,6 +1,7 @@
 // Interface languages: the `Lang` values with their codes and native names,
 // the choice of a language from a locale or a settings code, and the
-// `Strings` record of the 141 interface texts of one language, with the
+// `Strings` record of the 144 texts of one language (the 141 of the window
+// and the 3 of its desktop entry and software-centre listing), with the
 // sentences built from the library's error values and overlap results.
 //
 // The languages and their texts live in text/lang/<code>.lang, one file per
@@ -66,7 +67,7 @@ struct Strings {
 };
 
 inline constexpr std::size_t STRING_KEY_COUNT = sizeof(Strings) / sizeof(const char*);
-static_assert(STRING_KEY_COUNT == 141);
+static_assert(STRING_KEY_COUNT == 144);
 
 // The record of a language: a constant-time lookup.
 const Strings& strings_for(Lang lang) noexcept;

@@ -37,7 +37,7 @@ struct CalculatorPage {
     std::string calc_key;  // the inputs the result belongs to
     std::vector<Subnet> map_subnets;
     std::optional<std::size_t> map_selection;
-    std::string enumeration_key;  // the split text and network the list belongs to
+    std::string enumeration_key;  // the split prefix and network the list belongs to
     std::vector<std::vector<Subnet>> undo_stack;
     std::vector<std::vector<Subnet>> redo_stack;
 
