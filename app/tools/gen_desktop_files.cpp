@@ -25,23 +25,13 @@
 #include <string_view>
 #include <vector>
 
+#include "text/export_format.hpp"
 #include "text/strings.hpp"
 
 namespace {
 
 using cidrova::Lang;
-using cidrova::Strings;
-
-struct Key {
-    const char* name;
-    const char* Strings::*field;
-};
-
-constexpr Key KEYS[] = {
-#define CIDROVA_STRING_KEY(key) {#key, &Strings::key},
-#include "text/strings_keys.inc"
-#undef CIDROVA_STRING_KEY
-};
+using cidrova::StringKey;
 
 [[noreturn]] void fail(const std::string& where, const std::string& what) {
     std::fprintf(stderr, "%s: error: %s\n", where.c_str(), what.c_str());
@@ -74,14 +64,7 @@ std::string desktop_escaped(std::string_view text) { return replace_all(std::str
 
 std::string xml_escaped(std::string_view text) {
     std::string out;
-    for (const char ch : text) {
-        switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += ch;
-        }
-    }
+    cidrova::append_html_escaped(out, text);
     return out;
 }
 
@@ -97,7 +80,7 @@ std::vector<std::string_view> list_entries(std::string_view list) {
 }
 
 // Expands one template line holding @key@ into the lines of every language.
-std::string expand(const std::string& line, const Key& key, bool desktop, const std::string& where) {
+std::string expand(const std::string& line, const StringKey& key, bool desktop, const std::string& where) {
     const std::string placeholder = std::string("@") + key.name + "@";
     const bool list = std::string_view(key.name).ends_with("_keywords");
     std::string out;
@@ -155,8 +138,8 @@ int main(int argc, char** argv) {
             out += line + "\n";  // no placeholder: an "@" of the text itself
             continue;
         }
-        const Key* key = nullptr;
-        for (const Key& k : KEYS) {
+        const StringKey* key = nullptr;
+        for (const StringKey& k : cidrova::STRING_KEYS) {
             if (name == k.name) key = &k;
         }
         if (key == nullptr) fail(where, "unknown key '" + name + "'");

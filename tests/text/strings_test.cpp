@@ -16,25 +16,13 @@
 namespace cidrova {
 namespace {
 
-struct Key {
-    const char* name;
-    const char* Strings::*field;
-};
-
-constexpr Key KEYS[] = {
-#define CIDROVA_STRING_KEY(key) {#key, &Strings::key},
-#include "text/strings_keys.inc"
-#undef CIDROVA_STRING_KEY
-};
-static_assert(std::size(KEYS) == STRING_KEY_COUNT);
-
 std::vector<Lang> all_langs() {
     std::vector<Lang> out;
     for (std::size_t i = 0; i < LANG_COUNT; ++i) out.push_back(static_cast<Lang>(i));
     return out;
 }
 
-std::string_view text(Lang lang, const Key& key) { return strings_for(lang).*key.field; }
+std::string_view text(Lang lang, const StringKey& key) { return strings_for(lang).*key.field; }
 
 // [SECTION] The English record
 
@@ -189,10 +177,10 @@ TEST(EnglishTexts, EveryKeyInRecordOrder) {
         {"desktop_comment", "IPv4 and IPv6 subnet calculator: VLSM, route summarisation and overlap checks"},
         {"desktop_keywords", "subnet;CIDR;IPv4;IPv6;VLSM;netmask;network;supernet;route;"},
     };
-    ASSERT_EQ(std::size(rows), std::size(KEYS));
+    ASSERT_EQ(std::size(rows), std::size(STRING_KEYS));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
-        EXPECT_STREQ(KEYS[i].name, rows[i].key) << "record position " << i;
-        EXPECT_EQ(text(Lang::En, KEYS[i]), rows[i].text) << rows[i].key;
+        EXPECT_STREQ(STRING_KEYS[i].name, rows[i].key) << "record position " << i;
+        EXPECT_EQ(text(Lang::En, STRING_KEYS[i]), rows[i].text) << rows[i].key;
     }
 }
 
@@ -202,7 +190,7 @@ bool has(std::string_view s, std::string_view part) { return s.find(part) != std
 
 TEST(LanguageRecords, PlaceholdersOnlyWhereEnglishHasThem) {
     for (const Lang lang : all_langs()) {
-        for (const Key& key : KEYS) {
+        for (const StringKey& key : STRING_KEYS) {
             const std::string_view en = text(Lang::En, key);
             const std::string_view t = text(lang, key);
             EXPECT_EQ(has(t, "{0}"), has(en, "{0}")) << lang_code(lang) << " " << key.name << ": " << t;
@@ -219,7 +207,7 @@ TEST(LanguageRecords, PlaceholdersOnlyWhereEnglishHasThem) {
 
 TEST(LanguageRecords, EveryTextIsUtf8AndOnlyUnitsMayBeEmpty) {
     for (const Lang lang : all_langs()) {
-        for (const Key& key : KEYS) {
+        for (const StringKey& key : STRING_KEYS) {
             const std::string_view t = text(lang, key);
             EXPECT_TRUE(is_valid_utf8(t)) << lang_code(lang) << " " << key.name;
             const bool unit = std::string_view(key.name).starts_with("unit_");
@@ -366,7 +354,7 @@ TEST(LanguageRecords, DesktopEntryTexts) {
 
 TEST(LanguageRecords, ChineseParentheses) {
     for (const Lang lang : {Lang::ZhCn, Lang::ZhTw}) {
-        for (const Key& key : KEYS) {
+        for (const StringKey& key : STRING_KEYS) {
             const std::string_view en = text(Lang::En, key);
             const std::string_view t = text(lang, key);
             if (std::string_view(key.name) == "split_count") {

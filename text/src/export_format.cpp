@@ -3,8 +3,6 @@
 
 namespace cidrova {
 
-namespace {
-
 void append_html_escaped(std::string& out, std::string_view text) {
     for (const char ch : text) {
         switch (ch) {
@@ -15,6 +13,8 @@ void append_html_escaped(std::string& out, std::string_view text) {
         }
     }
 }
+
+namespace {
 
 // The page's fixed <style> element, one line per rule.
 void append_html_style(std::string& out) {

@@ -23,6 +23,10 @@ enum class ExportFormat { Csv, Html };
 // CSV for everything else, including no extension and "HTML".
 ExportFormat export_format_for_path(const std::filesystem::path& path);
 
+// Appends `text` with "&", "<" and ">" escaped ("&amp;", "&lt;", "&gt;"),
+// quotes untouched: text between the tags of HTML or XML.
+void append_html_escaped(std::string& out, std::string_view text);
+
 // One table written into `out` a cell at a time, so large tables cost no
 // per-row containers: the head (the page's title and style, and the header
 // row) when constructed, then the rows, then the tail when finished. `out`

@@ -69,6 +69,19 @@ struct Strings {
 inline constexpr std::size_t STRING_KEY_COUNT = sizeof(Strings) / sizeof(const char*);
 static_assert(STRING_KEY_COUNT == 144);
 
+// Every text's key as the language files write it, with its member, in
+// record order: for the build tools and tests that go through all texts.
+struct StringKey {
+    const char* name;
+    const char* Strings::*field;
+};
+inline constexpr StringKey STRING_KEYS[] = {
+#define CIDROVA_STRING_KEY(key) {#key, &Strings::key},
+#include "strings_keys.inc"
+#undef CIDROVA_STRING_KEY
+};
+static_assert(std::size(STRING_KEYS) == STRING_KEY_COUNT);
+
 // The record of a language: a constant-time lookup.
 const Strings& strings_for(Lang lang) noexcept;
 
