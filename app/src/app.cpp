@@ -22,6 +22,7 @@
 #include "widgets/common.hpp"
 #include "widgets/input_panel.hpp"
 #include "widgets/overlap_panel.hpp"
+#include "widgets/sets_panel.hpp"
 #include "widgets/supernet_panel.hpp"
 #include "widgets/vlsm_panel.hpp"
 
@@ -153,6 +154,7 @@ void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
                 vlsm_key.clear();
                 supernet_key.clear();
                 overlap_key.clear();
+                sets_key.clear();
                 fonts_set_language(lang);
             }
         }
@@ -234,6 +236,7 @@ float CidrovaApp::central_page(const Palette& p, const Strings& s) {
         case CalcMode::Vlsm: vlsm_panel::show(p, *this, s); break;
         case CalcMode::Supernet: wants_next_frame = supernet_panel::show(p, *this, ip_version, s); break;
         case CalcMode::Overlap: wants_next_frame = overlap_panel::show(p, *this, ip_version, s); break;
+        case CalcMode::Sets: wants_next_frame = sets_panel::show(p, *this, ip_version, s); break;
     }
     // The height ImGui scrolls over: up to the lowest point any item reached
     // (not just the last cursor position). Only the window's internal

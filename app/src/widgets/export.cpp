@@ -9,11 +9,26 @@
 
 namespace cidrova {
 
-bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>& content) {
-    const platform::FileFilter filters[] = {{s.filter_csv, {"csv"}}, {s.filter_html, {"html"}}};
+namespace {
+
+bool save_as(std::span<const platform::FileFilter> filters,
+             const std::function<std::string(const std::filesystem::path&)>& content) {
     const auto path = platform::save_file_dialog(filters, "export.csv");
     if (!path) return false;
-    return write_file_atomically(*path, content(export_format_for_path(*path))).has_value();
+    return write_file_atomically(*path, content(*path)).has_value();
+}
+
+}  // namespace
+
+bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>& content) {
+    const platform::FileFilter filters[] = {{s.filter_csv, {"csv"}}, {s.filter_html, {"html"}}};
+    return save_as(filters, [&](const std::filesystem::path& path) { return content(export_format_for_path(path)); });
+}
+
+bool run_list_export(const Strings& s, const std::function<std::string(const std::filesystem::path&)>& content) {
+    const platform::FileFilter filters[] = {
+        {s.filter_csv, {"csv"}}, {s.filter_html, {"html"}}, {s.filter_text, {"txt"}}};
+    return save_as(filters, content);
 }
 
 bool export_button(const char* id, const Palette& p, const Strings& s) {

@@ -5,6 +5,7 @@
 // group is drawn, so that no dialog runs in the middle of drawing.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -19,5 +20,10 @@ bool export_button(const char* id, const Palette& p, const Strings& s);
 // Asks for a path and writes the file; `content` builds it for a format and
 // runs only after a file was chosen. Returns true when a file was written.
 bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>& content);
+
+// The same for a list that is also written as plain text: the dialog offers
+// text files after CSV and HTML, and `content` builds the file for the
+// chosen path (is_text_export_path says when it is text).
+bool run_list_export(const Strings& s, const std::function<std::string(const std::filesystem::path&)>& content);
 
 }  // namespace cidrova
