@@ -44,13 +44,18 @@ void show_lists(const Palette& p, SetsPage& page, SetsCache& cache, IpVersion ip
     const float avail = ImGui::GetContentRegionAvail().x;
     const float half = std::floor((avail - GAP) / 2);
     const bool v6 = ip_version == IpVersion::V6;
+    // Each group in an ID scope of its own: their Load File buttons share a label.
+    ImGui::PushID("a");
     panel_parts::network_list_group(p, s.heading_list_a, v6 ? "2001:db8::/32" : "10.0.0.0/16",
                                     {"##sets_a", "sets/load_a", "sets/input_a"}, page.sets_input_a, cache.field_a, s,
                                     s.hint_one_entry_per_line, half);
+    ImGui::PopID();
     ImGui::SameLine(0, avail - 2 * half);
+    ImGui::PushID("b");
     panel_parts::network_list_group(p, s.heading_list_b, v6 ? "2001:db8:8000::/33" : "10.0.128.0/17\n10.0.0.1-10.0.0.99",
                                     {"##sets_b", "sets/load_b", "sets/input_b"}, page.sets_input_b, cache.field_b, s,
                                     s.hint_one_entry_per_line, half);
+    ImGui::PopID();
 }
 
 // The operation toggles and the block field on one row, every item
@@ -81,10 +86,11 @@ void show_operation(const Palette& p, SetsPage& page, const Strings& s) {
     float x = origin.x;
     for (std::size_t i = 0; i < std::size(segments); ++i) {
         const float w = segmented_control_width(std::span(&segments[i], 1));
-        if (ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(ImVec2(x, origin.y), ImVec2(x + w, origin.y + ROW_HEIGHT))) {
-            ImGui::PushFont(prop(13));
-            ImGui::SetTooltip("%s", tips[i]);
-            ImGui::PopFont();
+        if (ImGui::IsWindowHovered() &&
+            ImGui::IsMouseHoveringRect(ImVec2(x, origin.y), ImVec2(x + w, origin.y + ROW_HEIGHT))) {
+            ImGui::BeginTooltip();
+            label(tips[i], 13, p.strong_text);
+            ImGui::EndTooltip();
         }
         x += w + 1;
     }
@@ -330,7 +336,11 @@ bool show(const Palette& p, SetsPage& page, IpVersion ip_version, const Strings&
 
     space(8);
     if (page.sets_error) {
+        // Wrapped at the page's edge: a range's error quotes two addresses
+        // and the reason of one of them, longer than a row in some languages.
+        ImGui::PushTextWrapPos(0);
         label(*page.sets_error, 13, p.error);
+        ImGui::PopTextWrapPos();
         space(4);
     }
     ResultActions actions;
