@@ -164,18 +164,23 @@ std::string export_vlsm_allocations(const VlsmResult& result, const Strings& s, 
     return out;
 }
 
+TableWriter begin_summary_table(std::string& out, const Strings& s, ExportFormat f) {
+    return TableWriter(out, f, s.export_summary_routes, {s.col_index, s.col_summary_route, s.col_total_addresses});
+}
+
+void add_summary_row(TableWriter& table, std::size_t index, const Subnet& route) {
+    char buf[48];
+    table.begin_row();
+    table.cell(decimal(index + 1, buf));
+    table.cell(std::string_view(buf, route.write_cidr(buf)));
+    table.cell(decimal(route.total_addresses(), buf));
+    table.end_row();
+}
+
 std::string export_summary_routes(std::span<const Subnet> routes, const Strings& s, ExportFormat f) {
     std::string out = table_buffer(routes.size());
-    TableWriter w(out, f, s.export_summary_routes, {s.col_index, s.col_summary_route, s.col_total_addresses});
-    char buf[48];
-    for (std::size_t i = 0; i < routes.size(); ++i) {
-        w.begin_row();
-        w.cell(decimal(i + 1, buf));
-        const std::size_t n = routes[i].write_cidr(buf);
-        w.cell(std::string_view(buf, n));
-        w.cell(decimal(routes[i].total_addresses(), buf));
-        w.end_row();
-    }
+    TableWriter w = begin_summary_table(out, s, f);
+    for (std::size_t i = 0; i < routes.size(); ++i) add_summary_row(w, i, routes[i]);
     w.finish();
     return out;
 }
