@@ -51,6 +51,7 @@ enum Option : unsigned {
     OPT_HOSTS = 1u << 2,
     OPT_SUBNETS = 1u << 3,
     OPT_ONLY_OVERLAPPING = 1u << 4,
+    OPT_LIMIT = 1u << 5,
 };
 
 struct Args {
@@ -58,6 +59,7 @@ struct Args {
     std::optional<std::string_view> lang;
     std::optional<std::string_view> hosts;
     std::optional<std::string_view> subnets;
+    std::optional<std::string_view> limit;
     Format format = Format::Text;
     bool json = false;
     bool only_overlapping = false;

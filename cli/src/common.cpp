@@ -21,6 +21,7 @@ constexpr OptionName OPTIONS[] = {
     {"--hosts", OPT_HOSTS, true},
     {"--subnets", OPT_SUBNETS, true},
     {"--only-overlapping", OPT_ONLY_OVERLAPPING, false},
+    {"--limit", OPT_LIMIT, true},
 };
 
 std::optional<Format> format_from_name(std::string_view name) {
@@ -115,10 +116,14 @@ std::expected<Args, Failure> parse_args(std::span<const std::string_view> args, 
                 break;
             }
             case OPT_HOSTS:
-            case OPT_SUBNETS: {
+            case OPT_SUBNETS:
+            case OPT_LIMIT: {
                 const auto v = take_value();
                 if (!v) return std::unexpected(v.error());
-                (found->option == OPT_HOSTS ? out.hosts : out.subnets) = *v;
+                std::optional<std::string_view>& slot = found->option == OPT_HOSTS     ? out.hosts
+                                                        : found->option == OPT_SUBNETS ? out.subnets
+                                                                                       : out.limit;
+                slot = *v;
                 break;
             }
             case OPT_JSON: out.json = true; break;

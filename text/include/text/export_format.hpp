@@ -4,6 +4,7 @@
 // in pieces, for cidrova-cli's lists too long to hold at once.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <initializer_list>
 #include <span>
@@ -56,6 +57,9 @@ private:
 // The calculator's subnet table: #, Network, First Host, Last Host,
 // Broadcast (IPv4 only), Hosts (grouped with commas).
 std::string export_subnet_table(std::span<const Subnet> subnets, bool is_v4, const Strings& s, ExportFormat f);
+// The same table in pieces: its head, then a row per subnet (index from 0).
+TableWriter begin_subnet_table(std::string& out, bool is_v4, const Strings& s, ExportFormat f);
+void add_subnet_row(TableWriter& table, std::size_t index, const Subnet& subnet);
 // The VLSM allocations: Name, Required, Network, Prefix, Usable, Waste.
 std::string export_vlsm_allocations(const VlsmResult& result, const Strings& s, ExportFormat f);
 // The summary routes: #, Summary Route, Total Addresses (plain digits).
