@@ -32,6 +32,10 @@ inline ImFont* mono(int size) { return font(FontFamily::Monospace, size); }
 std::string display_text(std::string_view text);
 bool needs_display_mapping(std::string_view text);
 
+// Starts looking for the faces on another thread, so that the search
+// overlaps the opening of the window; configure_fonts takes its result.
+void fonts_start_finding_faces();
+
 // Finds the faces, installs the fonts and text styles on the current ImGui
 // context and builds the atlas. content_scale is the monitor's scale: glyphs
 // are rasterised at size × scale and drawn at 1 / scale, so sizes stay in
@@ -45,6 +49,8 @@ void fonts_set_language(Lang lang);
 // Characters in `text` that no installed face has but a system font does
 // are queued for the next rebuild.
 void fonts_note_text(std::string_view text);
+// Whether the atlas in use was taken from the cache folder rather than built.
+bool fonts_from_cache();
 // Rebuilds the atlas between frames when something was queued. Returns true
 // when it did; the renderer must then upload the new texture.
 bool fonts_rebuild_if_needed(ImGuiIO& io);
