@@ -53,7 +53,7 @@ std::size_t decode_at(std::string_view s, std::size_t i, char32_t& out) noexcept
 
 }  // namespace
 
-std::string_view trim_white_space(std::string_view text) noexcept {
+std::string_view trim_white_space_at_ends(std::string_view text) noexcept {
     // A visible ASCII character is never white space: most texts end in one
     // at both ends and need no decoding.
     const auto visible = [](unsigned char b) { return b > 0x20 && b < 0x7F; };
