@@ -32,10 +32,6 @@ inline ImFont* mono(int size) { return font(FontFamily::Monospace, size); }
 std::string display_text(std::string_view text);
 bool needs_display_mapping(std::string_view text);
 
-// Starts looking for the faces on another thread, so that the search
-// overlaps the opening of the window; configure_fonts takes its result.
-void fonts_start_finding_faces();
-
 // Finds the faces, installs the fonts and text styles on the current ImGui
 // context and builds the atlas. content_scale is the monitor's scale: glyphs
 // are rasterised at size × scale and drawn at 1 / scale, so sizes stay in

@@ -11,13 +11,19 @@ settings="$HOME/.config/Brenmoor/Cidrova/cidrova.ini"
 cache="$HOME/.cache/cidrova"
 mkdir -p "$(dirname "$settings")"
 
-# A screenshot once two in a row agree (the first frames have been drawn).
+# Distinct colours in a screenshot: a window not drawn yet has one or two.
+colours() { convert "$1" -format %k info:; }
+# A screenshot of the drawn window once two in a row agree (the first frames
+# have been drawn; a slow build may take seconds for them).
 settled_shot() {  # FILE
     import -window "$window" "$1"
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         sleep 0.3
         import -window "$window" "$work/again.png"
-        [ "$(compare -metric AE "$1" "$work/again.png" null: 2>&1 || true)" = 0 ] && return 0
+        if [ "$(colours "$work/again.png")" -gt 16 ] &&
+            [ "$(compare -metric AE "$1" "$work/again.png" null: 2>&1 || true)" = 0 ]; then
+            return 0
+        fi
         mv "$work/again.png" "$1"
     done
     echo "the window does not settle"

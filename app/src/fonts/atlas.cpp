@@ -19,7 +19,6 @@
 #include <bitset>
 #include <cmath>
 #include <cstdlib>
-#include <future>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -54,7 +53,6 @@ struct State {
     bool dirty = false;
     bool from_cache = false;              // the atlas in use came from the cache
     faces::FaceSet faces;                 // found once at start-up
-    std::future<faces::FaceSet> finding;  // the search started early, if any
     std::vector<LoadedFace> typed_faces;  // found for characters users typed
     std::vector<char32_t> extra_chars;    // those characters
     std::bitset<0x10000> checked;         // characters already looked for
@@ -294,17 +292,12 @@ ImFont* font(FontFamily family, int size) {
 void configure_fonts(ImGuiIO& io, Lang lang, float content_scale) {
     State& s = state();
     if (!s.configured) {
-        s.faces = s.finding.valid() ? s.finding.get() : faces::find_faces();
+        s.faces = faces::find_faces();
         s.configured = true;
     }
     s.lang = lang;
     s.scale = content_scale > 0 ? content_scale : 1.0f;
     if (!load_from_cache(io)) build_atlas(io);
-}
-
-void fonts_start_finding_faces() {
-    State& s = state();
-    if (!s.configured && !s.finding.valid()) s.finding = std::async(std::launch::async, faces::find_faces);
 }
 
 void configure_text_styles(ImGuiIO& io) { io.FontDefault = prop(13); }
