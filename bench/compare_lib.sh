@@ -1,5 +1,5 @@
 # Helpers of the side-by-side scripts in bench/, sourced by them: wall time
-# of one run, the median of a list, and the identical-output check. The
+# and peak memory of one run, the median of a list, and the identical-output check. The
 # sourcing script sets `work`, the folder the timed runs write their output to.
 
 now_ns() { date +%s%N; }
@@ -11,6 +11,12 @@ time_ms() {
     "$@" >"$work/out"
     end=$(now_ns)
     echo $(((end - start) / 1000000))
+}
+
+# Peak resident memory in KiB of one run of "$@", output discarded.
+peak_kib() {
+    /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null
+    cat "$work/peak"
 }
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

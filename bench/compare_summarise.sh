@@ -4,15 +4,18 @@
 #
 #   - identical output: iprange (IPv4), aggregate (IPv4, 10,000 lines) and
 #     Python's ipaddress.collapse_addresses (IPv4 and IPv6 mixed);
-#   - wall time of reading, summarising and printing a 1,000,000-line IPv4
-#     list, cidrova-cli and iprange run alternately, median of several runs;
+#   - wall time and peak memory (maximum resident set) of reading,
+#     summarising and printing a 1,000,000-line IPv4 list, cidrova-cli and
+#     iprange run alternately, medians of several runs; the targets are at
+#     most 0.25 of iprange's time and 1.5 times its memory;
 #   - wall time against aggregate on 10,000 lines (aggregate is quadratic).
 #
 # usage: bench/compare_summarise.sh [BUILD_DIR] [RUNS]
 #
 # BUILD_DIR (default: build) must hold a Release build with cidrova-cli and
 # bench/route_gen; the script builds nothing. RUNS defaults to 9. Needs
-# iprange, aggregate and /usr/bin/python3. Run by hand; not part of the tests.
+# iprange, aggregate, /usr/bin/python3 and /usr/bin/time. Run by hand; not
+# part of the tests.
 set -euo pipefail
 
 build=${1:-build}
@@ -25,7 +28,7 @@ lines=1000000
 for tool in "$cli" "$gen"; do
     [[ -x $tool ]] || { echo "missing $tool: build the Release tree first" >&2; exit 2; }
 done
-for tool in iprange aggregate "$python"; do
+for tool in iprange aggregate "$python" /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 2; }
 done
 
@@ -75,18 +78,26 @@ same "$work/ours_mixed.txt" "$work/python_mixed.txt" \
 collapse_py "$work/v4_10k.txt" >"$work/python_10k.txt"
 same "$work/ours_10k.txt" "$work/python_10k.txt" "cidrova-cli and ipaddress.collapse_addresses, 10,000 IPv4 lines"
 
-echo "Timing $lines lines, $runs alternating runs each (wall time, ms)"
+echo "Timing $lines lines, $runs alternating runs each (wall time in ms, peak memory in KiB)"
 ours=()
 theirs=()
+ours_kib=()
+theirs_kib=()
 for ((i = 1; i <= runs; i++)); do
     ours+=("$(time_ms "$cli" summarise "$work/v4.txt")")
     theirs+=("$(time_ms iprange "$work/v4.txt")")
-    echo "  run $i: cidrova-cli ${ours[-1]}, iprange ${theirs[-1]}"
+    ours_kib+=("$(peak_kib "$cli" summarise "$work/v4.txt")")
+    theirs_kib+=("$(peak_kib iprange "$work/v4.txt")")
+    echo "  run $i: cidrova-cli ${ours[-1]} ms ${ours_kib[-1]} KiB, iprange ${theirs[-1]} ms ${theirs_kib[-1]} KiB"
 done
 m_ours=$(median "${ours[@]}")
 m_theirs=$(median "${theirs[@]}")
 ratio=$(awk -v a="$m_ours" -v b="$m_theirs" 'BEGIN { printf "%.2f", a / b }')
-echo "  median: cidrova-cli $m_ours ms, iprange $m_theirs ms, ratio $ratio (target: at most 0.50)"
+echo "  median time: cidrova-cli $m_ours ms, iprange $m_theirs ms, ratio $ratio (target: at most 0.25)"
+k_ours=$(median "${ours_kib[@]}")
+k_theirs=$(median "${theirs_kib[@]}")
+memory_ratio=$(awk -v a="$k_ours" -v b="$k_theirs" 'BEGIN { printf "%.2f", a / b }')
+echo "  median peak memory: cidrova-cli $k_ours KiB, iprange $k_theirs KiB, ratio $memory_ratio (target: at most 1.50)"
 
 echo "Timing 10,000 lines against aggregate, 5 alternating runs each (wall time, ms)"
 small_ours=()
@@ -97,4 +108,5 @@ for ((i = 1; i <= 5; i++)); do
 done
 echo "  median: cidrova-cli $(median "${small_ours[@]}") ms, aggregate $(median "${small_agg[@]}") ms"
 
-awk -v r="$ratio" 'BEGIN { exit !(r <= 0.5) }' || { echo "ratio $ratio is above 0.50" >&2; exit 1; }
+awk -v r="$ratio" 'BEGIN { exit !(r <= 0.25) }' || { echo "time ratio $ratio is above 0.25" >&2; exit 1; }
+awk -v r="$memory_ratio" 'BEGIN { exit !(r <= 1.5) }' || { echo "memory ratio $memory_ratio is above 1.50" >&2; exit 1; }

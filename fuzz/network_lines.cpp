@@ -2,13 +2,17 @@
 // plain split at line feeds: the same lines in the same order, the first
 // invalid one reported with its own parse error, and the lenient reading
 // keeping exactly the lines that parse, whether the text is read whole or a
-// slice at a time as the window reads long lists. The quoting of a line in
-// an error message is checked on the whole text.
+// slice at a time as the window reads long lists, or in pieces of whole
+// lines as cidrova-cli reads files a block at a time (where a NUL byte or
+// bytes that are not UTF-8 anywhere outrank the first invalid line). The
+// quoting of a line in an error message is checked on the whole text.
 #include <cstdint>
 #include <vector>
 
+#include "cidrova/notation.hpp"
 #include "cidrova/text.hpp"
 #include "fuzz_support.hpp"
+#include "text/list_reader.hpp"
 #include "text/network_list.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -104,6 +108,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(sliced.lines == whole.lines);
         FUZZ_CHECK(sliced.networks == whole.networks);
         FUZZ_CHECK(sliced.invalid == whole.invalid);
+    }
+
+    // cidrova-cli's reading: pieces of whole lines, each at least `slice`
+    // bytes long up to the line end it reaches.
+    ListReader reader([](std::string_view line) { return parse_cidr(line); });
+    std::vector<Subnet> read;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t nl = text.find('\n', std::min(from + slice, text.size()) - 1);
+        const std::size_t to = nl == std::string_view::npos ? text.size() : nl + 1;
+        reader.read(text.substr(from, to - from), [&](const Subnet& s) { read.push_back(s); });
+        from = to;
+    }
+    const bool is_text = text.find('\0') == std::string_view::npos && is_valid_utf8(text);
+    FUZZ_CHECK(reader.is_text() == is_text);
+    if (is_text) {
+        FUZZ_CHECK(reader.invalid().has_value() == first_bad.has_value());
+        if (first_bad) {
+            FUZZ_CHECK(reader.invalid()->line == want_lines[*first_bad]);
+            FUZZ_CHECK(reader.invalid()->error == Subnet::parse(want_lines[*first_bad]).error());
+        } else {
+            FUZZ_CHECK(read == valid);
+        }
     }
     return 0;
 }

@@ -1,6 +1,6 @@
-// The network notations on any bytes: texts without a mask read exactly as
-// Subnet::parse reads them (value or error), through the fast path for plain
-// lines or not; an address-and-mask text gives an IPv4 network whose prefix
+// The network notations on any bytes: parse_cidr gives exactly what
+// Subnet::parse gives (value or error) for every text, through the fast path
+// for plain lines or not; texts without a mask read the same way; an address-and-mask text gives an IPv4 network whose prefix
 // is the mask's, or one of the declared errors; a set entry is a valid range,
 // the network's own addresses when the text has no "-", else the range
 // between two host addresses as Subnet::parse reads them, or the error that
@@ -38,6 +38,15 @@ bool has_mask_form(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz::as_text(data, size);
+    const auto cidr = parse_cidr(text);
+    const auto reference = Subnet::parse(text);
+    FUZZ_CHECK(cidr.has_value() == reference.has_value());
+    if (cidr) {
+        FUZZ_CHECK(*cidr == *reference);
+    } else {
+        FUZZ_CHECK(cidr.error() == reference.error());
+    }
+
     const auto network = parse_network_notation(text);
     if (!has_mask_form(text)) {
         const auto want = Subnet::parse(text);

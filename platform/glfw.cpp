@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -150,11 +151,62 @@ void glfw_error(int code, const char* description) { std::fprintf(stderr, "cidro
 // keystrokes and chords last at least one frame (see key_deferral.hpp).
 KeyDeferral key_deferral;
 
+// Every event the window receives is counted, so that the frame loop can
+// tell a wait that ended for input from one that ended for the caret's timer.
+// ImGui's callbacks are called on from ours.
+unsigned long window_events = 0;
+GLFWmousebuttonfun imgui_mouse_button = nullptr;
+GLFWscrollfun imgui_scroll = nullptr;
+GLFWcursorenterfun imgui_cursor_enter = nullptr;
+GLFWwindowfocusfun imgui_window_focus = nullptr;
+GLFWcursorposfun imgui_cursor_pos = nullptr;
+
 void key_callback(GLFWwindow* window, int key, int scancode, int action, int mods) {
+    ++window_events;
     key_deferral.key(window, key, scancode, action, mods);
 }
 
-void char_callback(GLFWwindow* window, unsigned int codepoint) { key_deferral.character(window, codepoint); }
+void char_callback(GLFWwindow* window, unsigned int codepoint) {
+    ++window_events;
+    key_deferral.character(window, codepoint);
+}
+
+void mouse_button_callback(GLFWwindow* window, int button, int action, int mods) {
+    ++window_events;
+    if (imgui_mouse_button) imgui_mouse_button(window, button, action, mods);
+}
+
+void scroll_callback(GLFWwindow* window, double x, double y) {
+    ++window_events;
+    if (imgui_scroll) imgui_scroll(window, x, y);
+}
+
+void cursor_enter_callback(GLFWwindow* window, int entered) {
+    ++window_events;
+    if (imgui_cursor_enter) imgui_cursor_enter(window, entered);
+}
+
+void window_focus_callback(GLFWwindow* window, int focused) {
+    ++window_events;
+    if (imgui_window_focus) imgui_window_focus(window, focused);
+}
+
+void cursor_pos_callback(GLFWwindow* window, double x, double y) {
+    ++window_events;
+    if (imgui_cursor_pos) imgui_cursor_pos(window, x, y);
+}
+
+// Exposed, resized, rescaled, minimised or restored: the screen must be drawn again.
+void window_refresh_callback(GLFWwindow*) { ++window_events; }
+void framebuffer_size_callback(GLFWwindow*, int, int) { ++window_events; }
+void content_scale_callback(GLFWwindow*, float, float) { ++window_events; }
+void iconify_callback(GLFWwindow*, int) { ++window_events; }
+
+// Whether a key is held: ImGui repeats it (Backspace, the arrows) from
+// frame to frame, whether or not the system sends repeat events.
+bool any_key_down(const ImGuiIO& io) {
+    return std::any_of(std::begin(io.KeysDown), std::end(io.KeysDown), [](bool down) { return down; });
+}
 
 }  // namespace
 
@@ -209,6 +261,15 @@ int main(int argc, char** argv) {
     const GLFWkeyfun imgui_keys = glfwSetKeyCallback(window, key_callback);
     const GLFWcharfun imgui_chars = glfwSetCharCallback(window, char_callback);
     key_deferral.set_sinks(imgui_keys, imgui_chars);
+    imgui_mouse_button = glfwSetMouseButtonCallback(window, mouse_button_callback);
+    imgui_scroll = glfwSetScrollCallback(window, scroll_callback);
+    imgui_cursor_enter = glfwSetCursorEnterCallback(window, cursor_enter_callback);
+    imgui_window_focus = glfwSetWindowFocusCallback(window, window_focus_callback);
+    imgui_cursor_pos = glfwSetCursorPosCallback(window, cursor_pos_callback);
+    glfwSetWindowRefreshCallback(window, window_refresh_callback);
+    glfwSetFramebufferSizeCallback(window, framebuffer_size_callback);
+    glfwSetWindowContentScaleCallback(window, content_scale_callback);
+    glfwSetWindowIconifyCallback(window, iconify_callback);
     ImGui_ImplOpenGL3_Init("#version 130");
     premultiplied_blend_callback = premultiplied_blend;
 
@@ -222,18 +283,23 @@ int main(int argc, char** argv) {
 
     const bool exit_after_first_frame = std::getenv("CIDROVA_BENCH_EXIT_AFTER_FIRST_FRAME") != nullptr;
     // Immediate-mode frames run for a few frames after each event (hover and
-    // layout settle), while a mouse button is held and while the application
-    // asks for another frame; otherwise the loop sleeps until the next event,
-    // waking often enough for the text caret to blink (0.8 s on, 0.4 s off).
+    // layout settle), while a mouse button or a key is held and while the
+    // application asks for another frame. Otherwise the loop sleeps until
+    // the next event; with a text field focused it wakes for one frame when
+    // the caret shows or hides, and with none it draws nothing at all.
     int busy_frames = 3;
     while (!glfwWindowShouldClose(window)) {
+        const unsigned long events_before = window_events;
         if (busy_frames > 0) {
             glfwPollEvents();
             --busy_frames;
+        } else if (const auto caret = seconds_until_caret_blinks()) {
+            // A little past the change, so that the frame sees the new phase.
+            glfwWaitEventsTimeout(*caret + 0.01);
         } else {
-            glfwWaitEventsTimeout(0.4);
-            busy_frames = 2;
+            glfwWaitEvents();
         }
+        if (window_events != events_before) busy_frames = std::max(busy_frames, 2);
 
         if (fonts_rebuild_if_needed(io)) {
             ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -256,7 +322,7 @@ int main(int argc, char** argv) {
         ImGui::NewFrame();
         app->ui();
         ImGui::Render();
-        if (ImGui::IsAnyMouseDown() || app->wants_next_frame) busy_frames = std::max(busy_frames, 2);
+        if (ImGui::IsAnyMouseDown() || any_key_down(io) || app->wants_next_frame) busy_frames = std::max(busy_frames, 2);
         if (key_deferral.frame_done(window)) busy_frames = std::max(busy_frames, 2);
 
         int fw = 0, fh = 0;

@@ -1,5 +1,7 @@
 // Linux: GTK 3 native file dialogs, the locale from the environment (the
-// order gettext uses), the XDG settings folder and fontconfig for fonts.
+// order gettext uses), the XDG settings and cache folders and fontconfig for
+// fonts.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <gtk/gtk.h>
@@ -11,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/platform.hpp"
 #include "platform/settings_paths.hpp"
@@ -24,52 +27,110 @@ DialogHook& dialog_hook() {
     return hook;
 }
 
-// GTK is started at the first dialog, not at start-up: it costs 0.1–0.2 s
-// and most sessions never open a dialog.
-bool ensure_gtk() {
-    static const bool ok = [] {
+// GTK is loaded and started at the first dialog, not at start-up: loading
+// its 60 libraries costs a start 25 ms, starting it 0.1–0.2 s, and most
+// sessions never open a dialog. Only its headers are used at build time;
+// the functions come from the library through dlsym.
+struct Gtk {
+    decltype(&gtk_disable_setlocale) disable_setlocale;
+    decltype(&gtk_init_check) init_check;
+    decltype(&gtk_events_pending) events_pending;
+    decltype(&gtk_main_iteration_do) main_iteration_do;
+    decltype(&gtk_file_chooser_native_new) file_chooser_native_new;
+    decltype(&gtk_file_filter_new) file_filter_new;
+    decltype(&gtk_file_filter_set_name) file_filter_set_name;
+    decltype(&gtk_file_filter_add_pattern) file_filter_add_pattern;
+    decltype(&gtk_file_chooser_add_filter) file_chooser_add_filter;
+    decltype(&gtk_file_chooser_set_do_overwrite_confirmation) file_chooser_set_do_overwrite_confirmation;
+    decltype(&gtk_file_chooser_set_current_name) file_chooser_set_current_name;
+    decltype(&gtk_native_dialog_run) native_dialog_run;
+    decltype(&gtk_file_chooser_get_filename) file_chooser_get_filename;
+    decltype(&g_free) free;
+    decltype(&g_object_unref) object_unref;
+};
+
+// Every function or nothing. The library stays loaded for the program's life.
+std::optional<Gtk> load_gtk() {
+    void* lib = ::dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return std::nullopt;
+    Gtk gtk{};
+    bool all = true;
+    const auto get = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+        all = all && fn != nullptr;
+    };
+    get(gtk.disable_setlocale, "gtk_disable_setlocale");
+    get(gtk.init_check, "gtk_init_check");
+    get(gtk.events_pending, "gtk_events_pending");
+    get(gtk.main_iteration_do, "gtk_main_iteration_do");
+    get(gtk.file_chooser_native_new, "gtk_file_chooser_native_new");
+    get(gtk.file_filter_new, "gtk_file_filter_new");
+    get(gtk.file_filter_set_name, "gtk_file_filter_set_name");
+    get(gtk.file_filter_add_pattern, "gtk_file_filter_add_pattern");
+    get(gtk.file_chooser_add_filter, "gtk_file_chooser_add_filter");
+    get(gtk.file_chooser_set_do_overwrite_confirmation, "gtk_file_chooser_set_do_overwrite_confirmation");
+    get(gtk.file_chooser_set_current_name, "gtk_file_chooser_set_current_name");
+    get(gtk.native_dialog_run, "gtk_native_dialog_run");
+    get(gtk.file_chooser_get_filename, "gtk_file_chooser_get_filename");
+    // GLib and GObject come with GTK.
+    get(gtk.free, "g_free");
+    get(gtk.object_unref, "g_object_unref");
+    if (!all) return std::nullopt;
+    return gtk;
+}
+
+// GTK loaded and started, or nothing when it cannot be (no library, no display).
+const Gtk* ensure_gtk() {
+    static const std::optional<Gtk> gtk = []() -> std::optional<Gtk> {
+        auto loaded = load_gtk();
+        if (!loaded) return std::nullopt;
         // GTK must not change the process's numeric locale (strtod etc.).
-        gtk_disable_setlocale();
-        return gtk_init_check(nullptr, nullptr) != FALSE;
+        loaded->disable_setlocale();
+        if (loaded->init_check(nullptr, nullptr) == FALSE) return std::nullopt;
+        return loaded;
     }();
-    return ok;
+    return gtk ? &*gtk : nullptr;
 }
 
 // Lets GTK finish closing the dialog window before control returns.
-void pump_gtk_events() {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+void pump_gtk_events(const Gtk& gtk) {
+    while (gtk.events_pending()) gtk.main_iteration_do(FALSE);
 }
 
 std::optional<std::filesystem::path> run_chooser(GtkFileChooserAction action, std::span<const FileFilter> filters,
                                                  const std::string* proposed_name) {
-    if (!ensure_gtk()) return std::nullopt;
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(nullptr, nullptr, action, nullptr, nullptr);
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    const Gtk* gtk = ensure_gtk();
+    if (!gtk) return std::nullopt;
+    GtkFileChooserNative* dialog = gtk->file_chooser_native_new(nullptr, nullptr, action, nullptr, nullptr);
+    // The native chooser is a GtkNativeDialog that implements GtkFileChooser:
+    // the same object under its interface's and its base class's types (what
+    // GTK's cast macros give, without their type checks).
+    auto* chooser = reinterpret_cast<GtkFileChooser*>(dialog);
     for (const FileFilter& f : filters) {
-        GtkFileFilter* filter = gtk_file_filter_new();
-        gtk_file_filter_set_name(filter, f.name.c_str());
+        GtkFileFilter* filter = gtk->file_filter_new();
+        gtk->file_filter_set_name(filter, f.name.c_str());
         if (f.extensions.empty()) {
-            gtk_file_filter_add_pattern(filter, "*");
+            gtk->file_filter_add_pattern(filter, "*");
         } else {
-            for (const auto& ext : f.extensions) gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+            for (const auto& ext : f.extensions) gtk->file_filter_add_pattern(filter, ("*." + ext).c_str());
         }
-        gtk_file_chooser_add_filter(chooser, filter);  // takes ownership
+        gtk->file_chooser_add_filter(chooser, filter);  // takes ownership
     }
     if (proposed_name) {
-        gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-        gtk_file_chooser_set_current_name(chooser, proposed_name->c_str());
+        gtk->file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        gtk->file_chooser_set_current_name(chooser, proposed_name->c_str());
     }
-    const gint response = gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog));
+    const gint response = gtk->native_dialog_run(reinterpret_cast<GtkNativeDialog*>(dialog));
     std::optional<std::filesystem::path> result;
     if (response == GTK_RESPONSE_ACCEPT) {
-        if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
+        if (gchar* name = gtk->file_chooser_get_filename(chooser)) {
             result = std::filesystem::path(name);
-            g_free(name);
+            gtk->free(name);
         }
     }
     // Escape answers GTK_RESPONSE_DELETE_EVENT: a cancel like any other.
-    g_object_unref(dialog);
-    pump_gtk_events();
+    gtk->object_unref(dialog);
+    pump_gtk_events(*gtk);
     return result;
 }
 
@@ -183,6 +244,10 @@ std::optional<std::filesystem::path> settings_path() {
     return linux_settings_path(std::getenv("HOME"), std::getenv("XDG_CONFIG_HOME"));
 }
 
+std::optional<std::filesystem::path> cache_folder() {
+    return linux_cache_folder(std::getenv("HOME"), std::getenv("XDG_CACHE_HOME"));
+}
+
 std::optional<FontFace> find_font(FontRole role) {
     switch (role) {
         case FontRole::Proportional: return match_family("Inter");
@@ -220,7 +285,7 @@ std::optional<std::span<const std::byte>> map_file(const std::filesystem::path& 
         ::close(fd);
         return std::nullopt;
     }
-    void* data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    void* data = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     ::close(fd);
     if (data == MAP_FAILED) return std::nullopt;
     const std::span<const std::byte> view(static_cast<const std::byte*>(data), static_cast<std::size_t>(st.st_size));

@@ -283,4 +283,16 @@ void CidrovaApp::fit_to_content(float content_height, float central_height) {
     last_fit_height = wanted;
 }
 
+std::optional<double> seconds_until_caret_blinks() {
+    const ImGuiContext& g = *ImGui::GetCurrentContext();
+    if (!g.IO.ConfigInputTextCursorBlink || g.ActiveId == 0 || g.InputTextState.ID != g.ActiveId) return std::nullopt;
+    // ImGui shows the caret while CursorAnim <= 0 or fmod(CursorAnim, 1.2)
+    // <= 0.8, and the frame's time step moves CursorAnim on.
+    constexpr double ON = 0.8, PERIOD = 1.2;
+    const double anim = g.InputTextState.CursorAnim;
+    if (anim <= 0) return ON - anim;
+    const double phase = std::fmod(anim, PERIOD);
+    return phase <= ON ? ON - phase : PERIOD - phase;
+}
+
 }  // namespace cidrova

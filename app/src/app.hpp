@@ -74,4 +74,10 @@ private:
     WindowShell* shell_;
 };
 
+// Seconds until the text caret of the focused field next shows or hides
+// (ImGui: on for 0.8 s, off for 0.4 s, on again at once after a keystroke);
+// nothing when no text field is focused or the caret does not blink. The
+// frame loop sleeps that long when nothing else can change the screen.
+std::optional<double> seconds_until_caret_blinks();
+
 }  // namespace cidrova

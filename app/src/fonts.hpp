@@ -45,6 +45,8 @@ void fonts_set_language(Lang lang);
 // Characters in `text` that no installed face has but a system font does
 // are queued for the next rebuild.
 void fonts_note_text(std::string_view text);
+// Whether the atlas in use was taken from the cache folder rather than built.
+bool fonts_from_cache();
 // Rebuilds the atlas between frames when something was queued. Returns true
 // when it did; the renderer must then upload the new texture.
 bool fonts_rebuild_if_needed(ImGuiIO& io);

@@ -57,6 +57,7 @@ enum Option : unsigned {
     OPT_PREFIX = 1u << 7,
     OPT_FIRST = 1u << 8,
     OPT_COUNT = 1u << 9,
+    OPT_LIMIT = 1u << 10,
 };
 
 struct Args {
@@ -66,6 +67,7 @@ struct Args {
     std::optional<std::string_view> subnets;
     std::optional<std::string_view> prefix;
     std::optional<std::string_view> count;
+    std::optional<std::string_view> limit;
     Format format = Format::Text;
     bool json = false;
     bool only_overlapping = false;

@@ -26,6 +26,7 @@ constexpr OptionName OPTIONS[] = {
     {"--prefix", OPT_PREFIX, true},
     {"--first", OPT_FIRST, false},
     {"--count", OPT_COUNT, true},
+    {"--limit", OPT_LIMIT, true},
 };
 
 std::optional<Format> format_from_name(std::string_view name) {
@@ -122,14 +123,16 @@ std::expected<Args, Failure> parse_args(std::span<const std::string_view> args, 
             case OPT_HOSTS:
             case OPT_SUBNETS:
             case OPT_PREFIX:
-            case OPT_COUNT: {
+            case OPT_COUNT:
+            case OPT_LIMIT: {
                 const auto v = take_value();
                 if (!v) return std::unexpected(v.error());
                 switch (found->option) {
                     case OPT_HOSTS: out.hosts = *v; break;
                     case OPT_SUBNETS: out.subnets = *v; break;
                     case OPT_PREFIX: out.prefix = *v; break;
-                    default: out.count = *v; break;
+                    case OPT_COUNT: out.count = *v; break;
+                    default: out.limit = *v; break;
                 }
                 break;
             }

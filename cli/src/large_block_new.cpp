@@ -2,11 +2,12 @@
 // are mapped on their own, aligned to 2 MiB and marked for transparent huge
 // pages; everything smaller comes from malloc as usual.
 //
-// Why: summarising a routing table of a million lines touches about 60 MB of
-// fresh memory once (the file text, the parsed networks, the summariser's
-// sort keys). On virtual machines a first touch of a 4 KiB page is costly, and
-// those page faults took longer than parsing and summarising together. With
-// 2 MiB pages there are 512 times fewer of them.
+// Why: on virtual machines a first touch of a 4 KiB page is costly. Reading
+// a million-line list a block at a time touches about 19 MB (the packed
+// keys and the summariser's work), and with 2 MiB pages that takes 700 page
+// faults instead of 4,850: summarising the 1,000,000-line list of
+// bench/compare_summarise.sh took a median 0.12 s against 0.13 s with plain
+// malloc (nine alternating runs each), for 0.8 MB more peak memory.
 //
 // Linked into the executable only. Sanitizer builds keep their own allocator.
 #if !defined(__SANITIZE_ADDRESS__)

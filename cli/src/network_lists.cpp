@@ -3,20 +3,25 @@
 // overlap pages read a loaded file; `summarise --ranges` gives the merged
 // address ranges instead of the routes.
 //
-// summarise is the hot path for large routing tables: each file is read
-// whole, its lines parsed in place (no copy of a line) into one reserved
-// vector, and the routes written through one reused buffer in 1 MiB blocks,
+// summarise is the hot path for large routing tables: each file is read a
+// block at a time, its lines parsed as they come straight into packed keys
+// (no copy of a line), and the routes written through one reused buffer in 1 MiB blocks,
 // so nothing is allocated per line. The large blocks get huge pages (see
 // large_block_new.cpp).
+#include <algorithm>
+#include <new>
 #include <optional>
 
+#include "cidrova/notation.hpp"
 #include "cidrova/overlap.hpp"
 #include "cidrova/sets.hpp"
 #include "cidrova/supernet.hpp"
 #include "cli.hpp"
 #include "input.hpp"
+#include "io/file_io.hpp"
 #include "json.hpp"
 #include "text/export_format.hpp"
+#include "text/list_reader.hpp"
 #include "text/network_list.hpp"
 
 namespace cidrova::cli {
@@ -25,32 +30,81 @@ namespace {
 
 // [SECTION] Reading
 
-using Networks = std::vector<Subnet>;
+// Each input is read a block at a time, its lines parsed as they come
+// (parse_cidr: the plain forms in one pass) straight into `Networks`, which
+// has add(const Subnet&) and expect_bytes(n) (room for a file of n bytes).
+// The first unreadable or non-text input, or the first invalid line, stops
+// the reading; an input's read errors outrank its not being text, and that
+// outranks its first invalid line, whichever comes first in the input.
+struct ParseCidr {
+    std::expected<Subnet, SubnetParseError> operator()(std::string_view line) const { return parse_cidr(line); }
+};
 
-// The networks of every input, in input order and line order. The first
-// unreadable or non-text input, or the first invalid line, stops the reading.
-std::expected<Networks, Failure> read_networks(const Args& args, const Context& ctx) {
+template <class Networks>
+class NetworkSink final : public LineSink {
+public:
+    explicit NetworkSink(Networks& networks) : networks_(networks) {}
+    void size_known(std::size_t bytes) override { networks_.expect_bytes(bytes); }
+    void lines(std::string_view text) override {
+        reader.read(text, [this](const Subnet& s) { networks_.add(s); });
+    }
+    ListReader<ParseCidr> reader{ParseCidr{}};
+
+private:
+    Networks& networks_;
+};
+
+template <class Networks>
+Result read_networks(const Args& args, const Context& ctx, Networks& networks) {
     const std::span<const std::string_view> names =
         args.positional.empty() ? std::span<const std::string_view>(&STDIN_NAME, 1) : std::span(args.positional);
 
-    Networks networks;
     for (const std::string_view name : names) {
-        const auto text = read_list_input(name, ctx);
-        if (!text) return std::unexpected(text.error());
-        auto parsed = parse_network_list(*text);
-        if (!parsed) {
-            const Strings& s = ctx.strings;
-            return sentence(fill(s.err_invalid_network, displayed_line(parsed.error().line),
-                                 s.subnet_error_detail(parsed.error().error)));
+        NetworkSink<Networks> sink(networks);
+        const auto& reader = sink.reader;
+        const bool is_stdin = name == STDIN_NAME;
+        const auto read = is_stdin ? read_lines_fd(ctx.in_fd, NETWORK_LIST_MAX_BYTES, sink)
+                                   : read_lines_file(std::string(name), NETWORK_LIST_MAX_BYTES, sink);
+        const std::string shown = is_stdin ? std::string("standard input") : quoted(name);
+        if (!read && read.error() == std::errc::file_too_large) {
+            return input_error("cannot read " + shown + ": larger than " +
+                               std::to_string(NETWORK_LIST_MAX_BYTES >> 20) + " MiB");
         }
-        if (networks.empty()) {
-            networks = std::move(*parsed);
-        } else {
-            networks.insert(networks.end(), parsed->begin(), parsed->end());
+        if (!read) return input_error("cannot read " + shown + ": " + read.error().message());
+        // A NUL byte is valid UTF-8, but no text file holds one.
+        if (!reader.is_text()) return input_error(shown + " is not UTF-8 text");
+        if (const auto& bad = reader.invalid()) {
+            const Strings& s = ctx.strings;
+            return sentence(fill(s.err_invalid_network, displayed_line(bad->line), s.subnet_error_detail(bad->error)));
         }
     }
-    return networks;
+    return {};
 }
+
+// The networks of the lists for a summary: IPv4 ones as packed keys. A file
+// of n bytes holds at most n / 8 + 1 IPv4 networks ("1.2.3.4" and a line
+// feed), so room for that many is never outgrown. The room is only address
+// space until used; where even that is scarce (a limit on it), the list
+// grows as it is read instead.
+struct SummaryInput {
+    SummaryBuilder builder;
+    void expect_bytes(std::size_t bytes) {
+        const std::size_t wanted = builder.size() + bytes / 8 + 1;
+        if (wanted <= builder.capacity_v4()) return;
+        try {
+            builder.reserve_v4(std::max(wanted, 2 * builder.capacity_v4()));
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    void add(const Subnet& s) { builder.add(s); }
+};
+
+// The networks of the lists in order, for the overlap pairs.
+struct NetworkVector {
+    std::vector<Subnet> networks;
+    void expect_bytes(std::size_t) {}
+    void add(const Subnet& s) { networks.push_back(s); }
+};
 
 // [SECTION] Overlap output
 
@@ -123,41 +177,52 @@ private:
 }  // namespace
 
 Result run_summarise(const Args& args, const Context& ctx) {
-    auto networks = read_networks(args, ctx);
-    if (!networks) return std::unexpected(std::move(networks.error()));
     if (args.ranges) {
-        const std::vector<AddressRange> ranges = merged_ranges(*networks);
-        *networks = Networks();
+        std::vector<AddressRange> ranges;
+        {
+            NetworkVector input;
+            if (auto read = read_networks(args, ctx, input); !read) return read;
+            ranges = merged_ranges(input.networks);
+        }
         return write_address_ranges(ranges, args.format, ctx);
     }
-    const std::vector<Subnet> routes = summarise(*networks);
-    *networks = Networks();
+    Summary routes;
+    {
+        SummaryInput input;
+        if (auto read = read_networks(args, ctx, input); !read) return read;
+        routes = input.builder.build();
+    }
 
     std::string& out = ctx.out.text;
+    char buf[48];
     switch (args.format) {
         case Format::Csv:
-        case Format::Html: out = export_summary_routes(routes, ctx.strings, export_format(args.format)); break;
-        case Format::Text: {
-            // Written in blocks through one reused buffer.
-            char buf[48];
-            out.reserve(Output::BLOCK + 64);
-            for (const Subnet& r : routes) {
-                out.append(buf, r.write_cidr(buf));
+        case Format::Html: {
+            TableWriter table = begin_summary_table(out, ctx.strings, export_format(args.format));
+            for (std::size_t i = 0; i < routes.size() && !ctx.out.failed(); ++i) {
+                add_summary_row(table, i, routes[i]);
+                ctx.out.flush_if_large();
+            }
+            table.finish();
+            break;
+        }
+        case Format::Text:
+            for (std::size_t i = 0; i < routes.size() && !ctx.out.failed(); ++i) {
+                out.append(buf, routes[i].write_cidr(buf));
                 out += '\n';
                 ctx.out.flush_if_large();
             }
             break;
-        }
         case Format::Json: {
-            char buf[48];
-            out.reserve(routes.size() * 64);
             JsonWriter json(out);
             json.begin_array();
-            for (const Subnet& r : routes) {
+            for (std::size_t i = 0; i < routes.size() && !ctx.out.failed(); ++i) {
+                const Subnet r = routes[i];
                 json.begin_object(JsonWriter::Layout::Inline);
                 json.field("cidr", std::string_view(buf, r.write_cidr(buf)));
                 json.field("total_addresses", decimal(r.total_addresses(), buf));
                 json.end();
+                ctx.out.flush_if_large();
             }
             json.end();
             break;
@@ -167,8 +232,9 @@ Result run_summarise(const Args& args, const Context& ctx) {
 }
 
 Result run_overlap(const Args& args, const Context& ctx) {
-    const auto networks = read_networks(args, ctx);
-    if (!networks) return std::unexpected(networks.error());
+    NetworkVector input;
+    if (auto read = read_networks(args, ctx, input); !read) return read;
+    const std::vector<Subnet>* networks = &input.networks;
 
     // Refused before anything is written: more pairs than this take minutes
     // to write (and --only-overlapping holds them all in memory), and 100,000
@@ -192,7 +258,7 @@ Result run_overlap(const Args& args, const Context& ctx) {
         constexpr std::size_t BATCH = 4096;
         std::vector<OverlapResult> batch;
         batch.reserve(BATCH);
-        const Networks& n = *networks;
+        const std::vector<Subnet>& n = *networks;
         for (std::size_t i = 0; i + 1 < n.size() && !ctx.out.failed(); ++i) {
             for (std::size_t j = i + 1; j < n.size(); ++j) {
                 batch.push_back({n[i], n[j], classify(n[i], n[j])});

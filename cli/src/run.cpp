@@ -27,7 +27,7 @@ constexpr std::string_view PROGRAM_HELP_TEMPLATE =
     "Commands:\n"
     "  calc TEXT [MASK] [--hosts N | --subnets N] [--json]\n"
     "        everything about one network\n"
-    "  split NETWORK PREFIX [--format FORMAT]\n"
+    "  split NETWORK PREFIX [--limit N] [--format FORMAT]\n"
     "        the subnets of NETWORK with a longer prefix\n"
     "  vlsm PARENT NAME=HOSTS... [--format FORMAT]\n"
     "        named host requirements packed into PARENT\n"
@@ -96,10 +96,14 @@ constexpr std::string_view CALC_HELP =
     "  cidrova-cli calc 172.16.0.0/16 --subnets 12\n";
 
 constexpr std::string_view SPLIT_HELP =
-    "Usage: cidrova-cli split NETWORK PREFIX [--format text|csv|html|json]\n"
+    "Usage: cidrova-cli split NETWORK PREFIX [--limit N] [--format text|csv|html|json]\n"
     "\n"
-    "The subnets of NETWORK with prefix length PREFIX (\"26\" or \"/26\"), in\n"
-    "ascending order. A split into more than 65,536 subnets lists the first 1,000.\n"
+    "Every subnet of NETWORK with prefix length PREFIX (\"26\" or \"/26\"), in\n"
+    "ascending order, written as it is made: 10.0.0.0/8 into /30 gives all\n"
+    "4,194,304 lines in constant memory. IPv6 splits of 64 or more bits are\n"
+    "refused.\n"
+    "\n"
+    "  --limit N  only the first N subnets\n"
     "\n"
     "  text   one CIDR per line (the default)\n"
     "  csv    the subnet table: #, Network, First Host, Last Host, Broadcast (IPv4\n"
@@ -109,7 +113,8 @@ constexpr std::string_view SPLIT_HELP =
     "         (null for IPv6, /31 and /32) and usable_hosts\n"
     "\n"
     "Example:\n"
-    "  cidrova-cli split 192.168.1.0/24 26\n";
+    "  cidrova-cli split 192.168.1.0/24 26\n"
+    "  cidrova-cli split 10.0.0.0/8 24 --limit 10\n";
 
 constexpr std::string_view VLSM_HELP =
     "Usage: cidrova-cli vlsm PARENT NAME=HOSTS... [--format text|csv|html|json]\n"
@@ -293,7 +298,7 @@ struct CommandEntry {
 
 constexpr CommandEntry COMMANDS[] = {
     {"calc", run_calc, OPT_HOSTS | OPT_SUBNETS | OPT_JSON, CALC_HELP},
-    {"split", run_split, OPT_FORMAT, SPLIT_HELP},
+    {"split", run_split, OPT_FORMAT | OPT_LIMIT, SPLIT_HELP},
     {"vlsm", run_vlsm, OPT_FORMAT, VLSM_HELP},
     {"summarise", run_summarise, OPT_FORMAT | OPT_RANGES, SUMMARISE_HELP},
     {"summarize", run_summarise, OPT_FORMAT | OPT_RANGES, SUMMARISE_HELP},

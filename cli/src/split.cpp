@@ -1,5 +1,11 @@
 // `cidrova-cli split`: the subnets of a network at a longer prefix, as the
-// calculator's subnet table lists them.
+// calculator's subnet table lists them. Every subnet is written (or the first
+// --limit N), streamed through the output block: a split into millions of
+// subnets runs in constant memory and stops early when the reader goes away.
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
 #include "cidrova/text.hpp"
 #include "cli.hpp"
 #include "json.hpp"
@@ -8,9 +14,30 @@
 
 namespace cidrova::cli {
 
+namespace {
+
+// --limit N: a whole number of subnets, digits only.
+std::expected<std::uint64_t, Failure> parse_limit(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) {
+        return usage_error("invalid --limit " + quoted(text) + " (a whole number of subnets)");
+    }
+    return value;
+}
+
+}  // namespace
+
 Result run_split(const Args& args, const Context& ctx) {
     if (args.positional.size() != 2) return usage_error("split needs a network and a prefix length");
     const Strings& s = ctx.strings;
+
+    std::uint64_t limit = UINT64_MAX;
+    if (args.limit) {
+        const auto parsed = parse_limit(*args.limit);
+        if (!parsed) return std::unexpected(parsed.error());
+        limit = *parsed;
+    }
 
     const std::string_view network_text = trim_white_space(args.positional[0]);
     const auto network = Subnet::parse(network_text);
@@ -21,36 +48,57 @@ Result run_split(const Args& args, const Context& ctx) {
     if (target_text.starts_with('/')) target_text.remove_prefix(1);
     const auto target = parse_u8_decimal(target_text);
     if (!target) return sentence(fill(s.err_subnet, s.perr_invalid_prefix));
-    const auto subnets = split_network(*network, *target);
-    if (!subnets) return sentence(fill(s.err_subnet, s.split_error_detail(subnets.error())));
+    const auto total = split_count(*network, *target);
+    if (!total) return sentence(fill(s.err_subnet, s.split_error_detail(total.error())));
 
-    std::string& out = ctx.out.text;
+    const std::uint64_t count = std::min(*total, limit);
+    // The i-th subnet starts i steps after the network address.
+    const u128 step = host_mask(*target, network->width()) + 1;
+    const auto subnet = [&](std::uint64_t i) { return Subnet::of(network->family(), network->address() + i * step, *target); };
+    Output& output = ctx.out;
+    std::string& out = output.text;
     const bool v4 = network->is_v4();
     switch (args.format) {
-        case Format::Csv: out = export_subnet_table(*subnets, v4, s, ExportFormat::Csv); break;
-        case Format::Html: out = export_subnet_table(*subnets, v4, s, ExportFormat::Html); break;
+        case Format::Csv:
+        case Format::Html: {
+            TableWriter table =
+                begin_subnet_table(out, v4, s, args.format == Format::Csv ? ExportFormat::Csv : ExportFormat::Html);
+            for (std::uint64_t i = 0; i < count && !output.failed(); ++i) {
+                add_subnet_row(table, static_cast<std::size_t>(i), subnet(i));
+                output.flush_if_large();
+            }
+            table.finish();
+            break;
+        }
         case Format::Text: {
             char buf[48];
-            out.reserve(subnets->size() * 20);
-            for (const Subnet& n : *subnets) {
-                out.append(buf, n.write_cidr(buf));
-                out += '\n';
+            for (std::uint64_t i = 0; i < count && !output.failed(); ++i) {
+                std::size_t n = subnet(i).write_cidr(buf);
+                buf[n++] = '\n';
+                out.append(buf, n);
+                output.flush_if_large();
             }
             break;
         }
         case Format::Json: {
             char buf[48];
-            out.reserve(subnets->size() * 150);
             JsonWriter json(out);
             json.begin_array();
-            for (const Subnet& n : *subnets) {
+            for (std::uint64_t i = 0; i < count && !output.failed(); ++i) {
+                const Subnet n = subnet(i);
                 json.begin_object(JsonWriter::Layout::Inline);
                 json.field("network", std::string_view(buf, n.write_cidr(buf)));
-                json.field("first_host", n.first_host_str());
-                json.field("last_host", n.last_host_str());
-                json.field_or_null("broadcast", n.broadcast_str());
+                json.field("first_host", std::string_view(buf, n.write_address(n.first_host(), buf)));
+                json.field("last_host", std::string_view(buf, n.write_address(n.last_host(), buf)));
+                if (v4 && n.prefix() < 31) {
+                    json.field("broadcast", std::string_view(buf, n.write_address(n.last_address(), buf)));
+                } else {
+                    json.key("broadcast");
+                    json.null();
+                }
                 json.field("usable_hosts", decimal(n.usable_hosts(), buf));
                 json.end();
+                output.flush_if_large();
             }
             json.end();
             break;

@@ -134,14 +134,6 @@ std::optional<Subnet> plain_cidr(std::string_view text) noexcept {
     return plain_v6(text);
 }
 
-// Trimmed of white space; a line whose ends are printable ASCII, as nearly
-// every line of a list is, needs no decoding to know it.
-std::string_view trimmed(std::string_view text) noexcept {
-    const auto printable = [](char c) { return c > ' ' && c < 0x7F; };
-    if (!text.empty() && printable(text.front()) && printable(text.back())) return text;
-    return trim_white_space(text);
-}
-
 // [SECTION] Masks and ranges
 
 std::expected<Subnet, NotationError> with_mask(std::string_view address, std::string_view mask) noexcept {
@@ -159,7 +151,7 @@ std::expected<Subnet, NotationError> with_mask(std::string_view address, std::st
     return Subnet::v4(*a, *p);
 }
 
-std::expected<Subnet, NotationError> cidr(std::string_view text) noexcept {
+std::expected<Subnet, NotationError> cidr_notation(std::string_view text) noexcept {
     const auto s = Subnet::parse(text);
     if (!s) return std::unexpected(NotationError::of(s.error()));
     return *s;
@@ -190,8 +182,13 @@ std::optional<std::uint8_t> mask_prefix_length(Ipv4Address mask) noexcept {
     return static_cast<std::uint8_t>(std::popcount(mask.value()));
 }
 
+std::expected<Subnet, SubnetParseError> parse_cidr(std::string_view text) noexcept {
+    if (const auto plain = plain_cidr(trim_white_space(text))) return *plain;
+    return Subnet::parse(text);
+}
+
 std::expected<Subnet, NotationError> parse_network_notation(std::string_view text) noexcept {
-    text = trimmed(text);
+    text = trim_white_space(text);
     if (const auto plain = plain_cidr(text)) return *plain;
     if (text.empty()) return std::unexpected(NotationError::of(SubnetParseError::of(SubnetParseError::Kind::Empty)));
     if (const std::size_t slash = text.rfind('/'); slash != std::string_view::npos) {
@@ -200,16 +197,16 @@ std::expected<Subnet, NotationError> parse_network_notation(std::string_view tex
         if (after.find('.') != std::string_view::npos) {
             return with_mask(trim_white_space(text.substr(0, slash)), after);
         }
-        return cidr(text);
+        return cidr_notation(text);
     }
     if (const auto [at, len] = find_white_space(text); at != std::string_view::npos) {
         return with_mask(text.substr(0, at), trim_white_space(text.substr(at + len)));
     }
-    return cidr(text);
+    return cidr_notation(text);
 }
 
 std::expected<AddressRange, NotationError> parse_set_entry(std::string_view text) noexcept {
-    text = trimmed(text);
+    text = trim_white_space(text);
     if (const auto plain = plain_cidr(text)) return AddressRange::of(*plain);
     const std::size_t dash = text.find('-');
     if (dash == std::string_view::npos) {

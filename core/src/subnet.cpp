@@ -64,6 +64,10 @@ std::size_t Subnet::write_cidr(char* buf) const noexcept {
     return n;
 }
 
+std::size_t Subnet::write_address(u128 value, char* buf) const noexcept {
+    return is_v4() ? Ipv4Address(static_cast<std::uint32_t>(value)).write(buf) : Ipv6Address(value).write_compressed(buf);
+}
+
 std::string Subnet::cidr() const {
     char buf[48];
     return std::string(buf, write_cidr(buf));
@@ -71,19 +75,9 @@ std::string Subnet::cidr() const {
 
 std::string Subnet::network_addr_str() const { return address_text(family_, address_); }
 
-std::string Subnet::first_host_str() const {
-    if (is_v4()) return address_text(family_, prefix_ >= 31 ? address_ : address_ + 1);
-    return address_text(family_, prefix_ == 128 ? address_ : address_ + 1);
-}
+std::string Subnet::first_host_str() const { return address_text(family_, first_host()); }
 
-std::string Subnet::last_host_str() const {
-    if (is_v4()) {
-        if (prefix_ == 32) return address_text(family_, address_);
-        if (prefix_ == 31) return address_text(family_, address_ + 1);
-        return address_text(family_, last_address() - 1);
-    }
-    return address_text(family_, last_address());
-}
+std::string Subnet::last_host_str() const { return address_text(family_, last_host()); }
 
 std::string Subnet::last_addr_str() const { return address_text(family_, last_address()); }
 

@@ -14,15 +14,12 @@ namespace cidrova {
 namespace {
 
 // [SECTION] IPv4 keys
-// An IPv4 network packed as address << 6 | prefix: ordering the plain
-// integers orders by address, then by prefix, so a containing network comes
-// before everything inside it. 38 significant bits.
+// An IPv4 network packed as address << 6 | prefix (as SummaryBuilder::add
+// packs it): ordering the plain integers orders by address, then by prefix,
+// so a containing network comes before everything inside it. 38 significant
+// bits.
 using V4Key = std::uint64_t;
 constexpr unsigned V4_KEY_BITS = 38;
-
-constexpr V4Key v4_key(const Subnet& s) noexcept {
-    return (static_cast<std::uint64_t>(s.address()) << 6) | s.prefix();
-}
 
 struct V4Traits {
     using Key = V4Key;
@@ -94,31 +91,33 @@ std::size_t collapse_sorted(std::vector<typename T::Key>& keys) {
 
 }  // namespace
 
+Summary SummaryBuilder::build() {
+    Summary out;
+    out.v4_ = std::move(v4_);
+    out.v6_ = std::move(v6_);
+    v4_ = {};
+    v6_ = {};
+    sort_v4(out.v4_);
+    sort_v6(out.v6_);
+    out.v4_.resize(collapse_sorted<V4Traits>(out.v4_));
+    out.v6_.resize(collapse_sorted<V6Traits>(out.v6_));
+    return out;
+}
+
+std::vector<Subnet> Summary::routes() const {
+    std::vector<Subnet> out;
+    out.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i) out.push_back((*this)[i]);
+    return out;
+}
+
 std::vector<Subnet> summarise(std::span<const Subnet> networks) {
-    std::vector<V4Key> v4;
-    std::vector<Subnet> v6;
+    SummaryBuilder builder;
     std::size_t v4_count = 0;
     for (const Subnet& s : networks) v4_count += s.is_v4() ? 1u : 0u;
-    v4.reserve(v4_count);
-    v6.reserve(networks.size() - v4_count);
-    for (const Subnet& s : networks) {
-        if (s.is_v4()) {
-            v4.push_back(v4_key(s));
-        } else {
-            v6.push_back(s);
-        }
-    }
-
-    sort_v4(v4);
-    sort_v6(v6);
-    const std::size_t n4 = collapse_sorted<V4Traits>(v4);
-    const std::size_t n6 = collapse_sorted<V6Traits>(v6);
-
-    std::vector<Subnet> out;
-    out.reserve(n4 + n6);
-    for (std::size_t i = 0; i < n4; ++i) out.push_back(V4Traits::subnet(v4[i]));
-    for (std::size_t i = 0; i < n6; ++i) out.push_back(V6Traits::subnet(v6[i]));
-    return out;
+    builder.reserve_v4(v4_count);
+    for (const Subnet& s : networks) builder.add(s);
+    return builder.build().routes();
 }
 
 }  // namespace cidrova

@@ -53,10 +53,13 @@ std::size_t decode_at(std::string_view s, std::size_t i, char32_t& out) noexcept
 
 }  // namespace
 
-std::string_view trim_white_space(std::string_view text) noexcept {
+std::string_view trim_white_space_at_ends(std::string_view text) noexcept {
+    // A visible ASCII character is never white space: most texts end in one
+    // at both ends and need no decoding.
+    const auto visible = [](unsigned char b) { return b > 0x20 && b < 0x7F; };
     // Front: decode forwards.
     std::size_t begin = 0;
-    while (begin < text.size()) {
+    while (begin < text.size() && !visible(byte_at(text, begin))) {
         char32_t cp = 0;
         const std::size_t len = decode_at(text, begin, cp);
         if (len == 0 || !is_unicode_white_space(cp)) break;
@@ -64,7 +67,7 @@ std::string_view trim_white_space(std::string_view text) noexcept {
     }
     // Back: step over continuation bytes to the start of the last sequence.
     std::size_t end = text.size();
-    while (end > begin) {
+    while (end > begin && !visible(byte_at(text, end - 1))) {
         std::size_t start = end - 1;
         while (start > begin && end - start < 4 && (byte_at(text, start) & 0xC0) == 0x80) --start;
         char32_t cp = 0;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace cidrova {
 
@@ -75,6 +77,60 @@ std::expected<std::string, std::error_code> read_whole_file(const std::filesyste
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return std::unexpected(last_error());
     return read_whole_fd(fd.get(), max_bytes);
+}
+
+std::expected<void, std::error_code> read_lines_fd(int fd, std::size_t max_bytes, LineSink& sink,
+                                                   std::size_t block_bytes) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::unexpected(last_error());
+    if (S_ISDIR(st.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
+    if (S_ISREG(st.st_mode)) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        if (size > max_bytes) return std::unexpected(std::make_error_code(std::errc::file_too_large));
+        sink.size_known(size);
+    }
+
+    // buffer[0, used) holds the start of a line not yet handed on, then what
+    // the last read brought. A line longer than the buffer doubles it.
+    std::size_t room = std::max<std::size_t>(block_bytes, 1);
+    auto buffer = std::make_unique_for_overwrite<char[]>(room);
+    std::size_t used = 0;
+    std::size_t total = 0;
+    for (;;) {
+        if (used == room) {
+            auto larger = std::make_unique_for_overwrite<char[]>(2 * room);
+            std::copy(buffer.get(), buffer.get() + used, larger.get());
+            buffer = std::move(larger);
+            room *= 2;
+        }
+        const ssize_t n = ::read(fd, buffer.get() + used, room - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(last_error());
+        }
+        if (n == 0) break;
+        total += static_cast<std::size_t>(n);
+        if (total > max_bytes) return std::unexpected(std::make_error_code(std::errc::file_too_large));
+        // Whole lines end at the last line feed; only what was just read
+        // can hold a new one.
+        const std::size_t scanned = used;
+        used += static_cast<std::size_t>(n);
+        const void* last = ::memrchr(buffer.get() + scanned, '\n', used - scanned);
+        if (last == nullptr) continue;
+        const std::size_t whole = static_cast<std::size_t>(static_cast<const char*>(last) - buffer.get()) + 1;
+        sink.lines(std::string_view(buffer.get(), whole));
+        std::copy(buffer.get() + whole, buffer.get() + used, buffer.get());
+        used -= whole;
+    }
+    if (used > 0) sink.lines(std::string_view(buffer.get(), used));
+    return {};
+}
+
+std::expected<void, std::error_code> read_lines_file(const std::filesystem::path& path, std::size_t max_bytes,
+                                                     LineSink& sink, std::size_t block_bytes) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return std::unexpected(last_error());
+    return read_lines_fd(fd.get(), max_bytes, sink, block_bytes);
 }
 
 namespace {

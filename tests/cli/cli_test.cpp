@@ -354,15 +354,42 @@ TEST_F(Cli, LongPairListsAreWholeTables) {
     }
 }
 
-// A split too large to list whole gives the first 1,000 subnets.
-TEST_F(Cli, LargeSplitListsTheFirstThousand) {
-    const Outcome o = run({"split", "10.0.0.0/8", "30"});
+// Every subnet of a split, however many, checked against dotted quads
+// counted out one by one; --limit gives the first N in every format.
+TEST_F(Cli, SplitListsEverySubnet) {
+    const Outcome o = run({"split", "10.0.0.0/8", "26"});
     ASSERT_EQ(o.status, 0);
-    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1000);
-    EXPECT_TRUE(o.out.starts_with("10.0.0.0/30\n10.0.0.4/30\n"));
-    EXPECT_TRUE(o.out.ends_with("\n10.0.15.156/30\n"));
-    const Outcome all = run({"split", "10.0.0.0/8", "24"});
-    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 65536);
+    std::string expected;
+    for (unsigned b = 0; b < 256; ++b) {
+        for (unsigned c = 0; c < 256; ++c) {
+            for (unsigned d = 0; d < 256; d += 64) {
+                expected += "10." + std::to_string(b) + "." + std::to_string(c) + "." + std::to_string(d) + "/26\n";
+            }
+        }
+    }
+    EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 262144);
+    EXPECT_TRUE(o.out == expected);
+
+    const struct {
+        std::vector<std::string> args;
+        std::size_t lines;
+        const char* why;
+    } limits[] = {
+        {{"split", "10.0.0.0/8", "30", "--limit", "1000"}, 1000, "the window's fallback count"},
+        {{"split", "10.0.0.0/8", "30", "--limit=3"}, 3, "written with ="},
+        {{"split", "10.0.0.0/24", "26", "--limit", "99"}, 4, "a limit above the count lists all"},
+        {{"split", "10.0.0.0/24", "26", "--limit", "0"}, 0, "zero lists none"},
+        {{"split", "2001:db8::/32", "95", "--limit", "2"}, 2, "IPv6 below 64 bits"},
+        {{"split", "10.0.0.0/8", "30", "--limit", "5", "--format", "csv"}, 6, "CSV: header and rows"},
+        {{"split", "10.0.0.0/8", "30", "--limit", "5", "--format", "json"}, 7, "JSON: brackets and rows"},
+    };
+    for (const auto& c : limits) {
+        const Outcome l = run(c.args);
+        EXPECT_EQ(l.status, 0) << c.why;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(l.out.begin(), l.out.end(), '\n')), c.lines) << c.why;
+    }
+    const Outcome first = run({"split", "10.0.0.0/8", "30", "--limit", "1000"});
+    EXPECT_TRUE(first.out.ends_with("\n10.0.15.156/30\n"));
 }
 
 // [SECTION] Languages
@@ -493,6 +520,17 @@ TEST_F(Cli, UsageErrors) {
         {{"split", "10.0.0.0/8"},
          "cidrova-cli: split needs a network and a prefix length",
          "Try 'cidrova-cli split --help'."},
+        {{"split", "10.0.0.0/8", "30", "--limit", "-1"},
+         "cidrova-cli: invalid --limit '-1' (a whole number of subnets)",
+         "Try 'cidrova-cli split --help'."},
+        {{"split", "10.0.0.0/8", "30", "--limit", "1e3"},
+         "cidrova-cli: invalid --limit '1e3' (a whole number of subnets)",
+         "Try 'cidrova-cli split --help'."},
+        {{"split", "10.0.0.0/8", "30", "--limit", ""},
+         "cidrova-cli: invalid --limit '' (a whole number of subnets)",
+         "Try 'cidrova-cli split --help'."},
+        {{"calc", "10.0.0.0/8", "--limit", "3"}, "cidrova-cli: unknown option '--limit'",
+         "Try 'cidrova-cli calc --help'."},
         {{"summarise", "--format", "xml"},
          "cidrova-cli: unknown format 'xml' (text, csv, html or json)",
          "Try 'cidrova-cli summarise --help'."},

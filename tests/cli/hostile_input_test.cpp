@@ -83,6 +83,18 @@ protected:
         write_file(dir_ / "lrm.txt", "10.0.0.0/8\n\u200E10.1.0.0/16\u200F\n");
         write_file(dir_ / "isolate.txt", "\u206610.0.0.0/8\u2069\n");
         write_file(dir_ / "bom.txt", "\uFEFF10.0.0.0/8\n10.1.0.0/16\n");
+        // Lists read a block at a time: an invalid line early does not end
+        // the reading, since a NUL or a byte that is not UTF-8 far behind it
+        // (beyond the first blocks) makes the file no text at all.
+        std::string valid_lines;
+        for (int i = 0; i < 100000; ++i) valid_lines += "192.168.0.0/24\n";
+        write_file(dir_ / "late-nul.txt", "10.0.0.0/33\n" + valid_lines + std::string("10.0.0.0/8\0\n", 12));
+        write_file(dir_ / "late-latin1.txt", "10.0.0.0/33\n" + valid_lines + "# R\xE9seau\n");
+        write_file(dir_ / "late-invalid.txt", valid_lines + valid_lines + "10.0.0.0/33\n" + valid_lines);
+        // An invalid first line in a file above the input limit: the limit
+        // speaks first. Sparse: it takes no room on the disk.
+        write_file(dir_ / "bad-then-huge.txt", "not a network\n");
+        fs::resize_file(dir_ / "bad-then-huge.txt", (std::uintmax_t{256} << 20) + 1);
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
 
@@ -214,6 +226,11 @@ TEST_F(HostileInput, RefusedWithAClearError) {
         {{.args = {"summarise", "isolate.txt"}},
          "Invalid network '<U+2066>10.0.0.0/8<U+2069>': IPv4: invalid IPv4 address format\n"},
         {{.args = {"summarise", "bom.txt"}}, "Invalid network '<U+FEFF>10.0.0.0/8': IPv4: invalid IPv4 address format\n"},
+        {{.args = {"summarise", "late-nul.txt"}}, "cidrova-cli: 'late-nul.txt' is not UTF-8 text\n"},
+        {{.args = {"summarise"}, .stdin_path = "late-latin1.txt"}, "cidrova-cli: standard input is not UTF-8 text\n"},
+        // The first invalid line of a long list, whichever block it is in.
+        {{.args = {"summarise", "late-invalid.txt"}}, "Invalid network '10.0.0.0/33': prefix length out of range\n"},
+        {{.args = {"summarise", "bad-then-huge.txt"}}, "cidrova-cli: cannot read 'bad-then-huge.txt': larger than 256 MiB\n"},
         // Endless sources stop at the input limit.
         {{.args = {"summarise", "/dev/zero"}}, "cidrova-cli: cannot read '/dev/zero': larger than 256 MiB\n"},
         {{.args = {"summarise", "/dev/full"}}, "cidrova-cli: cannot read '/dev/full': larger than 256 MiB\n"},
@@ -254,8 +271,16 @@ TEST_F(HostileInput, OutputToAFullDisk) {
 
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's own memory map needs more than the limit
 // Memory running out ends with a message, not an abort.
+// The limit lets the program start and summarise a short list, but not
+// hold the keys of big.txt's two million routes (16 MB, and as much again
+// while the list grows).
 TEST_F(HostileInput, OutOfMemory) {
-    const Invocation r{.args = {"summarise", "big.txt"}, .address_space = rlim_t{96} << 20};
+    constexpr rlim_t LIMIT = rlim_t{24} << 20;
+    const Outcome small = run({.args = {"summarise", "copies.txt"}, .address_space = LIMIT});
+    EXPECT_EQ(small.status, 0) << small.err;
+    EXPECT_EQ(small.out, "10.0.0.0/8\n");
+
+    const Invocation r{.args = {"summarise", "big.txt"}, .address_space = LIMIT};
     const Outcome o = run(r);
     EXPECT_FALSE(o.hung);
     EXPECT_EQ(o.status, 1);

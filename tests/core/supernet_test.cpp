@@ -137,5 +137,25 @@ TEST(Summarise, MatchesReferenceOnLongLists) {
     }
 }
 
+// The builder a reader fills line by line: networks added one at a time, in
+// several batches, with or without room reserved, give the reference's
+// routes, read by index; building leaves it empty for the next list.
+TEST(SummaryBuilder, AddedOneAtATimeMatchesTheReference) {
+    testing::RandomNetworks gen(31);
+    SummaryBuilder builder;
+    for (int trial = 0; trial < 2000; ++trial) {
+        const auto in = gen.list(60, trial % 3);
+        if (trial % 2 == 0) builder.reserve_v4(in.size());
+        for (const Subnet& s : in) builder.add(s);
+        ASSERT_EQ(builder.size(), in.size());
+        const Summary summary = builder.build();
+        EXPECT_EQ(builder.size(), 0u);
+        std::vector<Subnet> routes;
+        for (std::size_t i = 0; i < summary.size(); ++i) routes.push_back(summary[i]);
+        ASSERT_EQ(routes, testing::reference_summarise(in)) << "trial " << trial;
+        ASSERT_EQ(summary.routes(), routes) << "trial " << trial;
+    }
+}
+
 }  // namespace
 }  // namespace cidrova

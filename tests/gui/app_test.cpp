@@ -600,5 +600,43 @@ TEST(Fonts, InterfaceSymbolsHaveGlyphs) {
     EXPECT_EQ(display_text("plain"), "plain");
 }
 
+// The idle frame loop sleeps until the caret next shows or hides: nothing
+// to wait for without a focused field, and ImGui's own blink (0.8 s on,
+// 0.4 s off, on at once after a keystroke) with one.
+TEST(IdleLoop, WaitsForTheCaretOfTheFocusedFieldOnly) {
+    TempDir dir;
+    Harness h({std::nullopt, dir.path() / "cidrova.ini"});
+    h.frames(3);
+    EXPECT_FALSE(seconds_until_caret_blinks()) << "no field focused";
+
+    h.type_into("calculator/address", "10.0.0.1");
+    ASSERT_TRUE(seconds_until_caret_blinks()) << "the address field is focused";
+    ImGuiInputTextState& state = ImGui::GetCurrentContext()->InputTextState;
+    const struct {
+        float anim;
+        double wait;
+        const char* why;
+    } cases[] = {
+        {-0.3f, 1.1, "just typed: on for 0.3 s more than a blink"},
+        {0.0f, 0.8, "the start of a blink"},
+        {0.5f, 0.3, "on, 0.3 s before it hides"},
+        {0.9f, 0.3, "off, 0.3 s before it shows"},
+        {2.5f, 0.7, "a later blink, on again since 2.4 s"},
+    };
+    for (const auto& c : cases) {
+        state.CursorAnim = c.anim;
+        const auto wait = seconds_until_caret_blinks();
+        ASSERT_TRUE(wait) << c.why;
+        EXPECT_NEAR(*wait, c.wait, 1e-5) << c.why;
+    }
+
+    ImGui::GetIO().ConfigInputTextCursorBlink = false;
+    EXPECT_FALSE(seconds_until_caret_blinks()) << "a caret that does not blink needs no frames";
+    ImGui::GetIO().ConfigInputTextCursorBlink = true;
+    h.click("segment:IPv6");
+    h.frames(2);
+    EXPECT_FALSE(seconds_until_caret_blinks()) << "the field lost focus";
+}
+
 }  // namespace
 }  // namespace cidrova::testing

@@ -13,6 +13,6 @@ openbox >/dev/null 2>&1 &
 wm_pid=$!
 sleep 0.5
 
-export HOME="$work/home" XDG_CONFIG_HOME= LANGUAGE= LC_ALL=C LC_MESSAGES= LANG=C
+export HOME="$work/home" XDG_CONFIG_HOME= XDG_CACHE_HOME= LANGUAGE= LC_ALL=C LC_MESSAGES= LANG=C
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 mkdir -p "$HOME"

@@ -30,7 +30,8 @@ cidrova-cli calc 10.0.0.1 |(none)| an address is not a file
 cidrova-cli split 10.0.0.0/24 26 --format |csv html json text| the output formats
 cidrova-cli split 10.0.0.0/24 26 --format=c|csv| a format after '='
 cidrova-cli split 10.0.0.0/24 26 --format=|csv html json text| every format right after '='
-cidrova-cli split --format csv --|--help --lang| --format given already
+cidrova-cli split --format csv --|--help --lang --limit| --format given already
+cidrova-cli split --limit 3 --|--format --help --lang| --limit and its value given already
 cidrova-cli overlap --o|--only-overlapping| the option only overlap has
 cidrova-cli summarise net|networks.txt| files where a command reads them
 cidrova-cli summarize net|networks.txt| the other spelling reads files too

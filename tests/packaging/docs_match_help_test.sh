@@ -47,7 +47,7 @@ mutate() {
             fake_cli "sed 's/^Commands:\$/Commands:\\n  frob [FILE...] [--frob-level N]\\n        frobs networks/'" \
                 frob "Usage: cidrova-cli frob [FILE...] [--frob-level N]" ;;
         cli_new_option)
-            fake_cli "cat" split "$("$cli" split --help | sed 's/^Usage: .*/& [--limit N]/')" ;;
+            fake_cli "cat" split "$("$cli" split --help | sed 's/^Usage: .*/& [--every N]/')" ;;
         cli_new_format)
             fake_cli "cat" split "$("$cli" split --help | sed 's/html|json/html|json|yaml/')" ;;
         window_new_option)
@@ -95,8 +95,8 @@ cases="
 none|| the real programs, pages and completion agree
 cli_new_command|no subsection '.SS frob'| a new command without a manual section
 cli_new_command|completion of 'cidrova-cli ' offers| a new command the completion does not offer
-cli_new_option|no entry for --limit in the subsection of split| a new option without a manual entry
-cli_new_option|'cidrova-cli split --' does not offer --limit| a new option the completion does not offer
+cli_new_option|no entry for --every in the subsection of split| a new option without a manual entry
+cli_new_option|'cidrova-cli split --' does not offer --every| a new option the completion does not offer
 cli_new_format|'cidrova-cli split --format ' offers| a new format the completion does not offer
 cli_new_format|format yaml under OUTPUT FORMATS| a new format the manual does not describe
 window_new_option|cidrova(1) has no entry for --fullscreen| a new option of the window program

@@ -77,6 +77,24 @@ TEST(SettingsPath, LinuxAndMacos) {
     EXPECT_EQ(macos_settings_path(nullptr), std::nullopt);
 }
 
+TEST(CacheFolder, Linux) {
+    const struct {
+        const char* home;
+        const char* xdg;
+        std::optional<std::filesystem::path> want;
+        const char* why;
+    } cases[] = {
+        {"/home/ana", nullptr, "/home/ana/.cache/cidrova", "the default"},
+        {"/home/ana", "", "/home/ana/.cache/cidrova", "empty counts as unset"},
+        {"/home/ana", "/xdg", "/xdg/cidrova", "XDG_CACHE_HOME wins"},
+        {"/home/ana", "xdg", "/home/ana/.cache/cidrova", "a relative XDG_CACHE_HOME is ignored"},
+        {nullptr, "/xdg", "/xdg/cidrova", "no HOME needed"},
+        {nullptr, nullptr, std::nullopt, "nowhere"},
+        {"", nullptr, std::nullopt, "no cache in the working folder"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(linux_cache_folder(c.home, c.xdg), c.want) << c.why;
+}
+
 TEST(SettingsPath, HomeThatDoesNotExist) {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "cidrova-home.XXXXXX").string();

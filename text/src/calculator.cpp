@@ -173,12 +173,19 @@ std::array<DetailBox, 2> detail_rows(const CalcResult& result, const Strings& s)
 
 // [SECTION] Split
 
+std::expected<std::uint64_t, SplitError> split_count(const Subnet& network, std::uint8_t target) noexcept {
+    if (target < network.prefix() || target > network.width()) return std::unexpected(SplitError::PrefixOutOfRange);
+    const unsigned diff = target - network.prefix();
+    if (diff >= 64) return std::unexpected(SplitError::TooManySubnets);
+    return std::uint64_t{1} << diff;
+}
+
 std::expected<std::vector<Subnet>, SplitError> split_network(const Subnet& network, std::uint8_t target) {
     auto all = network.enumerate(target);
     if (all || all.error() != SplitError::TooManySubnets) return all;
-    const unsigned diff = target - network.prefix();
-    if (diff >= 64) return all;
-    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{1} << diff, SPLIT_FALLBACK_COUNT));
+    const auto total = split_count(network, target);
+    if (!total) return std::unexpected(total.error());
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(*total, SPLIT_FALLBACK_COUNT));
     const u128 step = host_mask(target, network.width()) + 1;
     std::vector<Subnet> out;
     out.reserve(count);

@@ -122,26 +122,38 @@ void TableWriter::csv_field(std::string_view v) {
 
 // [SECTION] The four tables
 
+TableWriter begin_subnet_table(std::string& out, bool is_v4, const Strings& s, ExportFormat f) {
+    if (is_v4) {
+        return TableWriter(out, f, s.export_subnet_table,
+                           {s.col_index, s.col_network, s.col_first_host, s.col_last_host, s.col_broadcast,
+                            s.col_hosts});
+    }
+    return TableWriter(out, f, s.export_subnet_table,
+                       {s.col_index, s.col_network, s.col_first_host, s.col_last_host, s.col_hosts});
+}
+
+// Written through stack buffers: a split of millions of rows allocates
+// nothing per row.
+void add_subnet_row(TableWriter& table, std::size_t index, const Subnet& subnet) {
+    char buf[48];
+    table.begin_row();
+    table.cell(decimal(index + 1, buf));
+    table.cell(std::string_view(buf, subnet.write_cidr(buf)));
+    table.cell(std::string_view(buf, subnet.write_address(subnet.first_host(), buf)));
+    table.cell(std::string_view(buf, subnet.write_address(subnet.last_host(), buf)));
+    // Broadcast: IPv4 below /31 only.
+    if (subnet.is_v4()) {
+        table.cell(subnet.prefix() >= 31 ? std::string_view{}
+                                          : std::string_view(buf, subnet.write_address(subnet.last_address(), buf)));
+    }
+    table.cell(subnet.usable_hosts_str());
+    table.end_row();
+}
+
 std::string export_subnet_table(std::span<const Subnet> subnets, bool is_v4, const Strings& s, ExportFormat f) {
     std::string out = table_buffer(subnets.size());
-    TableWriter w = is_v4 ? TableWriter(out, f, s.export_subnet_table,
-                                        {s.col_index, s.col_network, s.col_first_host, s.col_last_host,
-                                         s.col_broadcast, s.col_hosts})
-                          : TableWriter(out, f, s.export_subnet_table,
-                                        {s.col_index, s.col_network, s.col_first_host, s.col_last_host,
-                                         s.col_hosts});
-    char buf[48];
-    for (std::size_t i = 0; i < subnets.size(); ++i) {
-        const Subnet& n = subnets[i];
-        w.begin_row();
-        w.cell(decimal(i + 1, buf));
-        w.cell(n.cidr());
-        w.cell(n.first_host_str());
-        w.cell(n.last_host_str());
-        if (is_v4) w.cell(n.broadcast_str().value_or(""));
-        w.cell(n.usable_hosts_str());
-        w.end_row();
-    }
+    TableWriter w = begin_subnet_table(out, is_v4, s, f);
+    for (std::size_t i = 0; i < subnets.size(); ++i) add_subnet_row(w, i, subnets[i]);
     w.finish();
     return out;
 }
@@ -171,18 +183,23 @@ std::string export_vlsm_allocations(const VlsmResult& result, const Strings& s, 
     return out;
 }
 
+TableWriter begin_summary_table(std::string& out, const Strings& s, ExportFormat f) {
+    return TableWriter(out, f, s.export_summary_routes, {s.col_index, s.col_summary_route, s.col_total_addresses});
+}
+
+void add_summary_row(TableWriter& table, std::size_t index, const Subnet& route) {
+    char buf[48];
+    table.begin_row();
+    table.cell(decimal(index + 1, buf));
+    table.cell(std::string_view(buf, route.write_cidr(buf)));
+    table.cell(decimal(route.total_addresses(), buf));
+    table.end_row();
+}
+
 std::string export_summary_routes(std::span<const Subnet> routes, const Strings& s, ExportFormat f) {
     std::string out = table_buffer(routes.size());
-    TableWriter w(out, f, s.export_summary_routes, {s.col_index, s.col_summary_route, s.col_total_addresses});
-    char buf[48];
-    for (std::size_t i = 0; i < routes.size(); ++i) {
-        w.begin_row();
-        w.cell(decimal(i + 1, buf));
-        const std::size_t n = routes[i].write_cidr(buf);
-        w.cell(std::string_view(buf, n));
-        w.cell(decimal(routes[i].total_addresses(), buf));
-        w.end_row();
-    }
+    TableWriter w = begin_summary_table(out, s, f);
+    for (std::size_t i = 0; i < routes.size(); ++i) add_summary_row(w, i, routes[i]);
     w.finish();
     return out;
 }

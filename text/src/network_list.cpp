@@ -2,6 +2,11 @@
 #include "text/network_list.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "cidrova/notation.hpp"
+#include "text/list_reader.hpp"
 
 
 namespace cidrova {
@@ -15,12 +20,34 @@ std::size_t line_estimate(std::string_view text) {
 
 }  // namespace
 
+bool is_list_text(std::string_view text) noexcept {
+    // Eight bytes at a time: a list is nearly always plain ASCII, and then
+    // only a zero byte needs looking for. A word has a zero byte when
+    // (w - 0x01…01) & ~w has a high bit set; any other high bit is a byte
+    // at or above 0x80, for the full check.
+    constexpr std::uint64_t ONES = 0x0101010101010101u;
+    constexpr std::uint64_t HIGHS = 0x8080808080808080u;
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, text.data() + i, 8);
+        seen |= ((w - ONES) & ~w) | w;
+    }
+    for (; i < text.size(); ++i) {
+        const auto b = static_cast<std::uint64_t>(static_cast<unsigned char>(text[i]));
+        seen |= b == 0 ? HIGHS : b;
+    }
+    if ((seen & HIGHS) == 0) return true;
+    return text.find('\0') == std::string_view::npos && is_valid_utf8(text);
+}
+
 std::expected<std::vector<Subnet>, NetworkLineError> parse_network_list(std::string_view text) {
     std::vector<Subnet> out;
     out.reserve(line_estimate(text));
     std::optional<NetworkLineError> error;
     for_each_network_line(text, [&](std::string_view line) {
-        const auto s = Subnet::parse(line);
+        const auto s = parse_cidr(line);
         if (!s) {
             error = NetworkLineError{std::string(line), s.error()};
             return false;
@@ -91,7 +118,7 @@ void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes, boo
     const std::size_t end = slice_end(text, parse.offset, bytes);
     for_each_network_line(text.substr(parse.offset, end - parse.offset), [&](std::string_view line) {
         ++parse.lines;
-        const auto net = Subnet::parse(line);
+        const auto net = parse_cidr(line);
         if (net) {
             parse.networks.push_back(*net);
             return true;

@@ -1,25 +1,35 @@
 // [SECTION] State
 // [SECTION] Building the atlas
+// [SECTION] The cached atlas
 // [SECTION] Fonts and configuration
 //
 // The font atlas: the fonts of both families at every size, built from the
 // faces (fonts/faces) with the glyph sets (fonts/glyph_sets) and the symbols
 // above U+FFFF (fonts/symbols), and rebuilt between frames when the language
-// changes or users type characters it lacks.
+// changes or users type characters it lacks. A start-up atlas is kept in
+// the cache folder (fonts/atlas_cache) and taken from there next time.
 #include "fonts.hpp"
 
 #include <imgui.h>
 #include <imgui_freetype.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <bitset>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <system_error>
 #include <type_traits>
 
 #include "cidrova/text.hpp"
+#include "fonts/atlas_cache.hpp"
 #include "fonts/faces.hpp"
 #include "fonts/glyph_sets.hpp"
 #include "fonts/symbols.hpp"
+#include "io/file_io.hpp"
+#include "platform/platform.hpp"
 
 namespace cidrova {
 
@@ -41,6 +51,7 @@ struct State {
     Lang lang = Lang::En;
     float scale = 1;
     bool dirty = false;
+    bool from_cache = false;              // the atlas in use came from the cache
     faces::FaceSet faces;                 // found once at start-up
     std::vector<LoadedFace> typed_faces;  // found for characters users typed
     std::vector<char32_t> extra_chars;    // those characters
@@ -72,13 +83,112 @@ ImFont* add_mapped_face(ImFontAtlas* atlas, const LoadedFace& face, float pixels
     return font;
 }
 
+void set_builder(ImFontAtlas* atlas) {
+    atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+    atlas->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+    atlas->Flags |= ImFontAtlasFlags_NoMouseCursors;
+}
+
+// [SECTION] The cached atlas
+
+// Everything the atlas is made from, as text: the builder and its version,
+// the sizes, the language's glyph sets, the scale, and each face's file
+// (path, face, size and modification time). A change to any of them makes a
+// new key, so a stale file is never used.
+std::string cache_key(const State& s) {
+    std::string key;
+    // Appends each piece, numbers in decimal.
+    const auto add = [&key](const auto&... pieces) {
+        const auto one = [&key](const auto& piece) {
+            if constexpr (std::is_arithmetic_v<std::decay_t<decltype(piece)>>) {
+                key += std::to_string(piece);
+            } else {
+                key += piece;
+            }
+        };
+        (one(pieces), ...);
+    };
+    add("imgui ", IMGUI_VERSION_NUM, " glyph ", sizeof(ImFontGlyph), " freetype ", FREETYPE_MAJOR, ".", FREETYPE_MINOR,
+        ".", FREETYPE_PATCH, " flags ", static_cast<int>(ImGuiFreeTypeBuilderFlags_LightHinting), " thai ", THAI_SCALE,
+        "\nsizes");
+    for (const int size : FONT_SIZES) add(" ", size);
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%a", static_cast<double>(s.scale));
+    add("\nlang ", lang_code(s.lang), " scale ", static_cast<const char*>(scale), "\n");
+    const auto ranges = [](const glyph_sets::Ranges& r) {
+        return atlas_cache::hash64(std::string_view(reinterpret_cast<const char*>(r.data()), r.size() * sizeof(r[0])));
+    };
+    add("glyphs ", ranges(s.glyphs.narrow), " ", ranges(s.glyphs.wide), "\n");
+    const auto face = [&](const char* role, const std::optional<LoadedFace>& f) {
+        add(role);
+        if (f) {
+            std::error_code ec;
+            const auto time = std::filesystem::last_write_time(f->face.file, ec);
+            add(" ", f->face.file.string(), " #", f->face.index, " ", f->data.size(), " bytes, modified ",
+                ec ? 0 : static_cast<long long>(time.time_since_epoch().count()));
+        }
+        add("\n");
+    };
+    face("proportional", s.faces.base[0]);
+    face("monospace", s.faces.base[1]);
+    face("broad", s.faces.broad);
+    face("thai", s.faces.thai);
+    for (const auto& cjk : s.faces.cjk) face("cjk", cjk);
+    face("symbols", s.faces.symbols);
+    return key;
+}
+
+// Only the start-up atlas is kept: one with characters users typed is made
+// again from the faces.
+std::optional<std::filesystem::path> cache_file(const State& s, const std::string& key) {
+    if (!s.extra_chars.empty()) return std::nullopt;
+    const auto folder = platform::cache_folder();
+    if (!folder) return std::nullopt;
+    return atlas_cache::file_for(*folder, key);
+}
+
+void save_to_cache(const ImFontAtlas& atlas, const State& s) {
+    const std::string key = cache_key(s);
+    const auto file = cache_file(s, key);
+    if (!file) return;
+    const std::string content = atlas_cache::serialise(atlas, key);
+    if (content.empty()) return;
+    // A cache that cannot be written costs the next start its time, nothing else.
+    std::error_code ec;
+    std::filesystem::create_directories(file->parent_path(), ec);
+    if (!ec) (void)write_file_atomically(*file, content);
+}
+
+bool load_from_cache(ImGuiIO& io) {
+    State& s = state();
+    s.glyphs = glyph_sets::build(s.lang, s.extra_chars);
+    const std::string key = cache_key(s);
+    const auto file = cache_file(s, key);
+    if (!file) return false;
+    const auto content = read_whole_file(*file, std::size_t{256} << 20);
+    if (!content || !atlas_cache::deserialise(*io.Fonts, *content, key)) return false;
+    if (io.Fonts->Fonts.Size != static_cast<int>(2 * std::size(FONT_SIZES))) {
+        io.Fonts->Clear();
+        return false;
+    }
+    set_builder(io.Fonts);
+    for (int fam = 0; fam < 2; ++fam) {
+        for (std::size_t i = 0; i < std::size(FONT_SIZES); ++i) {
+            s.fonts[fam][i] = io.Fonts->Fonts[fam * static_cast<int>(std::size(FONT_SIZES)) + static_cast<int>(i)];
+        }
+    }
+    io.FontGlobalScale = 1.0f / s.scale;
+    configure_text_styles(io);
+    s.dirty = false;
+    s.from_cache = true;
+    return true;
+}
+
 void build_atlas(ImGuiIO& io) {
     State& s = state();
     ImFontAtlas* atlas = io.Fonts;
     atlas->Clear();
-    atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
-    atlas->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
-    atlas->Flags |= ImFontAtlasFlags_NoMouseCursors;
+    set_builder(atlas);
     s.glyphs = glyph_sets::build(s.lang, s.extra_chars);
 
     const auto fallbacks = faces::fallback_order(s.faces, s.lang, s.typed_faces);
@@ -160,6 +270,8 @@ void build_atlas(ImGuiIO& io) {
     io.FontGlobalScale = 1.0f / s.scale;
     configure_text_styles(io);
     s.dirty = false;
+    s.from_cache = false;
+    save_to_cache(*atlas, s);
 }
 
 }  // namespace
@@ -185,7 +297,7 @@ void configure_fonts(ImGuiIO& io, Lang lang, float content_scale) {
     }
     s.lang = lang;
     s.scale = content_scale > 0 ? content_scale : 1.0f;
-    build_atlas(io);
+    if (!load_from_cache(io)) build_atlas(io);
 }
 
 void configure_text_styles(ImGuiIO& io) { io.FontDefault = prop(13); }
@@ -221,6 +333,8 @@ void fonts_note_text(std::string_view text) {
         s.dirty = true;
     }
 }
+
+bool fonts_from_cache() { return state().from_cache; }
 
 bool fonts_rebuild_if_needed(ImGuiIO& io) {
     if (!state().dirty) return false;

@@ -57,6 +57,12 @@ struct NotationError {
 // 0.0.0.0 gives 0); nothing when its one bits are not all at the top.
 std::optional<std::uint8_t> mask_prefix_length(Ipv4Address mask) noexcept;
 
+// A CIDR or bare address: the network or the error Subnet::parse gives for
+// the text, found faster for the plain forms nearly every line of a list
+// takes (a dotted quad or hexadecimal groups, an optional "/prefix", nothing
+// else), which are read in one pass. The per-line parser of network lists.
+std::expected<Subnet, SubnetParseError> parse_cidr(std::string_view text) noexcept;
+
 // One network: a CIDR or bare address (read by Subnet::parse, with its
 // errors), or an IPv4 address and a dotted mask after white space or a "/".
 // As with a prefix, host bits are cleared (10.1.2.3 255.0.0.0 is 10.0.0.0/8)

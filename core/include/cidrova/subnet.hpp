@@ -94,6 +94,17 @@ public:
     // Last address of the block (network OR host mask).
     constexpr u128 last_address() const noexcept { return address_ | host_mask(prefix_, width()); }
     constexpr u128 mask() const noexcept { return prefix_mask(prefix_, width()); }
+    // First and last usable host: IPv4 leaves out the network and broadcast
+    // addresses except on /31 and /32; IPv6 leaves out only the network
+    // address (the subnet-router anycast) except on /128.
+    constexpr u128 first_host() const noexcept {
+        if (is_v4()) return prefix_ >= 31 ? address_ : address_ + 1;
+        return prefix_ == 128 ? address_ : address_ + 1;
+    }
+    constexpr u128 last_host() const noexcept {
+        if (is_v4()) return prefix_ >= 31 ? last_address() : last_address() - 1;
+        return last_address();
+    }
 
     // Whether `other`, of the same family, lies inside this block (equal
     // blocks contain each other).
@@ -106,6 +117,9 @@ public:
     std::string cidr() const;
     // Writes the CIDR text into buf (at least 44 bytes); returns its length.
     std::size_t write_cidr(char* buf) const noexcept;
+    // Writes an address of this subnet's family into buf (at least 40
+    // bytes), dotted or compressed; returns its length.
+    std::size_t write_address(u128 value, char* buf) const noexcept;
     std::string network_addr_str() const;
     std::string first_host_str() const;
     std::string last_host_str() const;

@@ -12,9 +12,18 @@ namespace cidrova {
 // True for the characters with the Unicode White_Space property.
 bool is_unicode_white_space(char32_t c) noexcept;
 
+// trim_white_space for any text, decoding its ends.
+std::string_view trim_white_space_at_ends(std::string_view text) noexcept;
+
 // `text` without Unicode white space at either end. Invalid UTF-8 is never
 // white space, so the view always stays a valid substring.
-std::string_view trim_white_space(std::string_view text) noexcept;
+inline std::string_view trim_white_space(std::string_view text) noexcept {
+    // A visible ASCII character is never white space: most texts (every line
+    // of a long list) begin and end with one and are returned at once.
+    const auto visible = [](char c) { return c > 0x20 && c < 0x7F; };
+    if (!text.empty() && visible(text.front()) && visible(text.back())) return text;
+    return trim_white_space_at_ends(text);
+}
 
 // Unsigned decimal numbers as users type them: one optional leading "+",
 // then one or more digits 0-9 (leading zeros allowed), nothing else. No

@@ -41,6 +41,10 @@ std::optional<std::string> preferred_locale();
 // Where cidrova.ini lives; nothing when there is no home folder.
 std::optional<std::filesystem::path> settings_path();
 
+// The folder for files the program can always make again (the font atlas);
+// nothing when there is none.
+std::optional<std::filesystem::path> cache_folder();
+
 // A font face in a file (face index for collections).
 struct FontFace {
     std::filesystem::path file;

@@ -23,6 +23,15 @@ inline std::optional<std::filesystem::path> linux_settings_path(const char* home
     return base / "Brenmoor" / "Cidrova" / "cidrova.ini";
 }
 
+// Linux: $XDG_CACHE_HOME/cidrova, or $HOME/.cache/cidrova when
+// XDG_CACHE_HOME is unset, empty or relative (the base directory rules
+// ignore relative ones); nothing without an absolute HOME.
+inline std::optional<std::filesystem::path> linux_cache_folder(const char* home, const char* xdg_cache_home) {
+    if (xdg_cache_home && *xdg_cache_home == '/') return std::filesystem::path(xdg_cache_home) / "cidrova";
+    if (home && *home == '/') return std::filesystem::path(home) / ".cache" / "cidrova";
+    return std::nullopt;
+}
+
 // macOS: $HOME/Library/Application Support/Brenmoor/Cidrova/cidrova.ini.
 inline std::optional<std::filesystem::path> macos_settings_path(const char* home) {
     if (!home) return std::nullopt;

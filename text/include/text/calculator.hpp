@@ -97,6 +97,12 @@ std::array<DetailBox, 2> detail_rows(const CalcResult& result, const Strings& s)
 // for Subnet::enumerate.
 inline constexpr std::size_t SPLIT_FALLBACK_COUNT = 1000;
 
+// How many subnets of prefix `target` `network` holds (2^(target -
+// prefix)). Refused with PrefixOutOfRange when the target is not a longer
+// prefix within the width, and with TooManySubnets when it is 64 bits or
+// more longer (IPv6): no list of those could ever be written out.
+std::expected<std::uint64_t, SplitError> split_count(const Subnet& network, std::uint8_t target) noexcept;
+
 // Every subnet of `network` with prefix `target`, ascending; when there
 // would be more than Subnet::enumerate lists, the first min(2^(target -
 // prefix), SPLIT_FALLBACK_COUNT). Refused when the target is not a longer

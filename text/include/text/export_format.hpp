@@ -5,6 +5,7 @@
 // page's blocks, which exist only one at a time).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <initializer_list>
 #include <span>
@@ -62,10 +63,16 @@ private:
 // The calculator's subnet table: #, Network, First Host, Last Host,
 // Broadcast (IPv4 only), Hosts (grouped with commas).
 std::string export_subnet_table(std::span<const Subnet> subnets, bool is_v4, const Strings& s, ExportFormat f);
+// The same table in pieces: its head, then a row per subnet (index from 0).
+TableWriter begin_subnet_table(std::string& out, bool is_v4, const Strings& s, ExportFormat f);
+void add_subnet_row(TableWriter& table, std::size_t index, const Subnet& subnet);
 // The VLSM allocations: Name, Required, Network, Prefix, Usable, Waste.
 std::string export_vlsm_allocations(const VlsmResult& result, const Strings& s, ExportFormat f);
 // The summary routes: #, Summary Route, Total Addresses (plain digits).
 std::string export_summary_routes(std::span<const Subnet> routes, const Strings& s, ExportFormat f);
+// The same table in pieces: its head, then a row per route (index from 0).
+TableWriter begin_summary_table(std::string& out, const Strings& s, ExportFormat f);
+void add_summary_row(TableWriter& table, std::size_t index, const Subnet& route);
 // The overlap pairs: Network A, Network B, and the relationship sentence.
 std::string export_overlap_results(std::span<const OverlapResult> results, const Strings& s, ExportFormat f);
 // The same table in pieces: its head, then rows as the pairs come.
