@@ -173,6 +173,16 @@ TEST(CalculatorPage, MapEditsWithUndoAndRedo) {
     EXPECT_TRUE(page.redo_stack.empty()) << "an edit drops what could be redone";
 }
 
+// 192.168.1.0/24 on the calculator page, split as `split` asks.
+CalculatorPage split_page(const std::string& split) {
+    CalculatorPage page;
+    page.address_input = "192.168.1.0";
+    page.prefix_input = "24";
+    page.split_prefix_input = split;
+    calculator_page::update(page, IpVersion::V4, EN);
+    return page;
+}
+
 // The map's selection names a block of the list: an edit keeps it on the
 // block it was on, and a list enumerated afresh clears it.
 TEST(CalculatorPage, SelectionStaysOnItsBlock) {
@@ -194,11 +204,7 @@ TEST(CalculatorPage, SelectionStaysOnItsBlock) {
         {3, {K::Join, 1, 2}, 3, "not halves of one block: nothing changes"},
     };
     for (const auto& c : cases) {
-        CalculatorPage page;
-        page.address_input = "192.168.1.0";
-        page.prefix_input = "24";
-        page.split_prefix_input = "26";
-        calculator_page::update(page, IpVersion::V4, EN);
+        CalculatorPage page = split_page("26");
         ASSERT_EQ(page.map_subnets.size(), 4u);
         const Subnet selected = page.map_subnets[c.selected];
         page.map_selection = c.selected;
@@ -209,11 +215,7 @@ TEST(CalculatorPage, SelectionStaysOnItsBlock) {
             << c.why;
     }
 
-    CalculatorPage page;
-    page.address_input = "192.168.1.0";
-    page.prefix_input = "24";
-    page.split_prefix_input = "30";
-    calculator_page::update(page, IpVersion::V4, EN);
+    CalculatorPage page = split_page("30");
     page.map_selection = 40;
     page.split_prefix_input = "26";
     calculator_page::enumerate(page, page.calc_result->subnet);
