@@ -219,6 +219,16 @@ std::string make_text(const Content& c) {
         }
         return out;
     }
+    if (c.kind == "unihan") {
+        // Every unified ideograph of the basic block, `size` to a line.
+        std::string out;
+        const std::uint64_t per_line = std::max<std::uint64_t>(n, 1);
+        for (char32_t cp = 0x4E00; cp <= 0x9FFF; ++cp) {
+            append_utf8(out, cp);
+            if ((cp - 0x4E00 + 1) % per_line == 0) out += '\n';
+        }
+        return out + "\n";
+    }
     if (c.kind == "longline") {
         std::string out(n, 'x');
         for (std::uint64_t i = 0; i < n; i += 97) out[i] = static_cast<char>('0' + i % 10);

@@ -12,6 +12,7 @@
 //   cjk, bidi        lines of Chinese and Japanese text; bidirectional
 //                    controls, zero-width characters and byte-order marks
 //                    around networks
+//   unihan           every ideograph of U+4E00-U+9FFF, `size` to a line
 //   longline         one line of `size` bytes
 //   binary           `size` random bytes
 //   latin1, nul      a list with a byte that is not UTF-8; with a NUL

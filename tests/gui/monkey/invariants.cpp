@@ -220,7 +220,10 @@ std::optional<Failure> Invariants::check_imgui_stacks() {
 std::optional<Failure> Invariants::check_resources(Harness& h) {
     const CidrovaApp& app = h.app();
     const double seconds = h.last_frame_seconds();
-    stats_.worst_frame = std::max(stats_.worst_frame, seconds);
+    if (seconds > stats_.worst_frame) {
+        stats_.worst_frame = seconds;
+        stats_.worst_frame_action = action_ ? to_line(*action_) : "(start)";
+    }
     if (seconds > limits_.frame_seconds) {
         return fail("frame_time", std::to_string(seconds) + " s of processor time in one frame");
     }

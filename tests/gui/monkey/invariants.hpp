@@ -22,6 +22,7 @@
 #include <string>
 
 #include "harness.hpp"
+#include "script.hpp"
 #include "text/modes.hpp"
 #include "text/pages.hpp"
 
@@ -80,6 +81,7 @@ struct FrameStats {
     std::array<std::uint64_t, static_cast<std::size_t>(Seen::Count)> seen{};
     std::array<std::uint64_t, std::size(PAGES)> frames_per_page{};
     double worst_frame = 0;
+    std::string worst_frame_action;  // the action the slowest frame belonged to
     std::size_t peak_heap = 0;
     std::size_t peak_text = 0;
     std::uint64_t recomputations = 0;  // results checked against a fresh computation
@@ -91,6 +93,8 @@ public:
     // Checks the frame that just ended.
     std::optional<Failure> check(Harness& h);
     const FrameStats& stats() const { return stats_; }
+    // The action whose frames are being checked.
+    void set_action(const Action* action) { action_ = action; }
 
 private:
     std::optional<Failure> check_calculator(const CidrovaApp& app);
@@ -120,6 +124,7 @@ private:
     FrameStats stats_;
     Checked supernet_;
     Checked overlap_;
+    const Action* action_ = nullptr;
     int busy_run_ = 0;
     Lang last_lang_ = Lang::En;
     Theme last_theme_ = Theme::Dark;

@@ -94,6 +94,7 @@ struct Outcome {
     std::string detail;
     std::vector<std::string> actions;  // as the child sent them
     std::string stats;
+    std::string worst_action;  // the action the slowest frame belonged to
 };
 
 // The kind of a sanitizer's report in a child's log.
@@ -162,6 +163,8 @@ Outcome run_child(const std::function<void(Reporter&)>& body, double hang_second
                 o.detail = tab == std::string::npos ? "" : line.substr(tab + 1);
             } else if (line.rfind("S ", 0) == 0) {
                 o.stats = line.substr(2);
+            } else if (line.rfind("W ", 0) == 0) {
+                o.worst_action = line.substr(2);
             }
         }
         buffer.erase(0, start);
@@ -198,6 +201,7 @@ void report_stats(Reporter& r, const Session& s) {
         << st.recomputations;
     for (const std::uint64_t n : st.frames_per_page) out << " " << n;
     for (const std::uint64_t n : st.seen) out << " " << n;
+    r.line("W " + st.worst_frame_action);
     r.line("S " + out.str());
 }
 
@@ -294,12 +298,13 @@ struct Totals {
     std::uint64_t actions = 0;
     std::uint64_t frames = 0;
     double worst_frame = 0;
+    std::string worst_action;
     std::size_t peak_heap = 0;
     std::size_t peak_text = 0;
     std::uint64_t recomputations = 0;
     std::vector<std::uint64_t> frames_per_page = std::vector<std::uint64_t>(std::size(PAGES));
     std::vector<std::uint64_t> seen = std::vector<std::uint64_t>(std::size(SEEN_NAMES));
-    void add(const std::string& stats, std::uint64_t segment_actions) {
+    void add(const std::string& stats, const std::string& slowest, std::uint64_t segment_actions) {
         actions += segment_actions;
         std::istringstream in(stats);
         std::uint64_t f = 0, recomputed = 0;
@@ -308,7 +313,10 @@ struct Totals {
         in >> f >> worst >> heap >> text >> recomputed;
         frames += f;
         recomputations += recomputed;
-        worst_frame = std::max(worst_frame, worst);
+        if (worst > worst_frame) {
+            worst_frame = worst;
+            worst_action = slowest;
+        }
         peak_heap = std::max(peak_heap, heap);
         peak_text = std::max(peak_text, text);
         for (auto* counts : {&frames_per_page, &seen}) {
@@ -324,7 +332,7 @@ struct Totals {
 void print_totals(const Totals& t, double seconds, std::uint64_t segments) {
     std::cout << "monkey: " << t.actions << " actions, " << t.frames << " frames, " << segments << " segments in "
               << static_cast<std::uint64_t>(seconds) << " s; slowest frame " << t.worst_frame * 1000
-              << " ms; peak memory " << (t.peak_heap >> 20) << " MiB with " << (t.peak_text >> 10)
+              << " ms (in: " << t.worst_action.substr(0, 100) << "); peak memory " << (t.peak_heap >> 20) << " MiB with " << (t.peak_text >> 10)
               << " KiB of text; " << t.recomputations << " results checked; frames per page:";
     for (std::size_t i = 0; i < std::size(PAGES); ++i) std::cout << " " << PAGES[i].settings_name << " " << t.frames_per_page[i];
     std::cout << "\nmonkey: frames that showed:";
@@ -408,7 +416,7 @@ int random_run(const Options& o) {
                       << to_text(small) << std::endl;
             return 1;
         }
-        totals.add(out.stats, out.actions.size());
+        totals.add(out.stats, out.worst_action, out.actions.size());
         ++segments;
         if (o.record) {
             Script script{header, {}};
@@ -433,26 +441,28 @@ int replay_file(const Options& o) {
     }
     const Script script = parse_script(*text);
     std::optional<ScriptFailure> failure;
-    if (o.trace) {
+    Session session(script.header, o.scratch / "replay", o.limits);
+    for (std::size_t i = 0; i < script.actions.size() && !failure; ++i) {
+        if (auto f = session.apply(script.actions[i])) failure = ScriptFailure{*f, i};
+        if (!o.trace) continue;
         // Each action with what the window holds after it.
-        Session session(script.header, o.scratch / "replay", o.limits);
-        for (std::size_t i = 0; i < script.actions.size() && !failure; ++i) {
-            if (auto f = session.apply(script.actions[i])) failure = ScriptFailure{*f, i};
-            const CidrovaApp& app = session.harness().app();
-            std::cout << to_line(script.actions[i]) << "\n    page " << page_of(app.calc_mode).settings_name
-                      << " address " << quoted(app.address_input) << " prefix " << quoted(app.prefix_input)
-                      << " split " << quoted(app.split_prefix_input) << " result "
-                      << (app.calc_result ? app.calc_result->subnet.cidr() : app.calc_error.value_or("-"))
-                      << " map " << app.map_subnets.size() << " undo " << app.undo_stack.size() << "\n";
-        }
-        if (!failure) {
-            if (auto f = session.close()) failure = ScriptFailure{*f, script.actions.size()};
-        }
-    } else {
-        failure = run_script(script, o.scratch / "replay", o.limits);
+        const CidrovaApp& app = session.harness().app();
+        std::cout << to_line(script.actions[i]).substr(0, 200) << "\n    " << page_of(app.calc_mode).settings_name
+                  << ": address " << quoted(app.address_input.substr(0, 60)) << " prefix "
+                  << quoted(app.prefix_input.substr(0, 20)) << " split " << quoted(app.split_prefix_input.substr(0, 20))
+                  << " result " << (app.calc_result ? app.calc_result->subnet.cidr() : app.calc_error.value_or("-"))
+                  << " map " << app.map_subnets.size() << " undo " << app.undo_stack.size() << " frame "
+                  << session.harness().last_frame_seconds() * 1000 << " ms\n";
     }
     if (!failure) {
-        std::cout << "monkey: " << script.actions.size() << " actions, no failure" << std::endl;
+        if (auto f = session.close()) failure = ScriptFailure{*f, script.actions.size()};
+    }
+    const FrameStats& st = session.invariants().stats();
+    std::cout << "monkey: " << script.actions.size() << " actions, " << st.frames << " frames; slowest frame "
+              << st.worst_frame * 1000 << " ms (in: " << st.worst_frame_action.substr(0, 100) << "); peak memory "
+              << (st.peak_heap >> 20) << " MiB" << std::endl;
+    if (!failure) {
+        std::cout << "monkey: no failure" << std::endl;
         return 0;
     }
     std::cout << "monkey: action " << failure->action << ": " << failure->failure.invariant << ": "

@@ -87,39 +87,51 @@ std::string quoted(std::string_view text) {
 
 std::string to_line(const Action& a) {
     std::string out(kind_name(a.kind));
+    const auto add = [&out](const std::string& part) { out.append(" ").append(part); };
     switch (a.kind) {
         case Action::Kind::Click:
         case Action::Kind::RightClick:
-        case Action::Kind::DoubleClick: out += " " + target_text(a.at); break;
-        case Action::Kind::Drag: out += " " + target_text(a.at) + " -> " + target_text(a.to); break;
-        case Action::Kind::Scroll: out += " " + target_text(a.at) + " " + number(a.wheel); break;
-        case Action::Kind::Keys:
-            for (const Chord& c : a.chords) out += " " + chord_text(c);
+        case Action::Kind::DoubleClick: add(target_text(a.at)); break;
+        case Action::Kind::Drag:
+            add(target_text(a.at));
+            add("->");
+            add(target_text(a.to));
             break;
-        case Action::Kind::Type: out += " " + quoted(a.text); break;
+        case Action::Kind::Scroll:
+            add(target_text(a.at));
+            add(number(a.wheel));
+            break;
+        case Action::Kind::Keys:
+            for (const Chord& c : a.chords) add(chord_text(c));
+            break;
+        case Action::Kind::Type: add(quoted(a.text)); break;
         case Action::Kind::Paste:
-        case Action::Kind::Answer: out += " " + (a.content ? content_text(*a.content) : quoted(a.text)); break;
-        case Action::Kind::Resize: out += " " + std::to_string(a.width) + " " + std::to_string(a.height); break;
+        case Action::Kind::Answer: add(a.content ? content_text(*a.content) : quoted(a.text)); break;
+        case Action::Kind::Resize:
+            add(std::to_string(a.width));
+            add(std::to_string(a.height));
+            break;
         case Action::Kind::Lang:
         case Action::Kind::Theme:
-        case Action::Kind::Family: out += " " + a.text; break;
+        case Action::Kind::Family: add(a.text); break;
         case Action::Kind::Page:
-        case Action::Kind::Idle: out += " " + std::to_string(a.count); break;
+        case Action::Kind::Idle: add(std::to_string(a.count)); break;
         case Action::Kind::Leave: break;
     }
     return out;
 }
 
 std::string to_text(const Header& h) {
-    std::string out = "size " + std::to_string(h.width) + " " + std::to_string(h.height) + "\n";
-    out += "locale " + (h.locale ? quoted(*h.locale) : std::string("none")) + "\n";
-    out += "settings " + (h.settings ? quoted(*h.settings) : std::string("none")) + "\n";
+    std::string out = "size ";
+    out.append(std::to_string(h.width)).append(" ").append(std::to_string(h.height)).append("\n");
+    out.append("locale ").append(h.locale ? quoted(*h.locale) : "none").append("\n");
+    out.append("settings ").append(h.settings ? quoted(*h.settings) : "none").append("\n");
     return out;
 }
 
 std::string to_text(const Script& s) {
     std::string out = to_text(s.header);
-    for (const Action& a : s.actions) out += to_line(a) + "\n";
+    for (const Action& a : s.actions) out.append(to_line(a)).append("\n");
     return out;
 }
 

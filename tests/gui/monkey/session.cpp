@@ -170,6 +170,7 @@ std::optional<Failure> Session::apply(const Action& a) {
     if (failure_) return failure_;
     Harness& h = *harness_;
     const Strings& s = strings_for(h.app().lang);
+    invariants_->set_action(&a);
     switch (a.kind) {
         case Action::Kind::Click: click(a.at, 0, 1); break;
         case Action::Kind::RightClick: click(a.at, 1, 1); break;
@@ -226,6 +227,7 @@ std::optional<Failure> Session::apply(const Action& a) {
             h.frame();
             break;
     }
+    invariants_->set_action(nullptr);
     return failure_;
 }
 
