@@ -40,8 +40,9 @@ std::string number(float v) {
 }
 
 std::string target_text(const Target& t) {
-    if (t.item.empty()) return "@" + number(t.x) + "," + number(t.y);
-    return quoted(t.item) + " " + number(t.fx) + " " + number(t.fy);
+    std::string out;
+    if (t.item.empty()) return out.append("@").append(number(t.x)).append(",").append(number(t.y));
+    return out.append(quoted(t.item)).append(" ").append(number(t.fx)).append(" ").append(number(t.fy));
 }
 
 std::string content_text(const Content& c) {
