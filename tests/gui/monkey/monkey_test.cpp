@@ -43,6 +43,22 @@ type "22"
 keys ctrl+z^
 dclick "map/block/11" 0.296875 0.078125
 )"},
+    {"EveryIdeographLoaded",
+     "a loaded file of all 20,992 ideographs of U+4E00-U+9FFF asked the system's fonts for each one and put "
+     "all of them into every font of the atlas: 9.6 s in one frame under the sanitizers, a texture taller than "
+     "graphics cards take",
+     R"(size 800 600
+locale none
+settings none
+page 2
+answer unihan:64:0
+click "supernet/load" 0.5 0.5
+idle 3
+page 3
+idle 3
+lang ja
+idle 2
+)"},
 };
 
 TEST(MonkeyRegressions, ScriptsRunWithoutBreakingAnInvariant) {
