@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,10 @@ void space(float points);
 // has the keyboard focus it shows a 2-point `accent` outline. A `callback`
 // is called every frame the field is active
 // (ImGuiInputTextFlags_CallbackAlways). Returns true when edited.
+// A paste takes at most the first FIELD_PASTE_LIMIT bytes of the clipboard
+// (cut where a character starts): ImGui's editor turns a paste into one line
+// and measures all of it every frame, and 50 MB took seconds and gigabytes.
+inline constexpr std::size_t FIELD_PASTE_LIMIT = 65536;
 bool text_field(const Palette& p, const char* id, std::string& text, float width, FontFamily family, int size,
                 const char* example = nullptr, ImGuiInputTextCallback callback = nullptr, void* user_data = nullptr);
 // A label on a row of text fields, moved down so its text lines up with

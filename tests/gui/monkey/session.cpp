@@ -166,6 +166,8 @@ void Session::keys(const std::vector<Chord>& chords) {
 
 // [SECTION] Actions
 
+constexpr std::size_t TYPED_PER_FRAME = 256;
+
 std::optional<Failure> Session::apply(const Action& a) {
     if (failure_) return failure_;
     Harness& h = *harness_;
@@ -179,9 +181,18 @@ std::optional<Failure> Session::apply(const Action& a) {
         case Action::Kind::Scroll: scroll(a.at, a.wheel); break;
         case Action::Kind::Keys: keys(a.chords); break;
         case Action::Kind::Type: {
-            std::vector<testing::InputEvent> batch;
-            for (const char32_t c : typed_characters(a.text)) batch.push_back(testing::typed(static_cast<unsigned>(c)));
-            h.events(batch);
+            // At most TYPED_PER_FRAME characters a frame: more than any
+            // keyboard or input method delivers between two frames. (17,000
+            // characters in one frame cost ImGui's editor 0.8 s, 11 s under
+            // the sanitizers, inserting each into the whole text.)
+            const std::u32string chars = typed_characters(a.text);
+            for (std::size_t at = 0; at < chars.size() && !failure_; at += TYPED_PER_FRAME) {
+                std::vector<testing::InputEvent> batch;
+                for (std::size_t i = at; i < std::min(chars.size(), at + TYPED_PER_FRAME); ++i) {
+                    batch.push_back(testing::typed(static_cast<unsigned>(chars[i])));
+                }
+                h.events(batch);
+            }
             break;
         }
         case Action::Kind::Paste: {
