@@ -43,6 +43,16 @@ type "22"
 keys ctrl+z^
 dclick "map/block/11" 0.296875 0.078125
 )"},
+    {"HugePasteIntoAField",
+     "a paste of 828,368 hostile lines (tens of megabytes) into the address field: ImGui's editor made one line of it and "
+     "measured it every frame, 7.2 s in one frame under the sanitizers",
+     R"(size 800 600
+locale none
+settings none
+click "calculator/address" 0.5 0.5
+paste hostile:828368:500990
+idle 2
+)"},
     {"EveryIdeographLoaded",
      "a loaded file of all 20,992 ideographs of U+4E00-U+9FFF asked the system's fonts for each one and put "
      "all of them into every font of the atlas: 9.6 s in one frame under the sanitizers, a texture taller than "
