@@ -53,6 +53,18 @@ click "calculator/address" 0.5 0.5
 paste hostile:828368:500990
 idle 2
 )"},
+    {"HugePasteIntoTheListEditor",
+     "a paste of one 60 MB line into the overlap list's editor, then typing: the editor drew all of it, four "
+     "vertices a character kept by the window, 8.4 GB in use",
+     R"(size 800 600
+locale none
+settings none
+page 3
+click "overlap/input" 0.8125 0.09375
+paste longline:60007595:166743
+keys ctrl+a
+type "2001:db8::/32\n10.0.0.0/8\n"
+)"},
     {"EveryIdeographLoaded",
      "a loaded file of all 20,992 ideographs of U+4E00-U+9FFF asked the system's fonts for each one and put "
      "all of them into every font of the atlas: 9.6 s in one frame under the sanitizers, a texture taller than "
