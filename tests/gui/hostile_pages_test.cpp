@@ -172,12 +172,12 @@ TEST(HostilePages, FiftyMegabyteList) {
     EXPECT_EQ(*h->app().supernet_result, summarise(parse_network_list(text).value()));
 }
 
-// A paste into the editor that takes the list past the editor's size: the
-// list is pasted at the cursor and shown in the read-only view. (The editor
+// A paste into the editor that takes the list past 4 MiB: the list is
+// pasted at the cursor and shown in the read-only view. (The editor
 // drew all of it in one call, four vertices a character, kept by the window
 // afterwards: a 60 MB paste took 8 GB.)
 TEST(HostilePages, HugePasteIntoTheEditor) {
-    const std::string big = repeated("192.0.2.0/24\n", 2 << 20);
+    const std::string big = repeated("192.0.2.0/24\n", 5 << 20);
     for (const PageCase& page : PAGES) {
         auto h = on_page(page.mode);
         const std::string input = std::string(page.load).substr(0, std::string(page.load).find('/')) + "/input";

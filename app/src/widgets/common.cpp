@@ -19,6 +19,11 @@ namespace cidrova {
 
 ImDrawCallback premultiplied_blend_callback = nullptr;
 
+float corner_radius(ImVec2 min, ImVec2 max, float rounding) {
+    const float r = std::min({rounding, std::fabs(max.x - min.x) * 0.5f - 1.0f, std::fabs(max.y - min.y) * 0.5f - 1.0f});
+    return r >= 0.5f ? r : 0.0f;
+}
+
 namespace {
 
 // The clipboard as a single-line field's paste sees it: the window's own

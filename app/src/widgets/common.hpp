@@ -71,6 +71,13 @@ bool text_area(const Palette& p, const char* id, std::string& text, float width,
 // The 2-point `accent` outline of a field that has the keyboard focus, just
 // inside the field's rectangle. ImGui 1.86 has no style entry for it.
 void focus_outline(ImDrawList* dl, ImVec2 min, ImVec2 max, const Palette& p);
+// The corner radius to give ImGui for a rectangle whose path runs from `min`
+// to `max` (AddRect's runs half a point inside the one it is given), which
+// may be very thin: `rounding` as ImGui 1.86 clamps it (to half the shorter
+// side less one point), or 0 below half a point. Its arcs divide by zero
+// for a radius between 0 and about 1e-6, which a bar cut to just over 2
+// points by the edge of its area gets.
+float corner_radius(ImVec2 min, ImVec2 max, float rounding);
 
 // A button in the given size with the standard button padding (16 × 8) and
 // the widget text colour, white while the button is pressed.

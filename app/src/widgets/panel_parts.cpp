@@ -56,12 +56,16 @@ constexpr double MAX_SCROLL_RANGE = 8'000'000;
 
 bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
 
-// A paste into the editor that takes the text past LARGE_TEXT_BYTES is made
-// here, at the editor's selection, and the editor is closed so that the
+// A paste into the editor that takes the text past EDITOR_PASTE_BYTES is
+// made here, at the editor's selection, and the editor is closed so that the
 // read-only view shows the result: ImGui 1.86's editor draws the text from
 // its first visible line to the end in one call, reserving four vertices
 // for every character (about 90 bytes each, which the window keeps
-// afterwards: a 60 MB paste took 8 GB). Returns whether it pasted.
+// afterwards: a 60 MB paste took 8 GB). Smaller pastes past
+// LARGE_TEXT_BYTES stay in the editor while it is in use. Returns whether
+// it pasted.
+constexpr std::size_t EDITOR_PASTE_BYTES = 4 * LARGE_TEXT_BYTES;
+
 bool paste_past_limit(const char* id, std::string& text) {
     const ImGuiIO& io = ImGui::GetIO();
     const bool paste = (io.KeyCtrl && !io.KeyShift && !io.KeyAlt && key_pressed(ImGuiKey_V)) ||
@@ -73,7 +77,7 @@ bool paste_past_limit(const char* id, std::string& text) {
     const char* clip = ImGui::GetClipboardText();
     if (!st || !clip) return false;
     const std::size_t clip_size = std::strlen(clip);
-    if (text.size() + clip_size <= LARGE_TEXT_BYTES) return false;
+    if (text.size() + clip_size <= EDITOR_PASTE_BYTES) return false;
     // The selection, or the cursor, in the editor's 16-bit characters.
     const int chars = st->TextW.Size > 0 ? st->TextW.Size - 1 : 0;  // without the terminator
     int first = std::clamp(std::min(st->Stb.select_start, st->Stb.select_end), 0, chars);

@@ -65,6 +65,18 @@ paste longline:60007595:166743
 keys ctrl+a
 type "2001:db8::/32\n10.0.0.0/8\n"
 )"},
+    {"ThinOutlinedBar",
+     "an overlapping IPv6 bar cut by the edge of the smallest window to just over 2 points: ImGui's clamp gave its "
+     "outline a corner radius of 1e-6 and ImGui's arc divided by zero (SIGFPE)",
+     R"(size 800 600
+locale none
+settings none
+resize 720 400
+keys ctrl+kp5^
+click "overlap/input" 0.53125 0.78125
+type "2001:db8::/42\ne1aa:b16d:7000::/49\n\n2001:db8:0:63c3:8733:a839:cc82:88d0/124\neb0:b59d:ca60:48b1:8fe5:9f5e:6002:cb00/120\n\xc2\xa02001:db8:0:d2c3:8400::/71\xe3\x80\x80\n"
+click "overlap/input" 0.71875 0.171875
+)"},
     {"EveryIdeographLoaded",
      "a loaded file of all 20,992 ideographs of U+4E00-U+9FFF asked the system's fonts for each one and put "
      "all of them into every font of the atlas: 9.6 s in one frame under the sanitizers, a texture taller than "
