@@ -20,7 +20,14 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: all deps configure build run test test-sanitize test-deb fuzz fuzz-build bench install deb clean
+# `make monkey` drives the window with seeded random input on the sanitizer
+# build for MONKEY_SECONDS, from MONKEY_SEED (by default one from the clock,
+# printed first); a failure prints the seed and the fewest actions that give
+# it, and keeps them in the scratch folder it names.
+MONKEY_SECONDS ?= 600
+MONKEY_SEED ?= $(shell date +%s)
+
+.PHONY: all deps configure build run test test-sanitize test-deb fuzz fuzz-build bench install deb clean monkey
 
 all: build
 
@@ -54,6 +61,10 @@ $(SANITIZE_BUILD_DIR)/build.ninja:
 test-sanitize: deps $(SANITIZE_BUILD_DIR)/build.ninja
 	$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR)
 	$(SANITIZER_ENV) ctest --test-dir $(SANITIZE_BUILD_DIR) --output-on-failure -j 2
+
+monkey: deps $(SANITIZE_BUILD_DIR)/build.ninja
+	$(SANITIZER_ENV) cmake --build $(SANITIZE_BUILD_DIR) --target monkey
+	$(SANITIZER_ENV) $(SANITIZE_BUILD_DIR)/tests/gui/monkey --seed $(MONKEY_SEED) --seconds $(MONKEY_SECONDS) --large
 
 $(FUZZ_BUILD_DIR)/build.ninja:
 	cmake -S fuzz -B $(FUZZ_BUILD_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++-16

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "platform/platform.hpp"
 #include "platform/settings_paths.hpp"
@@ -271,6 +272,35 @@ std::optional<FontFace> find_font_for(char32_t character) {
     FcCharSetDestroy(chars);
     FcPatternAddBool(p, FC_OUTLINE, FcTrue);
     return match(p, nullptr, character);
+}
+
+bool font_has_char(const FontFace& face, char32_t character) {
+    static std::mutex mutex;
+    // Kept for the program's life, like the mapped font files.
+    static std::map<std::pair<std::filesystem::path, int>, FcCharSet*> sets;
+    const std::lock_guard lock(mutex);
+    auto it = sets.find({face.file, face.index});
+    if (it == sets.end()) {
+        // From fontconfig's cache of the system's fonts, not the font file.
+        FcCharSet* chars = nullptr;
+        if (FcConfig* config = fontconfig()) {
+            FcPattern* p = FcPatternCreate();
+            FcPatternAddString(p, FC_FILE, reinterpret_cast<const FcChar8*>(face.file.c_str()));
+            FcPatternAddInteger(p, FC_INDEX, face.index);
+            FcObjectSet* wanted = FcObjectSetBuild(FC_CHARSET, nullptr);
+            if (FcFontSet* found = FcFontList(config, p, wanted)) {
+                FcCharSet* c = nullptr;
+                if (found->nfont > 0 && FcPatternGetCharSet(found->fonts[0], FC_CHARSET, 0, &c) == FcResultMatch) {
+                    chars = FcCharSetCopy(c);
+                }
+                FcFontSetDestroy(found);
+            }
+            FcObjectSetDestroy(wanted);
+            FcPatternDestroy(p);
+        }
+        it = sets.emplace(std::pair{face.file, face.index}, chars).first;
+    }
+    return it->second && FcCharSetHasChar(it->second, character);
 }
 
 std::optional<std::span<const std::byte>> map_file(const std::filesystem::path& path) {

@@ -6,6 +6,7 @@
 // faces, the glyph sets, the symbols above U+FFFF and the atlas itself.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,12 @@ void configure_text_styles(ImGuiIO& io);
 // The language changed: the next rebuild covers its characters.
 void fonts_set_language(Lang lang);
 // Characters in `text` that no installed face has but a system font does
-// are queued for the next rebuild.
+// are queued for the next rebuild, up to MAX_TYPED_CHARS in all: each costs
+// a glyph in every font of the atlas, and a loaded file can hold tens of
+// thousands (every ideograph would take seconds to rasterise and a texture
+// larger than graphics cards take). Characters past it show as the
+// replacement glyph.
+inline constexpr std::size_t MAX_TYPED_CHARS = 2048;
 void fonts_note_text(std::string_view text);
 // Whether the atlas in use was taken from the cache folder rather than built.
 bool fonts_from_cache();

@@ -638,5 +638,40 @@ TEST(IdleLoop, WaitsForTheCaretOfTheFocusedFieldOnly) {
     EXPECT_FALSE(seconds_until_caret_blinks()) << "the field lost focus";
 }
 
+// A loaded file of every ideograph of U+4E00-U+9FFF: the first ones are
+// added to the atlas, at most MAX_TYPED_CHARS of them (all 20,992 took
+// seconds to rasterise, in one frame, into a texture taller than graphics
+// cards take).
+TEST(Fonts, TypedCharactersAreAddedUpToTheLimit) {
+    Harness h;
+    h.frame();
+    const auto ideographs = [] {
+        ImFont* f = font(FontFamily::Monospace, 13);
+        std::size_t n = 0;
+        for (unsigned cp = 0x4E00; cp <= 0x9FFF; ++cp) n += f->FindGlyphNoFallback(static_cast<ImWchar>(cp)) != nullptr;
+        return n;
+    };
+    const std::size_t before = ideographs();  // those of the language menu
+    std::string text;
+    for (unsigned cp = 0x4E00; cp <= 0x9FFF; ++cp) {
+        text += static_cast<char>(0xE0 | (cp >> 12));
+        text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    fonts_note_text(text);
+    h.frame();
+    const std::size_t found = ideographs();
+    if (found == 0) GTEST_SKIP() << "no CJK font on this system";
+    ImFont* f = font(FontFamily::Monospace, 13);
+    EXPECT_NE(f->FindGlyphNoFallback(0x4E00), nullptr) << "the first characters are added";
+    EXPECT_GT(found, before);
+    EXPECT_LE(found, before + MAX_TYPED_CHARS);
+    EXPECT_LE(ImGui::GetIO().Fonts->TexHeight, 16384);
+    // Characters noted later, past the limit, are not added.
+    fonts_note_text("\xEA\xB0\x80");  // U+AC00
+    h.frame();
+    EXPECT_EQ(f->FindGlyphNoFallback(0xAC00), nullptr);
+}
+
 }  // namespace
 }  // namespace cidrova::testing

@@ -12,6 +12,7 @@
 #include "calculator_cases.hpp"
 #include "calculator_helpers.hpp"
 #include "cli.hpp"
+#include "widgets/common.hpp"
 
 namespace cidrova::testing {
 namespace {
@@ -173,6 +174,38 @@ TEST(InputPanel, ArrowKeysOnThePrefixField) {
         h.click("calculator/prefix");
         h.key(c.key);
         EXPECT_EQ(h.app().prefix_input, c.after) << c.before;
+    }
+}
+
+// A paste into a one-line field: a short one whole, a huge one cut to
+// FIELD_PASTE_LIMIT bytes where a character starts (50 MB took seconds and
+// gigabytes in one frame), the clipboard itself left as it was.
+TEST(InputPanel, PasteIntoAFieldTakesAtMostTheLimit) {
+    const std::string ideographs = [] {
+        std::string s;
+        while (s.size() < FIELD_PASTE_LIMIT * 3) s += "\xE4\xB8\xAD";  // U+4E2D, 3 bytes
+        return s;
+    }();
+    struct Case {
+        std::string clipboard;
+        std::string want;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"10.1.2.3", "10.1.2.3", "short: whole"},
+        {std::string(FIELD_PASTE_LIMIT, '7'), std::string(FIELD_PASTE_LIMIT, '7'), "the limit: whole"},
+        {std::string(50 << 20, '1'), std::string(FIELD_PASTE_LIMIT, '1'), "50 MB: the first bytes"},
+        {ideographs, ideographs.substr(0, FIELD_PASTE_LIMIT / 3 * 3), "not inside a character"},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.frame();
+        h.click("calculator/address");
+        ImGui::SetClipboardText(c.clipboard.c_str());
+        h.key(GLFW_KEY_V, true);
+        h.frames(2);
+        EXPECT_EQ(h.app().address_input, c.want) << c.why;
+        EXPECT_EQ(h.clipboard().size(), c.clipboard.size()) << c.why;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "harness.hpp"
 
 #include <GLFW/glfw3.h>
+#include <time.h>
 
 #include "fonts.hpp"
 
@@ -83,13 +84,26 @@ Harness::~Harness() {
     ImGui::DestroyContext(context_);
 }
 
+namespace {
+
+double thread_seconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
 void Harness::frame() {
+    const double start = thread_seconds();
     ImGuiIO& io = ImGui::GetIO();
     fonts_rebuild_if_needed(io);
     io.DisplaySize = size_;
     ImGui::NewFrame();
     app_->ui();
     ImGui::Render();
+    last_frame_seconds_ = thread_seconds() - start;
+    if (after_frame) after_frame();
 }
 
 void Harness::frames(int n) {

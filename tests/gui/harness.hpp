@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ public:
     Harness& operator=(const Harness&) = delete;
 
     CidrovaApp& app() { return *app_; }
+    const CidrovaApp& app() const { return *app_; }
     RecordingShell& shell() { return shell_; }
 
     // One frame: NewFrame, the application's frame, Render.
@@ -48,7 +50,16 @@ public:
     void frames(int n);
     // The window's inner size in points (what a resize would change).
     void resize(ImVec2 size);
+    // The same without a frame: the next frame has the new size.
+    void set_size(ImVec2 size) { size_ = size; }
     ImVec2 size() const { return size_; }
+
+    // Called after every frame (the monkey test checks its invariants there).
+    std::function<void()> after_frame;
+    // The processor time the last frame took, font rebuild included, in
+    // seconds of this thread's time (so other processes on the machine do
+    // not count).
+    double last_frame_seconds() const { return last_frame_seconds_; }
 
     // Rectangles recorded by name in the last frame.
     bool has(const std::string& name) const;
@@ -91,6 +102,7 @@ private:
     std::unique_ptr<CidrovaApp> app_;
     ImVec2 size_;
     KeyDeferral deferral_;
+    double last_frame_seconds_ = 0;
 };
 
 }  // namespace cidrova::testing

@@ -3,6 +3,9 @@
 // was, and an accepted one gives the page's usual answer.
 #include <sys/stat.h>
 
+#include <GLFW/glfw3.h>
+#include <imgui_internal.h>  // the windows' draw lists
+
 #include <random>
 
 #include "cidrova/supernet.hpp"
@@ -167,6 +170,31 @@ TEST(HostilePages, FiftyMegabyteList) {
     EXPECT_EQ(h->app().supernet_input.size(), text.size());
     ASSERT_TRUE(h->app().supernet_result);
     EXPECT_EQ(*h->app().supernet_result, summarise(parse_network_list(text).value()));
+}
+
+// A paste into the editor that takes the list past 4 MiB: the list is
+// pasted at the cursor and shown in the read-only view. (The editor
+// drew all of it in one call, four vertices a character, kept by the window
+// afterwards: a 60 MB paste took 8 GB.)
+TEST(HostilePages, HugePasteIntoTheEditor) {
+    const std::string big = repeated("192.0.2.0/24\n", 5 << 20);
+    for (const PageCase& page : PAGES) {
+        auto h = on_page(page.mode);
+        const std::string input = std::string(page.load).substr(0, std::string(page.load).find('/')) + "/input";
+        h->click(input);
+        h->type("10.0.0.0/8\n");
+        ImGui::SetClipboardText(big.c_str());
+        h->key(GLFW_KEY_V, true);
+        settle(*h);
+        EXPECT_EQ(h->app().*page.input, "10.0.0.0/8\n" + big) << input;
+        int most_vertices = 0;  // that a window's draw list keeps room for
+        for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+            most_vertices = std::max(most_vertices, w->DrawList->VtxBuffer.Capacity);
+        }
+        EXPECT_LT(most_vertices, 1 << 20) << input << ": no vertices for all of it";
+        h->type("x");
+        EXPECT_EQ(h->app().*page.input, "10.0.0.0/8\n" + big) << input << ": the view is read-only";
+    }
 }
 
 }  // namespace

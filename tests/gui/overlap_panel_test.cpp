@@ -11,6 +11,7 @@
 #include "cidrova/overlap.hpp"
 #include "panel_fixture.hpp"
 #include "text/export_format.hpp"
+#include "widgets/common.hpp"
 #include "widgets/overlap_panel.hpp"
 
 namespace cidrova::testing {
@@ -38,6 +39,27 @@ void scroll_page_to(Harness& h, float fraction) {
 }
 
 // [SECTION] The page
+
+// The bars' corners: a bar cut by the edge of its area to just over 2
+// points got a radius of 1e-6 from ImGui's clamp, and ImGui's arc divided
+// by zero drawing it (the window died of SIGFPE).
+TEST(OverlapPanel, CornerRadiusOfThinBars) {
+    struct Case {
+        ImVec2 min, max;
+        float rounding;
+        float want;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{0, 0}, {40, 14}, 2, 2, "a wide bar: as asked"},
+        {{0, 0}, {4, 14}, 2, 1, "4 points wide: ImGui's clamp, half the side less one"},
+        {{0, 0}, {2.0000019f, 14}, 2, 0, "the bar that crashed: square"},
+        {{0, 0}, {2.9f, 14}, 2, 0, "under half a point after the clamp: square"},
+        {{10, 0}, {8, 14}, 1, 0, "ends swapped"},
+        {{0, 0}, {40, 13}, 1, 1, "the outline inside a bar"},
+    };
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(corner_radius(c.min, c.max, c.rounding), c.want) << c.why;
+}
 
 TEST(OverlapPanel, TheExampleList) {
     auto h = on_page(CalcMode::Overlap);

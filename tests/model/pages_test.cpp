@@ -173,6 +173,56 @@ TEST(CalculatorPage, MapEditsWithUndoAndRedo) {
     EXPECT_TRUE(page.redo_stack.empty()) << "an edit drops what could be redone";
 }
 
+// 192.168.1.0/24 on the calculator page, split as `split` asks.
+CalculatorPage split_page(const std::string& split) {
+    CalculatorPage page;
+    page.address_input = "192.168.1.0";
+    page.prefix_input = "24";
+    page.split_prefix_input = split;
+    calculator_page::update(page, IpVersion::V4, EN);
+    return page;
+}
+
+// The map's selection names a block of the list: an edit keeps it on the
+// block it was on, and a list enumerated afresh clears it.
+TEST(CalculatorPage, SelectionStaysOnItsBlock) {
+    using K = MapAction::Kind;
+    const struct {
+        std::size_t selected;
+        MapAction action;
+        std::optional<std::size_t> want;
+        const char* why;
+    } cases[] = {
+        {2, {K::Split, 1, 0}, 3, "a block after the split one moves down the list"},
+        {1, {K::Split, 1, 0}, 1, "the split block: its lower half"},
+        {0, {K::Split, 1, 0}, 0, "a block before the split one stays"},
+        {3, {K::Join, 0, 1}, 2, "a block after the joined pair moves up the list"},
+        {1, {K::Join, 0, 1}, 0, "the upper half of a joined pair: the joined block"},
+        {3, {K::Join, 2, 3}, 2, "the last block, joined: never past the end of the shorter list"},
+        {3, {K::Join, 3, 2}, 2, "the same, halves named the other way round"},
+        {0, {K::Join, 2, 3}, 0, "a block before the joined pair stays"},
+        {3, {K::Join, 1, 2}, 3, "not halves of one block: nothing changes"},
+    };
+    for (const auto& c : cases) {
+        CalculatorPage page = split_page("26");
+        ASSERT_EQ(page.map_subnets.size(), 4u);
+        const Subnet selected = page.map_subnets[c.selected];
+        page.map_selection = c.selected;
+        calculator_page::apply_map_action(page, c.action);
+        ASSERT_EQ(page.map_selection, c.want) << c.why;
+        EXPECT_TRUE(page.map_subnets[*page.map_selection].contains(selected) ||
+                    selected.contains(page.map_subnets[*page.map_selection]))
+            << c.why;
+    }
+
+    CalculatorPage page = split_page("30");
+    page.map_selection = 40;
+    page.split_prefix_input = "26";
+    calculator_page::enumerate(page, page.calc_result->subnet);
+    EXPECT_EQ(page.map_subnets.size(), 4u);
+    EXPECT_FALSE(page.map_selection) << "a new list: no block of the old one is selected";
+}
+
 // A split on the map rewrites the split field as the prefix in plain
 // decimal; for a text that already named that prefix, the enumeration must
 // not run again and throw the edited list away.

@@ -115,5 +115,17 @@ TEST(SettingsPath, HomeThatDoesNotExist) {
     fs::remove_all(dir);
 }
 
+// A face's characters agree with the faces the system finds for them.
+TEST(Fonts, FaceHasTheCharactersItWasFoundFor) {
+    const auto broad = find_font(FontRole::Fallback);
+    const auto han = find_font_for(U'\u4E2D');
+    if (!broad || !han) GTEST_SKIP() << "the system lacks the fonts";
+    EXPECT_TRUE(font_has_char(*broad, U'A'));
+    EXPECT_FALSE(font_has_char(*broad, U'\u4E2D'));
+    EXPECT_TRUE(font_has_char(*han, U'\u4E2D'));
+    EXPECT_TRUE(font_has_char(*han, U'\u4E2D')) << "the same answer from the face's kept character set";
+    EXPECT_FALSE(font_has_char(FontFace{"no-such-font.ttf", 0}, U'A'));
+}
+
 }  // namespace
 }  // namespace cidrova::platform

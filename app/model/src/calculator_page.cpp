@@ -14,10 +14,7 @@
 namespace cidrova {
 namespace calculator_page {
 
-
-namespace {
-
-std::string calculator_key(const CalculatorPage& page, IpVersion family) {
+std::string input_key(const CalculatorPage& page, IpVersion family) {
     std::string key;
     key.reserve(16 + page.address_input.size() + page.prefix_input.size() + page.hosts_input.size() +
                 page.subnets_input.size());
@@ -29,6 +26,8 @@ std::string calculator_key(const CalculatorPage& page, IpVersion family) {
     key.append(page.subnets_input);
     return key;
 }
+
+namespace {
 
 // [SECTION] Calculation
 
@@ -59,11 +58,11 @@ void recalculate(CalculatorPage& page, IpVersion family, const Strings& s) {
 }  // namespace
 
 bool update(CalculatorPage& page, IpVersion family, const Strings& s) {
-    std::string key = calculator_key(page, family);
+    std::string key = input_key(page, family);
     if (key == page.calc_key) return false;
     page.calc_key = std::move(key);
     recalculate(page, family, s);
-    page.calc_key = calculator_key(page, family);  // hosts mode writes the prefix field
+    page.calc_key = input_key(page, family);  // hosts mode writes the prefix field
     // The enumeration runs again after the split controls; running it here
     // too lets the map of this very frame show the rebuilt list instead of
     // disappearing for one frame while the user types.
@@ -85,7 +84,11 @@ void enumerate(CalculatorPage& page, const Subnet& network) {
     page.enumeration_key = std::move(key);
 
     if (!target) return;
-    if (auto list = split_network(network, *target)) page.map_subnets = std::move(*list);
+    if (auto list = split_network(network, *target)) {
+        page.map_subnets = std::move(*list);
+        // A new list: the block selected in the old one is gone.
+        page.map_selection.reset();
+    }
 }
 
 // [SECTION] Map actions and undo
@@ -105,6 +108,8 @@ void apply_map_action(CalculatorPage& page, const MapAction& action) {
             list[action.a] = Subnet::of(block.family(), block.address(), half);
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(action.a) + 1,
                         Subnet::of(block.family(), block.address() | upper_bit, half));
+            // The selection stays on its block (a split block: its lower half).
+            if (page.map_selection && *page.map_selection > action.a) ++*page.map_selection;
             // When the first block was split this changes the enumeration key,
             // and the enumeration of this frame rebuilds the whole list at the
             // new length.
@@ -120,6 +125,10 @@ void apply_map_action(CalculatorPage& page, const MapAction& action) {
             page.push_undo();
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(hi));
             list[lo] = *joined;
+            // The selection stays on its block (a joined half: the whole),
+            // and never past the shorter list's end.
+            if (page.map_selection && *page.map_selection == hi) page.map_selection = lo;
+            if (page.map_selection && *page.map_selection > hi) --*page.map_selection;
             return;
         }
     }

@@ -324,6 +324,18 @@ void fonts_note_text(std::string_view text) {
         if (len == 0 || cp >= 0x10000 || s.checked.test(cp)) continue;
         s.checked.set(cp);
         if (probe->FindGlyphNoFallback(static_cast<ImWchar>(cp))) continue;
+        if (s.extra_chars.size() >= MAX_TYPED_CHARS) return;
+        // A face already found for typed characters is merged into every
+        // font, so a character it has needs no search of the system's fonts
+        // (a search costs a fraction of a millisecond; a loaded file can
+        // hold thousands of new characters).
+        bool in_typed_face = false;
+        for (const auto& f : s.typed_faces) in_typed_face = in_typed_face || platform::font_has_char(f.face, cp);
+        if (in_typed_face) {
+            s.extra_chars.push_back(cp);
+            s.dirty = true;
+            continue;
+        }
         auto face = faces::face_for(cp);
         if (!face) continue;
         s.extra_chars.push_back(cp);

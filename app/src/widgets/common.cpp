@@ -10,12 +10,41 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "probe.hpp"
 
 namespace cidrova {
 
 ImDrawCallback premultiplied_blend_callback = nullptr;
+
+float corner_radius(ImVec2 min, ImVec2 max, float rounding) {
+    const float r = std::min({rounding, std::fabs(max.x - min.x) * 0.5f - 1.0f, std::fabs(max.y - min.y) * 0.5f - 1.0f});
+    return r >= 0.5f ? r : 0.0f;
+}
+
+namespace {
+
+// The clipboard as a single-line field's paste sees it: the window's own
+// clipboard reader, its answer cut to FIELD_PASTE_LIMIT bytes.
+struct LimitedClipboard {
+    const char* (*get)(void*);
+    void* user_data;
+    std::string cut;
+};
+
+const char* limited_clipboard_text(void* data) {
+    auto* c = static_cast<LimitedClipboard*>(data);
+    const char* text = c->get ? c->get(c->user_data) : nullptr;
+    if (!text || strnlen(text, FIELD_PASTE_LIMIT + 1) <= FIELD_PASTE_LIMIT) return text;
+    std::size_t end = FIELD_PASTE_LIMIT;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    c->cut.assign(text, end);
+    return c->cut.c_str();
+}
+
+}  // namespace
 
 GroupFrame::GroupFrame(const Palette& p, float width) : palette_(p) {
     ImGuiWindow* w = ImGui::GetCurrentWindow();
@@ -113,7 +142,13 @@ bool text_field(const Palette& p, const char* id, std::string& text, float width
     ImGui::PushStyleColor(ImGuiCol_Text, col(p.widget_text));
     ImGui::SetNextItemWidth(width);
     const ImGuiInputTextFlags flags = FIELD_FLAGS | (callback ? ImGuiInputTextFlags_CallbackAlways : 0);
+    ImGuiIO& io = ImGui::GetIO();
+    LimitedClipboard clipboard{io.GetClipboardTextFn, io.ClipboardUserData, {}};
+    io.GetClipboardTextFn = limited_clipboard_text;
+    io.ClipboardUserData = &clipboard;
     const bool changed = ImGui::InputText(id, &text, flags, callback, user_data);
+    io.GetClipboardTextFn = clipboard.get;
+    io.ClipboardUserData = clipboard.user_data;
     ImGui::PopStyleColor();
     ImGui::PopFont();
     if (ImGui::IsItemActive()) {

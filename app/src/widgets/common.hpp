@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,10 @@ void space(float points);
 // has the keyboard focus it shows a 2-point `accent` outline. A `callback`
 // is called every frame the field is active
 // (ImGuiInputTextFlags_CallbackAlways). Returns true when edited.
+// A paste takes at most the first FIELD_PASTE_LIMIT bytes of the clipboard
+// (cut where a character starts): ImGui's editor turns a paste into one line
+// and measures all of it every frame, and 50 MB took seconds and gigabytes.
+inline constexpr std::size_t FIELD_PASTE_LIMIT = 65536;
 bool text_field(const Palette& p, const char* id, std::string& text, float width, FontFamily family, int size,
                 const char* example = nullptr, ImGuiInputTextCallback callback = nullptr, void* user_data = nullptr);
 // A label on a row of text fields, moved down so its text lines up with
@@ -66,6 +71,13 @@ bool text_area(const Palette& p, const char* id, std::string& text, float width,
 // The 2-point `accent` outline of a field that has the keyboard focus, just
 // inside the field's rectangle. ImGui 1.86 has no style entry for it.
 void focus_outline(ImDrawList* dl, ImVec2 min, ImVec2 max, const Palette& p);
+// The corner radius to give ImGui for a rectangle whose path runs from `min`
+// to `max` (AddRect's runs half a point inside the one it is given), which
+// may be very thin: `rounding` as ImGui 1.86 clamps it (to half the shorter
+// side less one point), or 0 below half a point. Its arcs divide by zero
+// for a radius between 0 and about 1e-6, which a bar cut to just over 2
+// points by the edge of its area gets.
+float corner_radius(ImVec2 min, ImVec2 max, float rounding);
 
 // A button in the given size with the standard button padding (16 × 8) and
 // the widget text colour, white while the button is pressed.

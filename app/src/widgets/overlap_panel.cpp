@@ -91,7 +91,7 @@ void draw_bar_group(const Palette& p, BarGroup& g, bool outlines) {
         const ImU32 fill = col(CATEGORY_COLOURS[index % 10]);
         const bool outlined = outlines && g.overlaps_another(pos);
         if (!outlined) {
-            dl->AddRectFilled(a, b, fill, 2);
+            dl->AddRectFilled(a, b, fill, corner_radius(a, b, 2));
         } else {
             // The fill stops where the outline starts: under the outline's
             // anti-aliased corners it would show as a fringe of bar colour.
@@ -102,7 +102,12 @@ void draw_bar_group(const Palette& p, BarGroup& g, bool outlines) {
             if (b.x - a.x > 4 && b.y - a.y > 4) {
                 dl->AddRectFilled(ImVec2(a.x + 2, a.y + 2), ImVec2(b.x - 2, b.y - 2), fill);
             }
-            dl->AddRect(ImVec2(a.x + 0.5f, a.y + 0.5f), ImVec2(b.x - 0.5f, b.y - 0.5f), col(p.error), 1, 0, 2);
+            const ImVec2 inner_min(a.x + 0.5f, a.y + 0.5f);
+            const ImVec2 inner_max(b.x - 0.5f, b.y - 0.5f);
+            // AddRect paths its outline half a point inside what it is given.
+            const float radius =
+                corner_radius(ImVec2(inner_min.x + 0.5f, inner_min.y + 0.5f), ImVec2(inner_max.x - 0.5f, inner_max.y - 0.5f), 1);
+            dl->AddRect(inner_min, inner_max, col(p.error), radius, 0, 2);
         }
 
         const std::string_view text(cidr.data(), g.networks[index].write_cidr(cidr.data()));

@@ -6,9 +6,11 @@
 #include "widgets/panel_parts.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>  // the editor's selection, for a paste made here
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "cidrova/text.hpp"
 #include "fonts.hpp"
@@ -57,6 +59,42 @@ namespace {
 constexpr double MAX_SCROLL_RANGE = 8'000'000;
 
 bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
+
+// A paste into the editor that takes the text past EDITOR_PASTE_BYTES is
+// made here, at the editor's selection, and the editor is closed so that the
+// read-only view shows the result: ImGui 1.86's editor draws the text from
+// its first visible line to the end in one call, reserving four vertices
+// for every character (about 90 bytes each, which the window keeps
+// afterwards: a 60 MB paste took 8 GB). Smaller pastes past
+// LARGE_TEXT_BYTES stay in the editor while it is in use. Returns whether
+// it pasted.
+constexpr std::size_t EDITOR_PASTE_BYTES = 4 * LARGE_TEXT_BYTES;
+
+bool paste_past_limit(const char* id, std::string& text) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool paste = (io.KeyCtrl && !io.KeyShift && !io.KeyAlt && key_pressed(ImGuiKey_V)) ||
+                       (io.KeyShift && !io.KeyCtrl && key_pressed(ImGuiKey_Insert));
+    if (!paste) return false;
+    const ImGuiID editor = ImGui::GetID(id);
+    if (ImGui::GetActiveID() != editor) return false;
+    const ImGuiInputTextState* st = ImGui::GetInputTextState(editor);
+    const char* clip = ImGui::GetClipboardText();
+    if (!st || !clip) return false;
+    const std::size_t clip_size = std::strlen(clip);
+    if (text.size() + clip_size <= EDITOR_PASTE_BYTES) return false;
+    // The selection, or the cursor, in the editor's 16-bit characters.
+    const int chars = st->TextW.Size > 0 ? st->TextW.Size - 1 : 0;  // without the terminator
+    int first = std::clamp(std::min(st->Stb.select_start, st->Stb.select_end), 0, chars);
+    int last = std::clamp(std::max(st->Stb.select_start, st->Stb.select_end), 0, chars);
+    if (first == last) first = last = std::clamp(st->Stb.cursor, 0, chars);
+    const ImWchar* w = st->TextW.Data;
+    const auto from = std::min(text.size(), static_cast<std::size_t>(w ? ImTextCountUtf8BytesFromStr(w, w + first) : 0));
+    const auto to =
+        std::min(text.size(), from + static_cast<std::size_t>(w ? ImTextCountUtf8BytesFromStr(w + first, w + last) : 0));
+    text.replace(from, to - from, clip, clip_size);
+    ImGui::ClearActiveID();
+    return true;
+}
 
 // Draws the text as ImGui's editor draws it while inactive, in the same
 // child window (so the scroll position carries over between the two), but
@@ -181,6 +219,14 @@ bool network_list_field(const Palette& p, const char* id, std::string& text, Lis
 
     state.view_focused = false;
     state.all_selected = false;
+    if (state.editor_active && paste_past_limit(id, text)) {
+        state.editor_active = false;
+        state.indexed_data = nullptr;
+        fonts_note_text(text);
+        ensure_indexed(text, state);
+        text_view(p, id, text, state, rows, is_read_only(text, state), probe_name);
+        return true;
+    }
     const bool changed =
         text_area(p, id, text, ImGui::GetContentRegionAvail().x, rows, FontFamily::Monospace, 13, example);
     // While the user edits, the editor stays, even when a paste takes the

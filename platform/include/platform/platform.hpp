@@ -65,8 +65,14 @@ enum class FontRole {
 };
 std::optional<FontFace> find_font(FontRole role);
 
-// A face that has the character, for text the user typed or loaded.
+// A face that has the character, for text the user typed or loaded. A
+// search of every font on the system: ask font_has_char of the faces at hand
+// first.
 std::optional<FontFace> find_font_for(char32_t character);
+
+// Whether a face has a glyph for the character; the face's character set is
+// read once, after that a lookup is cheap.
+bool font_has_char(const FontFace& face, char32_t character);
 
 // A read-only view of a whole file that stays valid for the program's life;
 // fonts are mapped, not copied, so that large collections cost nothing until

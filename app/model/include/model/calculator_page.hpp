@@ -52,6 +52,10 @@ struct CalculatorPage {
 
 namespace calculator_page {
 
+// The change key of the inputs in a family: the family, the input mode and
+// the four texts as typed. calc_key holds the key the result belongs to.
+std::string input_key(const CalculatorPage& page, IpVersion family);
+
 // Calculates again when the inputs or the family changed since the last
 // time: the result or the error text, and in hosts mode the prefix field
 // shows the prefix found. Returns true when it calculated.
@@ -59,10 +63,13 @@ bool update(CalculatorPage& page, IpVersion family, const Strings& s);
 
 // Fills the subnet list with the split of `network` the split field asks
 // for (see split_network), when the field or the network changed; text
-// that is not a prefix, or a split refused, keeps the last list.
+// that is not a prefix, or a split refused, keeps the last list. A new list
+// clears the map's selection.
 void enumerate(CalculatorPage& page, const Subnet& network);
 
-// Applies a split or join the map asks for, recorded for undo.
+// Applies a split or join the map asks for, recorded for undo. The map's
+// selection stays on the block it was on (the lower half of a split block,
+// the whole of a joined one).
 void apply_map_action(CalculatorPage& page, const MapAction& action);
 
 }  // namespace calculator_page

@@ -1,0 +1,386 @@
+// The random driver's choices.
+#include "generator.hpp"
+
+#include <array>
+
+#include "text/pages.hpp"
+#include "text/strings.hpp"
+
+namespace cidrova::monkey {
+
+namespace {
+
+template <typename T>
+T pick(Rng& rng, T lo, T hi) {
+    return std::uniform_int_distribution<T>(lo, hi)(rng);
+}
+
+bool chance(Rng& rng, double p) { return std::bernoulli_distribution(p)(rng); }
+
+bool starts_with(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
+
+bool ends_with(const std::string& s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The text fields of every page go by these names (page/field); the
+// calculator's input mode radio buttons are "calculator/mode/…".
+bool is_field(const std::string& name) {
+    static constexpr std::array<std::string_view, 7> SUFFIXES = {"/address", "/prefix", "/hosts", "/subnets",
+                                                                 "/split",   "/name",   "/input"};
+    if (name.find("/mode/") != std::string::npos) return false;
+    for (const std::string_view s : SUFFIXES) {
+        if (ends_with(name, s)) return true;
+    }
+    return false;
+}
+
+// A fraction of an item's size, in 64ths, so the script's text is short.
+float fraction(Rng& rng) { return static_cast<float>(pick(rng, 1, 63)) / 64.0f; }
+
+const std::string& any(Rng& rng, const std::vector<std::string>& names) {
+    return names[pick<std::size_t>(rng, 0, names.size() - 1)];
+}
+
+}  // namespace
+
+Generator::Generator(std::uint64_t seed, bool large_files) : rng_(seed), large_files_(large_files) {}
+
+Header Generator::header() {
+    Header h;
+    const bool smallest = chance(rng_, 0.15);
+    h.width = smallest ? 720 : pick(rng_, 720, 1600);
+    h.height = smallest ? 400 : pick(rng_, 400, 1100);
+    static constexpr std::array<const char*, 8> LOCALES = {"en_US.UTF-8", "de_DE.UTF-8", "ja_JP", "zh_TW.UTF-8",
+                                                           "th_TH",       "ru_RU",       "C",     "xx_YY"};
+    if (chance(rng_, 0.7)) h.locale = LOCALES[pick<std::size_t>(rng_, 0, LOCALES.size() - 1)];
+    switch (pick(rng_, 0, 4)) {
+        case 0: break;  // no settings file
+        case 1:
+        case 2: {
+            // One of the files the program writes, or close to it.
+            std::string text = chance(rng_, 0.5) ? "theme=Light\n" : "theme=Dark\n";
+            text += chance(rng_, 0.3) ? "ip_version=V6\n" : "ip_version=V4\n";
+            const Page& page = PAGES[pick<std::size_t>(rng_, 0, std::size(PAGES) - 1)];
+            text += "calc_mode=" + std::string(page.settings_name) + "\n";
+            text += "language=" + std::string(lang_code(static_cast<Lang>(pick<std::size_t>(rng_, 0, LANG_COUNT - 1))));
+            h.settings = text;
+            break;
+        }
+        case 3: h.settings = "theme = light\r\ncalc_mode=VLSM\nlanguage=\nlanguage=xx\n=\n#"; break;
+        default: {
+            std::string bytes(pick<std::size_t>(rng_, 0, 64), '\0');
+            for (char& c : bytes) c = static_cast<char>(rng_());
+            h.settings = bytes;
+            break;
+        }
+    }
+    return h;
+}
+
+Target Generator::target(const std::vector<std::string>& names, const Harness& h) {
+    Target t;
+    if (!names.empty() && chance(rng_, 0.85)) {
+        t.item = any(rng_, names);
+        t.fx = fraction(rng_);
+        t.fy = fraction(rng_);
+    } else {
+        // Anywhere in the window, now and then a little outside it.
+        const ImVec2 size = h.size();
+        t.x = static_cast<float>(pick(rng_, -8, static_cast<int>(size.x) + 8));
+        t.y = static_cast<float>(pick(rng_, -8, static_cast<int>(size.y) + 8));
+    }
+    return t;
+}
+
+Action Generator::pointer(Action::Kind kind, const std::vector<std::string>& names, const Harness& h) {
+    Action a;
+    a.kind = kind;
+    a.at = target(names, h);
+    return a;
+}
+
+Action Generator::keys(std::vector<Chord> chords) {
+    Action a;
+    a.kind = Action::Kind::Keys;
+    a.chords = std::move(chords);
+    return a;
+}
+
+void Generator::queue_typing(const std::string& field) {
+    Action click;
+    click.kind = Action::Kind::Click;
+    click.at = Target{field, fraction(rng_), fraction(rng_), 0, 0};
+    queued_.push_back(click);
+    if (chance(rng_, 0.7)) queued_.push_back(keys({Chord{true, false, chance(rng_, 0.3), "a"}}));
+    Action type;
+    type.kind = Action::Kind::Type;
+    type.text = random_field_text(rng_);
+    if (chance(rng_, 0.05)) type.text = std::string(pick<std::size_t>(rng_, 4000, 20000), '1');  // a long line
+    queued_.push_back(type);
+    if (chance(rng_, 0.2)) queued_.push_back(keys({Chord{false, false, false, chance(rng_, 0.5) ? "enter" : "tab"}}));
+}
+
+void Generator::queue_click(const std::string& item) {
+    Action click;
+    click.kind = Action::Kind::Click;
+    click.at = Target{item, fraction(rng_), fraction(rng_), 0, 0};
+    queued_.push_back(click);
+}
+
+std::string Generator::valid_text(const std::string& field, const Harness& h) {
+    const CidrovaApp& app = h.app();
+    const bool v4 = app.ip_version == IpVersion::V4 || app.calc_mode == CalcMode::Vlsm;
+    const int family = v4 ? 4 : 6;
+    if (ends_with(field, "/address")) return random_address(rng_, family);
+    if (ends_with(field, "/prefix")) return std::to_string(v4 ? pick(rng_, 8, 30) : pick(rng_, 16, 124));
+    if (ends_with(field, "/split")) {
+        // A few blocks, now and then the most the map lists.
+        const int prefix = app.calc_result ? app.calc_result->subnet.prefix() : 24;
+        const int width = v4 ? 32 : 128;
+        return std::to_string(std::min(width, prefix + (chance(rng_, 0.9) ? pick(rng_, 1, 6) : pick(rng_, 9, 17))));
+    }
+    if (ends_with(field, "/hosts")) return std::to_string(chance(rng_, 0.8) ? pick(rng_, 1, 300) : pick(rng_, 301, 70000));
+    if (ends_with(field, "/subnets")) return std::to_string(pick(rng_, 1, 64));
+    if (ends_with(field, "/name")) {
+        static constexpr std::array<const char*, 6> NAMES = {"Sales", "Lab", "Office", "Büro", "サーバー", "a|b:c\\"};
+        return NAMES[pick<std::size_t>(rng_, 0, NAMES.size() - 1)];
+    }
+    return random_list(rng_, chance(rng_, 0.8) ? pick<std::size_t>(rng_, 2, 12) : pick<std::size_t>(rng_, 13, 400),
+                       chance(rng_, 0.8) ? family : 0);
+}
+
+void Generator::queue_fill(const std::vector<std::string>& fields, const Harness& h) {
+    for (const std::string& field : fields) {
+        if (chance(rng_, 0.15)) continue;
+        queue_click(field);
+        queued_.push_back(keys({Chord{true, false, false, "a"}}));
+        Action type;
+        type.kind = Action::Kind::Type;
+        type.text = valid_text(field, h);
+        queued_.push_back(type);
+    }
+    if (chance(rng_, 0.3)) queue_click("vlsm/add");
+}
+
+void Generator::queue_map_edits(const std::vector<std::string>& blocks) {
+    const int steps = pick(rng_, 3, 10);
+    for (int i = 0; i < steps; ++i) {
+        const std::string& block = any(rng_, blocks);
+        const int roll = pick(rng_, 0, 9);
+        if (roll < 4) {
+            Action menu;
+            menu.kind = Action::Kind::RightClick;
+            menu.at = Target{block, fraction(rng_), fraction(rng_), 0, 0};
+            queued_.push_back(menu);
+            static constexpr std::array<const char*, 4> ENTRIES = {"map/menu/split", "map/menu/join_next",
+                                                                   "map/menu/join_previous", "map/menu/copy_cidr"};
+            queue_click(ENTRIES[pick<std::size_t>(rng_, 0, ENTRIES.size() - 1)]);
+        } else if (roll < 6) {
+            Action split;
+            split.kind = Action::Kind::DoubleClick;
+            split.at = Target{block, fraction(rng_), fraction(rng_), 0, 0};
+            queued_.push_back(split);
+        } else if (roll < 8) {
+            queue_click(chance(rng_, 0.5) ? block : "table/row/" + std::to_string(pick(rng_, 0, 8)));
+        } else {
+            std::vector<Chord> chords(static_cast<std::size_t>(pick(rng_, 1, 3)),
+                                      Chord{true, false, chance(rng_, 0.3), chance(rng_, 0.6) ? "z" : "y"});
+            queued_.push_back(keys(std::move(chords)));
+        }
+    }
+}
+
+Action Generator::next(const Harness& h) {
+    if (!queued_.empty()) {
+        Action a = std::move(queued_.front());
+        queued_.pop_front();
+        return a;
+    }
+
+    // What the last frame shows.
+    std::vector<std::string> items, texts, fields, loads, exports, popup, blocks;
+    for (const auto& [name, rect] : probe::items()) {
+        if (starts_with(name, "text:") || starts_with(name, "example:")) {
+            texts.push_back(name);
+            continue;
+        }
+        items.push_back(name);
+        if (is_field(name)) fields.push_back(name);
+        if (ends_with(name, "/load")) loads.push_back(name);
+        if (ends_with(name, "/export")) exports.push_back(name);
+        if (starts_with(name, "map/menu/") || starts_with(name, "menu:") || starts_with(name, "lang:")) {
+            popup.push_back(name);
+        }
+        if (starts_with(name, "map/block/")) blocks.push_back(name);
+    }
+    const std::vector<std::string>& clickable = !texts.empty() && chance(rng_, 0.1) ? texts : items;
+
+    // An open menu is answered more often than not.
+    if (!popup.empty() && chance(rng_, 0.5)) return pointer(Action::Kind::Click, popup, h);
+
+    // Now and then a purposeful sequence.
+    if (fill_again_ > 0 && !fields.empty()) {
+        --fill_again_;
+        queue_fill(fields, h);
+        return next(h);
+    }
+    if (!blocks.empty() && chance(rng_, 0.1)) {
+        queue_map_edits(blocks);
+        return next(h);
+    }
+    if (!fields.empty() && chance(rng_, 0.06)) {
+        queue_fill(fields, h);
+        fill_again_ = 1;
+        return next(h);
+    }
+
+    const int roll = pick(rng_, 0, 999);
+    int edge = 0;
+    const auto within = [&](int weight) { return roll < (edge += weight); };
+
+    if (within(220)) return pointer(Action::Kind::Click, clickable, h);
+    if (within(50)) return pointer(Action::Kind::RightClick, chance(rng_, 0.4) && !blocks.empty() ? blocks : clickable, h);
+    if (within(40)) return pointer(Action::Kind::DoubleClick, chance(rng_, 0.6) && !blocks.empty() ? blocks : clickable, h);
+    if (within(40)) {
+        Action a = pointer(Action::Kind::Drag, clickable, h);
+        a.to = target(items, h);
+        return a;
+    }
+    if (within(40)) {
+        Action a = pointer(Action::Kind::Scroll, clickable, h);
+        a.wheel = static_cast<float>(pick(rng_, -20, 20)) / 2.0f;
+        return a;
+    }
+    if (within(130) && !fields.empty()) {
+        queue_typing(any(rng_, fields));
+        return next(h);
+    }
+    if (within(40)) {
+        Action a;
+        a.kind = Action::Kind::Type;
+        a.text = random_field_text(rng_);
+        return a;
+    }
+    if (within(80)) {
+        // Editing and moving keys, alone or a few in one batch.
+        static constexpr std::array<const char*, 17> EDIT = {
+            "up",  "down",   "left", "right", "home", "end", "backspace", "delete", "enter",
+            "tab", "escape", "a",    "c",     "x",    "v",   "pageup",    "pagedown"};
+        std::vector<Chord> chords;
+        const int n = chance(rng_, 0.8) ? 1 : pick(rng_, 2, 8);
+        for (int i = 0; i < n; ++i) {
+            const std::string key = EDIT[pick<std::size_t>(rng_, 0, EDIT.size() - 1)];
+            const bool letter = key.size() == 1;
+            chords.push_back(Chord{letter || chance(rng_, 0.1), !letter && chance(rng_, 0.25), chance(rng_, 0.3), key});
+        }
+        return keys(std::move(chords));
+    }
+    if (within(50)) {
+        // The shortcuts, digits of both rows, the unbound ones too.
+        std::string key = std::to_string(pick(rng_, 0, 9));
+        if (chance(rng_, 0.2)) key = "kp" + key;
+        if (chance(rng_, 0.2)) key = chance(rng_, 0.5) ? "z" : "y";
+        return keys({Chord{true, chance(rng_, 0.05), chance(rng_, 0.5), key}});
+    }
+    if (within(40)) {
+        // Undo and redo in a burst, in one batch of events.
+        std::vector<Chord> chords;
+        const int n = pick(rng_, 2, 60);
+        const double undo = static_cast<double>(pick(rng_, 0, 10)) / 10.0;
+        for (int i = 0; i < n; ++i) chords.push_back(Chord{true, false, chance(rng_, 0.3), chance(rng_, undo) ? "z" : "y"});
+        return keys(std::move(chords));
+    }
+    if (within(40)) {
+        if (!fields.empty() && chance(rng_, 0.8)) {
+            Action click;
+            click.kind = Action::Kind::Click;
+            click.at = Target{any(rng_, fields), fraction(rng_), fraction(rng_), 0, 0};
+            queued_.push_back(keys({Chord{true, false, false, "a"}}));
+            Action paste;
+            paste.kind = Action::Kind::Paste;
+            if (chance(rng_, 0.3)) {
+                paste.content = random_list_content(rng_, large_files_);
+            } else {
+                paste.text = random_field_text(rng_);
+            }
+            queued_.push_back(paste);
+            return click;
+        }
+        Action paste;
+        paste.kind = Action::Kind::Paste;
+        paste.text = random_field_text(rng_);
+        return paste;
+    }
+    if (within(20)) {
+        Action a;
+        a.kind = Action::Kind::Resize;
+        const bool smallest = chance(rng_, 0.3);
+        a.width = smallest ? 720 : pick(rng_, 720, 1600);
+        a.height = smallest ? 400 : pick(rng_, 400, 1100);
+        return a;
+    }
+    if (within(15)) {
+        Action a;
+        a.kind = Action::Kind::Lang;
+        a.text = std::string(lang_code(static_cast<Lang>(pick<std::size_t>(rng_, 0, LANG_COUNT - 1))));
+        return a;
+    }
+    if (within(10)) {
+        Action a;
+        a.kind = Action::Kind::Theme;
+        a.text = chance(rng_, 0.5) ? "light" : "dark";
+        return a;
+    }
+    if (within(35)) {
+        Action a;
+        a.kind = Action::Kind::Page;
+        a.count = pick<int>(rng_, 0, static_cast<int>(std::size(PAGES)) - 1);
+        return a;
+    }
+    if (within(15)) {
+        Action a;
+        a.kind = Action::Kind::Family;
+        a.text = chance(rng_, 0.5) ? "v4" : "v6";
+        return a;
+    }
+    if (within(30)) {
+        // Load File, answered with a generated file; or first a page with a
+        // list to load.
+        if (loads.empty()) {
+            Action a;
+            a.kind = Action::Kind::Page;
+            a.count = pick<int>(rng_, 0, static_cast<int>(std::size(PAGES)) - 1);
+            return a;
+        }
+        Action answer;
+        answer.kind = Action::Kind::Answer;
+        answer.content = random_answer(rng_, large_files_);
+        Action click;
+        click.kind = Action::Kind::Click;
+        click.at = Target{any(rng_, loads), fraction(rng_), fraction(rng_), 0, 0};
+        queued_.push_back(click);
+        return answer;
+    }
+    if (within(15) && !exports.empty()) {
+        Action answer;
+        answer.kind = Action::Kind::Answer;
+        answer.content = random_answer(rng_, false);
+        Action click;
+        click.kind = Action::Kind::Click;
+        click.at = Target{any(rng_, exports), fraction(rng_), fraction(rng_), 0, 0};
+        queued_.push_back(click);
+        return answer;
+    }
+    if (within(5)) {
+        Action a;
+        a.kind = Action::Kind::Leave;
+        return a;
+    }
+    Action idle;
+    idle.kind = Action::Kind::Idle;
+    idle.count = chance(rng_, 0.9) ? pick(rng_, 1, 4) : pick(rng_, 5, 60);
+    return idle;
+}
+
+}  // namespace cidrova::monkey

@@ -1,0 +1,133 @@
+// What must hold after every frame of the window, whatever the input:
+//
+// - the map's selection is inside its list, the list is ascending, disjoint
+//   and of one family, and the undo and redo stacks together stay within the
+//   undo limit;
+// - every result a page keeps is what the calculator and the page models
+//   compute afresh from its inputs, in the current language, whenever the
+//   page's change key says the result is current (and a list still being
+//   read shows no result and no error);
+// - every ImGui stack the views push is popped again;
+// - no frame takes longer than a bound (a guard against hangs, far above
+//   the slowest frame measured under the sanitizers), and no page keeps
+//   asking for frames for ever;
+// - the memory in use stays below a bound that grows with the texts the
+//   window holds.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "harness.hpp"
+#include "script.hpp"
+#include "text/modes.hpp"
+#include "text/pages.hpp"
+
+namespace cidrova::monkey {
+
+using testing::Harness;
+
+struct Limits {
+    // One frame's processor time, font rebuild included.
+    double frame_seconds = 5.0;
+    // Memory in use: this much, and this many bytes per byte of text the
+    // window holds (inputs, change keys, clipboard).
+    std::size_t heap_base = std::size_t{768} << 20;
+    std::size_t heap_per_text_byte = 64;
+    // Frames a page may ask for in a row (a long list read a slice per frame).
+    int busy_frames = 2000;
+};
+
+struct Failure {
+    std::string invariant;  // a short name, the same for the same fault
+    std::string detail;
+};
+
+// The bytes allocated and not yet freed.
+std::size_t heap_in_use();
+
+// How often the frames showed what the invariants are about, so that a run
+// says what it exercised.
+enum class Seen : std::uint8_t {
+    CalcResult,
+    CalcError,
+    MapList,
+    MapSelection,
+    UndoHistory,
+    RedoHistory,
+    VlsmResult,
+    VlsmError,
+    SupernetResult,
+    SupernetError,
+    OverlapPairs,
+    OverlapError,
+    ListReading,
+    LanguageChange,
+    ThemeChange,
+    Count
+};
+inline constexpr const char* SEEN_NAMES[] = {
+    "calculator result", "calculator error", "map",          "map selection", "undo history",
+    "redo history",      "VLSM plan",        "VLSM error",   "routes",        "supernet error",
+    "overlap pairs",     "overlap error",    "list reading", "language change", "theme change",
+};
+static_assert(std::size(SEEN_NAMES) == static_cast<std::size_t>(Seen::Count));
+
+struct FrameStats {
+    std::uint64_t frames = 0;
+    std::array<std::uint64_t, static_cast<std::size_t>(Seen::Count)> seen{};
+    std::array<std::uint64_t, std::size(PAGES)> frames_per_page{};
+    double worst_frame = 0;
+    std::string worst_frame_action;  // the action the slowest frame belonged to
+    std::size_t peak_heap = 0;
+    std::size_t peak_text = 0;
+    std::uint64_t recomputations = 0;  // results checked against a fresh computation
+};
+
+class Invariants {
+public:
+    explicit Invariants(const Limits& limits) : limits_(limits) {}
+    // Checks the frame that just ended.
+    std::optional<Failure> check(Harness& h);
+    const FrameStats& stats() const { return stats_; }
+    // The action whose frames are being checked.
+    void set_action(const Action* action) { action_ = action; }
+
+private:
+    std::optional<Failure> check_calculator(const CidrovaApp& app);
+    std::optional<Failure> check_vlsm(const CidrovaApp& app);
+    std::optional<Failure> check_supernet(const CidrovaApp& app);
+    std::optional<Failure> check_overlap(const CidrovaApp& app);
+    std::optional<Failure> check_page(const CidrovaApp& app, CalcMode mode);
+    std::optional<Failure> check_imgui_stacks();
+    std::optional<Failure> check_resources(Harness& h);
+    void count_seen(const CidrovaApp& app);
+
+    // A list page's result last found equal to a fresh computation: it is
+    // computed afresh again only when the text, the language or the result
+    // changed (or every so many frames for short texts), since a long list
+    // takes as long to check as to read.
+    struct Checked {
+        bool valid = false;
+        std::string key;
+        Lang lang = Lang::En;
+        std::size_t result_size = 0;
+        bool error = false;
+        std::uint32_t frames = 0;
+    };
+    bool needs_check(Checked& c, const std::string& key, Lang lang, std::size_t result_size, bool error) const;
+
+    Limits limits_;
+    FrameStats stats_;
+    Checked supernet_;
+    Checked overlap_;
+    const Action* action_ = nullptr;
+    int busy_run_ = 0;
+    Lang last_lang_ = Lang::En;
+    Theme last_theme_ = Theme::Dark;
+};
+
+}  // namespace cidrova::monkey

@@ -1,0 +1,255 @@
+// [SECTION] Start and close
+// [SECTION] Pointer
+// [SECTION] Keyboard
+// [SECTION] Actions
+#include "session.hpp"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <fstream>
+#include <map>
+
+#include "io/file_io.hpp"
+#include "io/settings.hpp"
+#include "text/pages.hpp"
+
+namespace cidrova::monkey {
+
+// [SECTION] Start and close
+
+Session::Session(const Header& header, const std::filesystem::path& scratch, const Limits& limits)
+    : settings_(scratch / "settings" / "cidrova.ini"), files_(scratch / "files") {
+    std::filesystem::remove_all(settings_.parent_path());
+    if (header.settings) {
+        std::filesystem::create_directories(settings_.parent_path());
+        std::ofstream(settings_, std::ios::binary) << *header.settings;
+    }
+    harness_ = std::make_unique<Harness>(StartupEnvironment{header.locale, settings_},
+                                         ImVec2(static_cast<float>(header.width), static_cast<float>(header.height)));
+    invariants_ = std::make_unique<Invariants>(limits);
+    harness_->after_frame = [this] { after_frame(); };
+    harness_->frame();
+}
+
+Session::~Session() = default;
+
+void Session::after_frame() {
+    Harness& h = *harness_;
+    if (!failure_) failure_ = invariants_->check(h);
+    // The window grants the size the application asks for, within its
+    // limits, by the next frame.
+    if (!h.shell().requests.empty()) {
+        const ImVec2 want = h.shell().requests.back();
+        h.shell().requests.clear();
+        h.set_size(ImVec2(std::max(want.x, static_cast<float>(MIN_WIDTH)), std::max(want.y, static_cast<float>(MIN_HEIGHT))));
+    }
+    h.dialogs_opened.clear();
+    h.dialog_filters.clear();
+    h.dialog_proposed_names.clear();
+}
+
+std::optional<Failure> Session::close() {
+    if (failure_) return failure_;
+    CidrovaApp& app = harness_->app();
+    app.on_exit();
+    const auto written = read_whole_file(settings_);
+    if (!written) return Failure{"settings_file", "nothing written on closing"};
+    const StoredChoices back = read_choices(*written);
+    const std::string want = format_settings(app.theme, app.ip_version, app.calc_mode, app.lang);
+    if (!back.found || !back.lang || format_settings(back.theme, back.ip_version, back.calc_mode, *back.lang) != *written ||
+        *written != want) {
+        return Failure{"settings_file", "wrote " + monkey::quoted(*written) + " for " + monkey::quoted(want)};
+    }
+    return std::nullopt;
+}
+
+// [SECTION] Pointer
+
+namespace {
+
+std::optional<ImVec2> resolve(const Target& t) {
+    if (t.item.empty()) return ImVec2(t.x, t.y);
+    const auto it = probe::items().find(t.item);
+    if (it == probe::items().end()) return std::nullopt;
+    const probe::ItemRect& r = it->second;
+    return ImVec2(r.min.x + (r.max.x - r.min.x) * t.fx, r.min.y + (r.max.y - r.min.y) * t.fy);
+}
+
+}  // namespace
+
+void Session::click(const Target& at, int button, int times) {
+    const auto p = resolve(at);
+    if (!p) return;
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = *p;
+    harness_->frame();
+    for (int i = 0; i < times; ++i) {
+        io.MouseDown[button] = true;
+        harness_->frame();
+        io.MouseDown[button] = false;
+        harness_->frame();
+    }
+}
+
+void Session::drag(const Target& from, const Target& to) {
+    const auto a = resolve(from);
+    if (!a) return;
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = *a;
+    harness_->frame();
+    io.MouseDown[0] = true;
+    harness_->frame();
+    const auto b = resolve(to);
+    const ImVec2 end = b ? *b : *a;
+    constexpr int STEPS = 4;
+    for (int i = 1; i <= STEPS; ++i) {
+        const float t = static_cast<float>(i) / STEPS;
+        io.MousePos = ImVec2(a->x + (end.x - a->x) * t, a->y + (end.y - a->y) * t);
+        harness_->frame();
+    }
+    io.MouseDown[0] = false;
+    harness_->frame();
+}
+
+void Session::scroll(const Target& at, float wheel) {
+    const auto p = resolve(at);
+    if (!p) return;
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = *p;
+    io.MouseWheel = wheel;
+    harness_->frame();
+}
+
+void Session::click_item(const std::string& name) { click(Target{name, 0.5f, 0.5f, 0, 0}, 0, 1); }
+
+// [SECTION] Keyboard
+
+namespace {
+
+int key_code(const std::string& name) {
+    static const std::map<std::string, int, std::less<>> NAMED = {
+        {"up", GLFW_KEY_UP},         {"down", GLFW_KEY_DOWN},          {"left", GLFW_KEY_LEFT},
+        {"right", GLFW_KEY_RIGHT},   {"home", GLFW_KEY_HOME},          {"end", GLFW_KEY_END},
+        {"enter", GLFW_KEY_ENTER},   {"escape", GLFW_KEY_ESCAPE},      {"tab", GLFW_KEY_TAB},
+        {"backspace", GLFW_KEY_BACKSPACE}, {"delete", GLFW_KEY_DELETE}, {"pageup", GLFW_KEY_PAGE_UP},
+        {"pagedown", GLFW_KEY_PAGE_DOWN},
+    };
+    if (const auto it = NAMED.find(name); it != NAMED.end()) return it->second;
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return GLFW_KEY_A + (name[0] - 'a');
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return GLFW_KEY_0 + (name[0] - '0');
+    if (name.size() == 3 && name.rfind("kp", 0) == 0 && name[2] >= '0' && name[2] <= '9') {
+        return GLFW_KEY_KP_0 + (name[2] - '0');
+    }
+    return GLFW_KEY_UNKNOWN;
+}
+
+}  // namespace
+
+void Session::keys(const std::vector<Chord>& chords) {
+    std::vector<testing::InputEvent> batch;
+    for (const Chord& c : chords) {
+        const int key = key_code(c.key);
+        if (key == GLFW_KEY_UNKNOWN) continue;
+        std::vector<int> modifiers;
+        if (c.ctrl) modifiers.push_back(GLFW_KEY_LEFT_CONTROL);
+        if (c.shift) modifiers.push_back(GLFW_KEY_LEFT_SHIFT);
+        for (const int m : modifiers) batch.push_back(testing::press(m));
+        batch.push_back(testing::press(key));
+        if (!c.modifiers_first) batch.push_back(testing::release(key));
+        for (const int m : modifiers) batch.push_back(testing::release(m));
+        if (c.modifiers_first) batch.push_back(testing::release(key));
+    }
+    harness_->events(batch);
+}
+
+// [SECTION] Actions
+
+constexpr std::size_t TYPED_PER_FRAME = 256;
+
+std::optional<Failure> Session::apply(const Action& a) {
+    if (failure_) return failure_;
+    Harness& h = *harness_;
+    const Strings& s = strings_for(h.app().lang);
+    invariants_->set_action(&a);
+    switch (a.kind) {
+        case Action::Kind::Click: click(a.at, 0, 1); break;
+        case Action::Kind::RightClick: click(a.at, 1, 1); break;
+        case Action::Kind::DoubleClick: click(a.at, 0, 2); break;
+        case Action::Kind::Drag: drag(a.at, a.to); break;
+        case Action::Kind::Scroll: scroll(a.at, a.wheel); break;
+        case Action::Kind::Keys: keys(a.chords); break;
+        case Action::Kind::Type: {
+            // At most TYPED_PER_FRAME characters a frame: more than any
+            // keyboard or input method delivers between two frames. (17,000
+            // characters in one frame cost ImGui's editor 0.8 s, 11 s under
+            // the sanitizers, inserting each into the whole text.)
+            const std::u32string chars = typed_characters(a.text);
+            for (std::size_t at = 0; at < chars.size() && !failure_; at += TYPED_PER_FRAME) {
+                std::vector<testing::InputEvent> batch;
+                for (std::size_t i = at; i < std::min(chars.size(), at + TYPED_PER_FRAME); ++i) {
+                    batch.push_back(testing::typed(static_cast<unsigned>(chars[i])));
+                }
+                h.events(batch);
+            }
+            break;
+        }
+        case Action::Kind::Paste: {
+            // A clipboard is a C string: a NUL ends it.
+            const std::string text = a.content ? make_text(*a.content) : a.text;
+            ImGui::SetClipboardText(text.c_str());
+            keys({Chord{true, false, false, "v"}});
+            break;
+        }
+        case Action::Kind::Answer:
+            h.dialog_answers.clear();
+            if (a.content) {
+                h.dialog_answers.push_back(files_.answer(*a.content));
+            } else {
+                h.dialog_answers.push_back(std::filesystem::path(a.text));
+            }
+            break;
+        case Action::Kind::Resize: h.resize(ImVec2(static_cast<float>(a.width), static_cast<float>(a.height))); break;
+        case Action::Kind::Lang: {
+            // Through the language box: open it, choose the entry; Escape
+            // when the entry is not in the list.
+            click_item("toolbar/lang");
+            const std::string entry = "lang:" + a.text;
+            if (probe::items().count(entry)) {
+                click_item(entry);
+            } else {
+                keys({Chord{false, false, false, "escape"}});
+            }
+            break;
+        }
+        case Action::Kind::Theme:
+            click_item(std::string("segment:") + (a.text == "light" ? s.theme_light : s.theme_dark));
+            break;
+        case Action::Kind::Page:
+            if (a.count >= 0 && static_cast<std::size_t>(a.count) < std::size(PAGES)) {
+                click_item(std::string("segment:") + s.*PAGES[a.count].label);
+            }
+            break;
+        case Action::Kind::Family: click_item(std::string("segment:") + (a.text == "v6" ? s.ip_v6 : s.ip_v4)); break;
+        case Action::Kind::Idle: h.frames(std::clamp(a.count, 0, 1000)); break;
+        case Action::Kind::Leave:
+            ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+            h.frame();
+            break;
+    }
+    invariants_->set_action(nullptr);
+    return failure_;
+}
+
+std::optional<ScriptFailure> run_script(const Script& script, const std::filesystem::path& scratch,
+                                        const Limits& limits) {
+    Session session(script.header, scratch, limits);
+    for (std::size_t i = 0; i < script.actions.size(); ++i) {
+        if (auto f = session.apply(script.actions[i])) return ScriptFailure{*f, i};
+    }
+    if (auto f = session.close()) return ScriptFailure{*f, script.actions.size()};
+    return std::nullopt;
+}
+
+}  // namespace cidrova::monkey
