@@ -19,7 +19,12 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1
 
-.PHONY: all deps configure build run test test-sanitize fuzz fuzz-build bench install clean
+# `make web` builds the window program for the browser with emscripten into
+# WEB_BUILD_DIR; `make serve-web` serves it on http://localhost:WEB_PORT/.
+WEB_BUILD_DIR ?= build-web
+WEB_PORT ?= 8000
+
+.PHONY: all deps configure build run test test-sanitize test-web fuzz fuzz-build bench install clean web serve-web
 
 all: build
 
@@ -66,5 +71,19 @@ bench: build
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
+# emscripten's tools need Debian's node modules (node-acorn), which a node
+# from outside Debian does not look for.
+web test-web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+
+web:
+	@scripts/install-deps --imgui-source $(WEB_BUILD_DIR)/imgui-src
+	@[ -f $(WEB_BUILD_DIR)/build.ninja ] || emcmake cmake -S . -B $(WEB_BUILD_DIR) -G Ninja \
+		-DCMAKE_BUILD_TYPE=Release -DCIDROVA_IMGUI_SOURCE=$(CURDIR)/$(WEB_BUILD_DIR)/imgui-src \
+		-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node)
+	cmake --build $(WEB_BUILD_DIR)
+
+serve-web: web
+	node web/serve.mjs $(WEB_BUILD_DIR) $(WEB_PORT)
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR) $(WEB_BUILD_DIR)

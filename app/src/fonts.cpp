@@ -1,10 +1,17 @@
 // Font discovery, glyph-set building and the atlas.
+//
+// The browser build has no FreeType (emscripten would have to download it):
+// there ImGui's own stb_truetype builder rasterises, and the two symbols
+// above U+FFFF come from the symbol font itself, which the build gives
+// their private-use code points (web/build_fonts.py).
 #include "fonts.hpp"
 
+#include <imgui.h>
+#ifndef __EMSCRIPTEN__
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <imgui.h>
 #include <imgui_freetype.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -153,6 +160,9 @@ void build_ranges(State& s) {
         for (const char* sym : {"\u2600", "\u26A0", "\u2705", "\u00D7", "\u2014", "\u2026", "\u2191", "\u2193"})
             b.AddText(sym);
         for (const ImWchar c : s.extra_chars) b.AddChar(c);
+#ifdef __EMSCRIPTEN__
+        for (const MappedSymbol& m : MAPPED_SYMBOLS) b.AddChar(m.mapped);
+#endif
     };
     ImFontGlyphRangesBuilder narrow;
     add_common(narrow);
@@ -171,6 +181,7 @@ bool uses_wide_set(int family, int size) {
     return family == 0 ? (size == 12 || size == 13) : size == 13;
 }
 
+#ifndef __EMSCRIPTEN__
 // Renders one symbol from the symbol face into a custom atlas rectangle.
 struct SymbolBitmap {
     int width = 0, rows = 0, left = 0, top = 0;
@@ -204,6 +215,7 @@ std::optional<SymbolBitmap> render_symbol(FT_Library lib, const LoadedFace& face
     FT_Done_Face(ft);
     return out;
 }
+#endif
 
 // ImGui copies a font's bytes for every font that uses them unless the
 // atlas owns them, and then frees them when the atlas is cleared. The CJK
@@ -241,8 +253,10 @@ void build_atlas(ImGuiIO& io) {
     ImGui::SetAllocatorFunctions(imgui_alloc, imgui_free);
     ImFontAtlas* atlas = io.Fonts;
     atlas->Clear();
+#ifndef __EMSCRIPTEN__
     atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
     atlas->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+#endif
     atlas->Flags |= ImFontAtlasFlags_NoMouseCursors;
     build_ranges(s);
 
@@ -279,6 +293,7 @@ void build_atlas(ImGuiIO& io) {
         }
     }
 
+#ifndef __EMSCRIPTEN__
     // The symbols above U+FFFF, drawn from the symbol face into rectangles of
     // the atlas under private-use code points.
     struct Pending {
@@ -304,12 +319,14 @@ void build_atlas(ImGuiIO& io) {
         }
         FT_Done_FreeType(lib);
     }
+#endif
 
     atlas->Build();
 
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+#ifndef __EMSCRIPTEN__
     for (const Pending& p : pending) {
         const ImFontAtlasCustomRect* r = atlas->GetCustomRectByIndex(p.rect);
         for (int y = 0; y < p.bitmap.rows; ++y) {
@@ -327,6 +344,7 @@ void build_atlas(ImGuiIO& io) {
             g.Y1 = top + static_cast<float>(p.bitmap.rows);
         }
     }
+#endif
 
     io.FontGlobalScale = 1.0f / s.scale;
     configure_text_styles(io);
@@ -403,6 +421,12 @@ void configure_fonts(ImGuiIO& io, Lang lang, float content_scale) {
 }
 
 void configure_text_styles(ImGuiIO& io) { io.FontDefault = prop(13); }
+
+void fonts_find_faces_again(ImGuiIO& io) {
+    State& s = state();
+    s.configured = false;
+    configure_fonts(io, s.lang, s.scale);
+}
 
 void fonts_set_language(Lang lang) {
     State& s = state();

@@ -39,6 +39,10 @@ bool needs_display_mapping(std::string_view text);
 void configure_fonts(ImGuiIO& io, Lang lang, float content_scale);
 // Sets the default font (body text, 13 points).
 void configure_text_styles(ImGuiIO& io);
+// Looks for the faces again and rebuilds the atlas, at the same language
+// and scale: a font file became available after start-up (the browser
+// fetches a language's font when that language is chosen).
+void fonts_find_faces_again(ImGuiIO& io);
 
 // The language changed: the next rebuild covers its characters.
 void fonts_set_language(Lang lang);

@@ -13,11 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "app.hpp"
 #include "fonts.hpp"
+#include "platform/glfw_keys.hpp"
 #include "platform/platform.hpp"
 #include "widgets/common.hpp"
 
@@ -66,44 +65,6 @@ void premultiplied_blend(const ImDrawList*, const ImDrawCmd*) { glBlendFunc(GL_O
 
 void glfw_error(int code, const char* description) { std::fprintf(stderr, "cidrova: GLFW error %d: %s\n", code, description); }
 
-// ImGui 1.86 sees keys as a state per frame (io.KeysDown): a key pressed and
-// released between two frames (a quick Return or Backspace while a frame is
-// slow, or typed by a tool) would never be seen pressed. Releases of keys
-// pressed since the last frame are therefore held back until that frame has
-// run, so every press lasts at least one frame.
-struct KeyDeferral {
-    GLFWkeyfun imgui_callback = nullptr;
-    std::vector<int> pressed_this_frame;
-    std::vector<std::pair<int, int>> held_releases;  // key, scancode
-    int mods = 0;
-};
-KeyDeferral key_deferral;
-
-void key_callback(GLFWwindow* window, int key, int scancode, int action, int mods) {
-    KeyDeferral& d = key_deferral;
-    if (action == GLFW_PRESS) d.pressed_this_frame.push_back(key);
-    if (action == GLFW_RELEASE &&
-        std::find(d.pressed_this_frame.begin(), d.pressed_this_frame.end(), key) != d.pressed_this_frame.end()) {
-        d.held_releases.emplace_back(key, scancode);
-        d.mods = mods;
-        return;
-    }
-    if (d.imgui_callback) d.imgui_callback(window, key, scancode, action, mods);
-}
-
-// Called after each frame: the held releases reach ImGui for the next one.
-bool release_held_keys(GLFWwindow* window) {
-    KeyDeferral& d = key_deferral;
-    d.pressed_this_frame.clear();
-    if (d.held_releases.empty()) return false;
-    const auto releases = std::move(d.held_releases);
-    d.held_releases.clear();
-    for (const auto& [key, scancode] : releases) {
-        if (d.imgui_callback) d.imgui_callback(window, key, scancode, GLFW_RELEASE, d.mods);
-    }
-    return true;
-}
-
 }  // namespace
 
 int main() {
@@ -147,7 +108,7 @@ int main() {
     io.IniFilename = nullptr;  // nothing is persisted through ImGui's own storage
     io.LogFilename = nullptr;
     ImGui_ImplGlfw_InitForOpenGL(window, true);
-    key_deferral.imgui_callback = glfwSetKeyCallback(window, key_callback);
+    install_key_deferral(window);
     ImGui_ImplOpenGL3_Init("#version 130");
     premultiplied_blend_callback = premultiplied_blend;
 

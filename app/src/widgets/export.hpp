@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "export_format.hpp"
 #include "theme.hpp"
@@ -17,6 +18,7 @@ bool export_button(const char* id, const Palette& p, const Strings& s,
                    const std::function<std::string(ExportFormat)>& content);
 
 // The part after the click, for tests: asks for a path and writes.
-bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>& content);
+bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>& content,
+                std::string_view requester = {});
 
 }  // namespace cidrova
