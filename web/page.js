@@ -269,5 +269,22 @@ Module['cidrova'] = (function () {
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   };
 
+  // [SECTION] For the browser tests (web/tests)
+
+  // Named item rectangles of the last frame ([x0, y0, x1, y1] in CSS
+  // pixels), once turned on.
+  page.probe = function (on) {
+    Module['_cidrova_probe'](on ? 1 : 0);
+    poke();
+  };
+  page.probeRect = function (name) {
+    const at = toProgram(name);
+    const rect = UTF8ToString(Module['_cidrova_probe_rect'](at));
+    _free(at);
+    return rect ? rect.trim().split(' ').map(Number) : null;
+  };
+  // Characters of the current language's texts that no font has yet.
+  page.missingGlyphs = function () { return Module['_cidrova_missing_glyphs'](); };
+
   return page;
 })();

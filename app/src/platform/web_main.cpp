@@ -11,6 +11,7 @@
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 #include <emscripten.h>
+#include <sys/stat.h>
 #include <imgui.h>
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
@@ -27,6 +28,7 @@
 #include "platform/glfw_keys.hpp"
 #include "platform/platform.hpp"
 #include "platform/web.hpp"
+#include "probe.hpp"
 #include "settings.hpp"
 #include "widgets/common.hpp"
 
@@ -194,7 +196,30 @@ extern "C" EMSCRIPTEN_KEEPALIVE int cidrova_missing_glyphs() {
     return missing;
 }
 
+// For the browser tests: the named item rectangles of the views (probe.hpp),
+// recorded only after a test turns them on, so tests click what a user
+// would click. A rectangle is "x0 y0 x1 y1" in CSS pixels, or empty.
+extern "C" EMSCRIPTEN_KEEPALIVE void cidrova_probe(int on) { probe::enabled = on != 0; }
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* cidrova_probe_rect(const char* name) {
+    static std::string out;
+    out.clear();
+    const auto& items = probe::items();
+    if (const auto it = items.find(std::string_view(name)); it != items.end()) {
+        const auto& r = it->second;
+        for (const float v : {r.min.x, r.min.y, r.max.x, r.max.y}) {
+            out += std::to_string(v);
+            out += ' ';
+        }
+    }
+    return out.c_str();
+}
+
 int main() {
+    // emscripten starts processes with a umask of 0777, so files written
+    // atomically (a temporary file, chmod, rename) would end up unreadable;
+    // the usual mask of a desktop session instead.
+    ::umask(022);
     if (!glfwInit()) {
         web::show_failure("GLFW could not start.");
         return 1;

@@ -1,0 +1,163 @@
+// The browser build end to end in headless Chromium, as a user meets it:
+// the page draws its first frame, a network typed into the calculator is
+// calculated, Control+5 switches page, the theme and page survive a reload,
+// a list loaded through the browser's file chooser is summarised and
+// exported as a download whose bytes are the desktop export's, the fonts of
+// Thai and Japanese arrive only when chosen, and nothing is logged as an
+// error. Screens are checked by pixels, as the desktop smoke test does.
+//
+//   node --test web/tests/browser_test.mjs   with CIDROVA_WEB_BUILD (the
+//   build folder of `make web`) and CIDROVA_CLI (cidrova-cli, whose export
+//   formats are the window's)
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+
+import { Browser, servePage, waitUntil } from './browser.mjs';
+
+const BUILD = process.env.CIDROVA_WEB_BUILD || 'build-web';
+const CLI = process.env.CIDROVA_CLI || 'build/cidrova-cli';
+
+const ACCENT_DARK = '3B8AF0';
+const ACCENT_LIGHT = '2B7AE0';
+const SUCCESS = '59A14F';
+
+describe('Cidrova in the browser', () => {
+  let browser, site, page;
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'cidrova-web-test-'));
+
+  before(async () => {
+    site = await servePage(BUILD);
+    browser = await Browser.launch();
+    page = await browser.newPage(1000, 700);
+  });
+
+  after(async () => {
+    await browser?.close();
+    site?.close();
+    fs.rmSync(scratch, { recursive: true, force: true });
+  });
+
+  it('draws the dark calculator page, with a small English page', async () => {
+    await page.open(site.url);
+    const shot = await page.waitForScreen((s) => s.hex(400, 300) === '1E1E1E', 'the dark page');
+    assert.equal(shot.hex(450, 40), '2A2A2A', 'toolbar');
+    const [x0, y0, x1, y1] = await page.rect(`segment:Calculator`);
+    assert.equal(shot.hex((x0 + x1) / 2, y0 + 3), ACCENT_DARK, 'the selected Calculator segment');
+    assert.equal(await page.evaluate('document.getElementById("loading")'), null, 'loading indicator gone');
+    assert.equal(await page.evaluate('document.title'), 'Cidrova');
+    // No font of another script is fetched for English.
+    const fetched = site.requests.map((r) => r.urlPath);
+    assert.deepEqual(fetched.filter((p) => p.startsWith('/fonts/')), []);
+    const bytes = site.requests.reduce((sum, r) => sum + r.bytes, 0);
+    assert.ok(bytes <= 4 * 1024 * 1024, `the English page is ${bytes} bytes`);
+  });
+
+  it('calculates a network typed into the calculator', async () => {
+    const accent = (s) => s.count(ACCENT_DARK, 0, 60, s.width, s.height);
+    const before = accent(await page.screenshot());
+    assert.ok(before < 500, `accent before typing: ${before}`);
+    await page.clickItem('calculator/address');
+    await page.type('192.168.1.130');
+    await page.clickItem('calculator/prefix');
+    await page.control('a');
+    await page.type('26');
+    // The binary view's network-bit cells are accent blue.
+    await page.waitForScreen((s) => accent(s) > 5000, 'the result');
+    await page.rect('text:192.168.1.128/26');
+  });
+
+  it('switches to the Overlap page with Control+5', async () => {
+    await page.control('5');
+    const [x0, y0, x1] = await page.rect('segment:Overlap');
+    await page.waitForScreen((s) => s.hex((x0 + x1) / 2, y0 + 3) === ACCENT_DARK, 'the Overlap segment selected');
+    await page.rect('overlap/load');
+  });
+
+  it('keeps theme and page in the browser storage across a reload', async () => {
+    await page.clickItem('segment:\u2600 Light');
+    await page.waitForScreen((s) => s.hex(400, 400) === 'F5F5F5', 'the light page');
+    await waitUntil(async () => (await page.evaluate('localStorage.getItem("cidrova.ini")')) ===
+      'theme=Light\nip_version=V4\ncalc_mode=Overlap\nlanguage=en', 'the stored settings');
+    await page.open();
+    const [x0, y0, x1] = await page.rect('segment:Overlap');
+    const shot = await page.waitForScreen((s) => s.hex(400, 400) === 'F5F5F5', 'the light page after reload');
+    assert.equal(shot.hex((x0 + x1) / 2, y0 + 3), ACCENT_LIGHT, 'the Overlap segment after reload');
+    // Back to dark for the tests that follow.
+    await page.clickItem('segment:\ud83c\udf19 Dark');
+    await page.waitForScreen((s) => s.hex(400, 400) === '1E1E1E', 'the dark page');
+  });
+
+  it('loads a list through the file chooser and exports the desktop bytes as downloads', async () => {
+    const list = path.join(scratch, 'halves.txt');
+    fs.writeFileSync(list, '192.168.0.0/24\r\n192.168.1.0/24\r\n');
+    await page.control('3');
+    await page.send('Page.setInterceptFileChooserDialog', { enabled: true });
+    const chooser = page.waitForEvent('Page.fileChooserOpened');
+    await page.clickItem('supernet/load');
+    const { backendNodeId } = await chooser;
+    await page.send('DOM.setFileInputFiles', { files: [list], backendNodeId });
+    await page.waitForScreen((s) => s.count(SUCCESS, 0, 0, s.width, s.height, 30) >= 20, 'the green status line');
+
+    const downloads = path.join(scratch, 'downloads');
+    await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+    const cases = [
+      // [format chosen in the dialog, the file name it gives, cidrova-cli's format]
+      ['csv', 'export.csv', 'csv'],
+      ['html', 'export.html', 'html'],
+    ];
+    for (const [choice, name, format] of cases) {
+      await page.clickItem('supernet/export');
+      await waitUntil(() => page.evaluate('document.getElementById("save-dialog").open'), 'the export dialog');
+      await page.evaluate(`document.getElementById("save-type-${choice}").click()`);
+      assert.equal(await page.evaluate('document.getElementById("save-name").value'), name);
+      const done = browser.waitForEvent('Browser.downloadProgress', undefined, (p) => p.state === 'completed');
+      const [x0, y0, x1, y1] = await page.evaluate(
+        'Object.values(document.getElementById("save-confirm").getBoundingClientRect().toJSON()).slice(0, 4)')
+        .then(([x, y, w, h]) => [x, y, x + w, y + h]);
+      await page.click((x0 + x1) / 2, (y0 + y1) / 2);
+      await done;
+      const got = fs.readFileSync(path.join(downloads, name));
+      const desktop = execFileSync(CLI, ['summarise', '--format', format, list]);
+      assert.ok(got.equals(desktop), `${name} differs from the desktop export:\n${got}\n---\n${desktop}`);
+      if (format === 'csv') assert.equal(got.toString(), '#,Summary Route,Total Addresses\n1,192.168.0.0/23,512\n');
+    }
+  });
+
+  it('fetches a language\'s font only when it is chosen, and then draws every character', async () => {
+    for (const code of ['ja', 'th']) {
+      const asked = () => site.requests.some((r) => r.urlPath === `/fonts/${code}.${code === 'th' ? 'ttf' : 'otf'}`);
+      assert.equal(asked(), false, `${code} font before choosing`);
+      await page.clickItem('toolbar/lang');
+      await page.clickItem(`lang:${code}`);
+      await waitUntil(asked, `the ${code} font request`);
+      await waitUntil(async () => (await page.evaluate('Module.cidrova.missingGlyphs()')) === 0,
+        `every ${code} character drawn`);
+      assert.equal(await page.evaluate('document.documentElement.lang'), code);
+      const shot = await page.screenshot();
+      assert.equal(shot.hex(400, 400), '1E1E1E', `${code}: the page`);
+    }
+    await page.clickItem('toolbar/lang');
+    await page.clickItem('lang:en');
+  });
+
+  it('sizes the canvas in device pixels on a high-density screen', async () => {
+    const dense = await browser.newPage(900, 600, 2);
+    await dense.open(site.url);
+    const size = await dense.evaluate('[Module.canvas.width, Module.canvas.height]');
+    assert.deepEqual(size, [1800, 1200]);
+    const shot = await dense.screenshot();
+    assert.equal(shot.width, 1800);
+    // The toolbar is 48 points high: 96 device pixels.
+    assert.equal(shot.hex(900, 80), '2A2A2A');
+    assert.equal(shot.hex(900, 110), '1E1E1E');
+    assert.deepEqual(dense.errors, []);
+  });
+
+  it('logs no error in the console', () => {
+    assert.deepEqual(page.errors, []);
+  });
+});
