@@ -46,6 +46,22 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j 2
 	@$(MAKE) --no-print-directory test-sanitize fuzz-build
 	fuzz/run $(FUZZ_BUILD_DIR) $(FUZZ_TEST_SECONDS)
+	@$(MAKE) --no-print-directory test-web
+
+# The browser build in headless Chromium (web/tests); exports are compared
+# with cidrova-cli's. Skipped, with a word, only where emscripten or
+# Chromium is missing.
+CHROMIUM ?= /usr/bin/chromium
+test-web: build
+	@if ! command -v em++ >/dev/null 2>&1; then \
+		echo "test-web: SKIPPED: emscripten (em++) is not installed; scripts/install-deps installs it"; \
+	elif [ ! -x "$(CHROMIUM)" ]; then \
+		echo "test-web: SKIPPED: Chromium ($(CHROMIUM)) is not installed; scripts/install-deps installs it"; \
+	else \
+		$(MAKE) --no-print-directory web && \
+		CHROMIUM=$(CHROMIUM) CIDROVA_WEB_BUILD=$(WEB_BUILD_DIR) CIDROVA_CLI=$(BUILD_DIR)/cidrova-cli \
+			node --test web/tests/browser_test.mjs; \
+	fi
 
 $(SANITIZE_BUILD_DIR)/build.ninja:
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

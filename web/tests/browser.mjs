@@ -157,12 +157,16 @@ export class Page {
     return this.evaluate('window.cidrovaFirstFrameMs');
   }
 
-  // The rectangle of a named item of the last frame, once it is drawn.
+  // The rectangle of a named item, once it is drawn and stays where it is
+  // (ImGui places a popup one frame after it appears).
   async rect(name) {
     let found = null;
     await waitUntil(async () => {
-      found = await this.evaluate(`Module.cidrova.probeRect(${JSON.stringify(name)})`);
-      return found !== null;
+      const read = () => this.evaluate(`Module.cidrova.probeRect(${JSON.stringify(name)})`);
+      found = await read();
+      if (found === null) return false;
+      await new Promise((r) => setTimeout(r, 150));
+      return JSON.stringify(await read()) === JSON.stringify(found);
     }, `the item "${name}"`);
     return found;
   }
