@@ -171,15 +171,15 @@ export class Page {
     return found;
   }
 
-  async click(x, y) {
+  async click(x, y, button = 'left') {
     await this.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
-    await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
-    await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
+    await this.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button, clickCount: 1 });
+    await this.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button, clickCount: 1 });
   }
 
-  async clickItem(name) {
+  async clickItem(name, button = 'left') {
     const [x0, y0, x1, y1] = await this.rect(name);
-    await this.click((x0 + x1) / 2, (y0 + y1) / 2);
+    await this.click((x0 + x1) / 2, (y0 + y1) / 2, button);
   }
 
   // Types text as key presses, as a keyboard would.
@@ -191,11 +191,12 @@ export class Page {
     }
   }
 
-  // Control with a key: "a", "5".
-  async control(ch) {
+  // Control with a key: "a", "5". `commands` are the editing commands the
+  // key stands for ("paste"), which a desktop's key bindings would run.
+  async control(ch, commands = []) {
     const control = { key: 'Control', code: 'ControlLeft', windowsVirtualKeyCode: 17, modifiers: 2 };
     await this.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...control });
-    const key = { key: ch, ...keyOf(ch), modifiers: 2 };
+    const key = { key: ch, ...keyOf(ch), modifiers: 2, commands };
     await this.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...key });
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...control, modifiers: 0 });

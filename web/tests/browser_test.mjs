@@ -70,6 +70,21 @@ describe('Cidrova in the browser', () => {
     await page.rect('text:192.168.1.128/26');
   });
 
+  it('copies through the browser\'s clipboard and pastes from it', async () => {
+    await browser.send('Browser.grantPermissions',
+      { origin: site.url.replace(/\/$/, ''), permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+    await page.clickItem('details/Network:', 'right');
+    await page.clickItem('menu:Copy');
+    await waitUntil(async () => (await page.evaluate('navigator.clipboard.readText()')) === '192.168.1.128',
+      'the network on the clipboard');
+    // Ctrl+V in the address field takes the browser's clipboard.
+    await page.evaluate('navigator.clipboard.writeText("10.9.8.7")');
+    await page.clickItem('calculator/address');
+    await page.control('a');
+    await page.control('v', ['paste']);
+    await page.rect('text:10.9.8.0/26');
+  });
+
   it('switches to the Overlap page with Control+5', async () => {
     await page.control('5');
     const [x0, y0, x1] = await page.rect('segment:Overlap');
@@ -144,16 +159,25 @@ describe('Cidrova in the browser', () => {
     await page.clickItem('lang:en');
   });
 
-  it('sizes the canvas in device pixels on a high-density screen', async () => {
-    const dense = await browser.newPage(900, 600, 2);
+  it('follows the browser window\'s size and pixel ratio', async () => {
+    const cases = [
+      // [window width, height, device pixel ratio, canvas width, height in device pixels, why]
+      [1000, 700, 1, 1000, 700, 'fills the window'],
+      [900, 600, 2, 1800, 1200, 'device pixels behind each point on a high-density screen'],
+      [1280, 800, 1.5, 1920, 1200, 'a fractional ratio, as browser zoom gives'],
+      [600, 300, 1, 720, 400, 'never below the desktop minimum of 720 x 400: the page scrolls instead'],
+    ];
+    const dense = await browser.newPage(1000, 700);
     await dense.open(site.url);
-    const size = await dense.evaluate('[Module.canvas.width, Module.canvas.height]');
-    assert.deepEqual(size, [1800, 1200]);
-    const shot = await dense.screenshot();
-    assert.equal(shot.width, 1800);
-    // The toolbar is 48 points high: 96 device pixels.
-    assert.equal(shot.hex(900, 80), '2A2A2A');
-    assert.equal(shot.hex(900, 110), '1E1E1E');
+    for (const [width, height, ratio, canvasWidth, canvasHeight, why] of cases) {
+      await dense.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: false });
+      await waitUntil(async () => JSON.stringify(await dense.evaluate('[Module.canvas.width, Module.canvas.height]')) ===
+        JSON.stringify([canvasWidth, canvasHeight]), `the canvas at ${canvasWidth} x ${canvasHeight}: ${why}`);
+      // The toolbar is 48 points high, the page 8 points below it dark, at any ratio.
+      const shot = await dense.waitForScreen((s) => s.hex(s.width / 2, 52 * ratio) === '1E1E1E', why);
+      assert.equal(shot.hex(shot.width / 2, 40 * ratio), '2A2A2A', `toolbar: ${why}`);
+    }
+    assert.equal(await dense.evaluate('document.scrollingElement.scrollWidth'), 720);
     assert.deepEqual(dense.errors, []);
   });
 
