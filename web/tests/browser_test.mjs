@@ -114,8 +114,16 @@ describe('Cidrova in the browser', () => {
     const chooser = page.waitForEvent('Page.fileChooserOpened');
     await page.clickItem('supernet/load');
     const { backendNodeId } = await chooser;
+    // The user edits the field while the browser reads the file: the file
+    // wins, and keys typed after it arrived do not bring the edit back.
+    await page.clickItem('supernet/input');
+    await page.type('10.0.0.0/8');
     await page.send('DOM.setFileInputFiles', { files: [list], backendNodeId });
-    await page.waitForScreen((s) => s.count(SUCCESS, 0, 0, s.width, s.height, 30) >= 20, 'the green status line');
+    const green = (s) => s.count(SUCCESS, 0, 0, s.width, s.height, 30) >= 20;
+    await page.waitForScreen(green, 'the green status line');
+    await page.type('9');
+    await new Promise((r) => setTimeout(r, 300));
+    assert.ok(green(await page.screenshot()), 'the loaded list after a key');
 
     const downloads = path.join(scratch, 'downloads');
     await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });

@@ -7,6 +7,7 @@
 #include "widgets/panel_parts.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>  // ClearActiveID: ImGui has no public way to end an edit
 
 #include <algorithm>
 #include <cmath>
@@ -267,9 +268,13 @@ void network_list_group(const Palette& p, std::string_view heading, const char* 
     }
     if (load) {
         load_network_file(text, s, ids.field);
-    } else {
-        // In the browser the chosen file arrives on a later frame.
-        replace_with_file(text, platform::take_late_answer(ids.field));
+    } else if (replace_with_file(text, platform::take_late_answer(ids.field))) {
+        // In the browser the chosen file arrives on a later frame, perhaps
+        // while the user edits the field: ImGui's editor keeps its own copy
+        // of the text, which would hide the file and overwrite it at the
+        // next key, so the edit ends.
+        if (state.editor_active) ImGui::ClearActiveID();
+        state.editor_active = false;
     }
 }
 
