@@ -25,7 +25,7 @@ export class Browser {
       '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
       '--no-first-run', '--no-default-browser-check', '--window-size=1000,700',
       `--user-data-dir=${profile}`, '--remote-debugging-pipe', 'about:blank',
-    ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });  // its own process group
     child.stderr.resume();  // Chromium's own log; the page's console is read through the protocol
     const browser = new Browser(child, profile);
     await browser.send('Browser.getVersion');
@@ -102,12 +102,15 @@ export class Browser {
   }
 
   async close() {
+    this.send('Browser.close').catch(() => {});
+    await Promise.race([this.exited, new Promise((r) => setTimeout(r, 5000))]);
+    // Chromium's helper processes (renderer, GPU) may outlive the browser
+    // process for a moment and still write into the profile.
     try {
-      await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]);
+      process.kill(-this.child.pid, 'SIGKILL');
     } catch (e) {
-      // already gone
+      // the group is gone already
     }
-    this.child.kill();
     await this.exited;
     fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }

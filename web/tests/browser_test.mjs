@@ -167,6 +167,28 @@ describe('Cidrova in the browser', () => {
     await page.clickItem('lang:en');
   });
 
+  it('takes the language from the browser\'s preferred languages until one is chosen', async () => {
+    const cases = [
+      // [the browser's preferred languages, the page's language, why]
+      ['de-DE,de', 'de', 'region and encoding are dropped'],
+      ['pt-BR', 'pt', 'Portuguese of any region'],
+      ['zh-TW,zh', 'zh-tw', 'Taiwan: Traditional Chinese'],
+      ['zh-HK', 'zh-cn', 'other Chinese regions: Simplified'],
+      ['sr-Latn-RS', 'hr', 'Serbian in Latin script reads Croatian'],
+      ['gd,de', 'en', 'only the first language counts, as LANGUAGE\'s first entry on the desktop'],
+    ];
+    const userAgent = await page.evaluate('navigator.userAgent');
+    for (const [languages, lang, why] of cases) {
+      await page.evaluate('localStorage.clear()');
+      await page.send('Emulation.setUserAgentOverride', { userAgent, acceptLanguage: languages });
+      await page.open();
+      assert.equal(await page.evaluate('document.documentElement.lang'), lang, `${languages}: ${why}`);
+    }
+    await page.send('Emulation.setUserAgentOverride', { userAgent, acceptLanguage: 'en-US' });
+    await page.evaluate('localStorage.clear()');
+    await page.open();
+  });
+
   it('follows the browser window\'s size and pixel ratio', async () => {
     const cases = [
       // [window width, height, device pixel ratio, canvas width, height in device pixels, why]
