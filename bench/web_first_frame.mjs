@@ -4,7 +4,7 @@
 // page transfers (HTML, script, wasm, font data, icon; uncompressed, as
 // served). Each run is a fresh tab with the cache disabled.
 //
-//   NODE_PATH= node bench/web_first_frame.mjs [BUILD_DIR] [RUNS]
+//   node bench/web_first_frame.mjs [BUILD_DIR] [RUNS]   (after make web)
 import { Browser, servePage } from '../web/tests/browser.mjs';
 
 const buildDir = process.argv[2] || 'build-web';

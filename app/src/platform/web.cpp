@@ -137,12 +137,13 @@ std::optional<FontFace> font_file(const char* fetched, const char* base = nullpt
     return std::nullopt;
 }
 
-struct FontRequests {
-    std::vector<std::string> asked;
-    int arrived_seen = 0;
-    int input_seen = 0;
+// What the loop has seen of the page's counters, and the fonts asked for.
+struct Seen {
+    std::vector<std::string> fonts_asked;
+    int fonts_arrived = 0;
+    int input = 0;
 };
-FontRequests font_requests;
+Seen seen;
 
 }  // namespace
 
@@ -266,7 +267,7 @@ void request_language_font(const char* code) {
         {"th", "th.ttf"}, {"ja", "ja.otf"}, {"ko", "ko.otf"}, {"zh_cn", "zh_cn.otf"}, {"zh_tw", "zh_tw.otf"}};
     for (const auto& [lang, file] : FILES) {
         if (std::string_view(code) != lang) continue;
-        auto& asked = font_requests.asked;
+        auto& asked = seen.fonts_asked;
         if (std::find(asked.begin(), asked.end(), file) != asked.end()) return;
         asked.emplace_back(file);
         js_request_font(file);
@@ -275,15 +276,15 @@ void request_language_font(const char* code) {
 
 bool font_arrived() {
     const int arrived = js_fonts_arrived();
-    if (arrived == font_requests.arrived_seen) return false;
-    font_requests.arrived_seen = arrived;
+    if (arrived == seen.fonts_arrived) return false;
+    seen.fonts_arrived = arrived;
     return true;
 }
 
 bool had_input() {
     const int count = js_input_count();
-    if (count == font_requests.input_seen) return false;
-    font_requests.input_seen = count;
+    if (count == seen.input) return false;
+    seen.input = count;
     return true;
 }
 
