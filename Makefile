@@ -1,5 +1,6 @@
-# Cidrova: `make run` opens the program, `make test` runs every test. Both
-# install missing Debian packages first.
+# Cidrova: `make run` builds and opens the window program, `make test`
+# builds everything and runs every test. Both install missing Debian
+# packages first.
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
@@ -24,7 +25,8 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_
 WEB_BUILD_DIR ?= build-web
 WEB_PORT ?= 8000
 
-.PHONY: all deps configure build run test test-sanitize test-web fuzz fuzz-build bench install clean web serve-web
+.PHONY: all deps configure build run test test-sanitize test-deb test-web fuzz fuzz-build bench install deb clean \
+	web serve-web
 
 all: build
 
@@ -39,7 +41,10 @@ configure: deps $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR)
 
-run: build
+# Only the window program and what it is built from, not the tests and
+# benchmarks: `make test` and `make bench` build those.
+run: configure
+	cmake --build $(BUILD_DIR) --target cidrova
 	$(BUILD_DIR)/cidrova
 
 test: build
@@ -47,6 +52,7 @@ test: build
 	@$(MAKE) --no-print-directory test-sanitize fuzz-build
 	fuzz/run $(FUZZ_BUILD_DIR) $(FUZZ_TEST_SECONDS)
 	@$(MAKE) --no-print-directory test-web
+	@$(MAKE) --no-print-directory test-deb
 
 # The browser build in headless Chromium (web/tests); exports are compared
 # with cidrova-cli's. Skipped, with a word, only where emscripten or
@@ -80,9 +86,11 @@ fuzz-build: deps $(FUZZ_BUILD_DIR)/build.ninja
 fuzz: fuzz-build
 	fuzz/run $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
 
-bench: build
+bench: configure
+	cmake --build $(BUILD_DIR) --target core_bench planning_bench sets_bench
 	$(BUILD_DIR)/bench/core_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	$(BUILD_DIR)/bench/planning_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	$(BUILD_DIR)/bench/sets_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
@@ -101,5 +109,15 @@ web:
 serve-web: web
 	node web/serve.mjs $(WEB_BUILD_DIR) $(WEB_PORT)
 
+# The Debian package cidrova_<version>_<arch>.deb, built with dpkg-buildpackage
+# from debian/ on a copy of the source in build-deb/.
+deb: deps
+	scripts/build-deb
+
+# The package built and checked: lintian, its contents and dependencies, and
+# the installed files at work.
+test-deb: deb
+	tests/packaging/check_deb.sh "$$(scripts/build-deb --name)"
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR) $(WEB_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR) $(WEB_BUILD_DIR) build-deb

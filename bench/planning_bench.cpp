@@ -38,9 +38,7 @@ BENCHMARK(BM_SummariseRoutingTableV4)->Arg(1'000'000)->Unit(benchmark::kMillisec
 // The same table as a router dumps it: already in address order.
 void BM_SummariseRoutingTableV4Sorted(benchmark::State& state) {
     auto in = bench::routing_table_v4(static_cast<std::size_t>(state.range(0)));
-    std::sort(in.begin(), in.end(), [](const Subnet& a, const Subnet& b) {
-        return a.address() < b.address() || (a.address() == b.address() && a.prefix() < b.prefix());
-    });
+    std::sort(in.begin(), in.end());
     run_list(state, in, [](const std::vector<Subnet>& v) { return summarise(v); });
 }
 BENCHMARK(BM_SummariseRoutingTableV4Sorted)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

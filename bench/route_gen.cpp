@@ -1,7 +1,9 @@
-// route_gen: writes a seeded routing-table-like prefix list, one network per
-// line, for comparing the summariser with other tools from a script.
+// route_gen: writes a seeded list of networks, one per line, for comparing
+// the summariser and the set operations with other tools from a script:
+// routing-table-like prefixes (v4, v6) or geo-IP-like country blocks (geo4,
+// geo6).
 //
-//   route_gen COUNT [v4|v6] [SEED] > routes.txt
+//   route_gen COUNT [v4|v6|geo4|geo6] [SEED] > list.txt
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +12,7 @@
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 4) {
-        std::fputs("usage: route_gen COUNT [v4|v6] [SEED]\n", stderr);
+        std::fputs("usage: route_gen COUNT [v4|v6|geo4|geo6] [SEED]\n", stderr);
         return 2;
     }
     char* end = nullptr;
@@ -19,13 +21,28 @@ int main(int argc, char** argv) {
         std::fputs("route_gen: COUNT must be a number\n", stderr);
         return 2;
     }
-    const bool v6 = argc >= 3 && std::strcmp(argv[2], "v6") == 0;
-    if (argc >= 3 && !v6 && std::strcmp(argv[2], "v4") != 0) {
-        std::fputs("route_gen: family must be v4 or v6\n", stderr);
-        return 2;
+    struct Kind {
+        const char* name;
+        std::vector<cidrova::Subnet> (*make)(std::size_t, std::uint64_t);
+        unsigned long long default_seed;
+    };
+    static constexpr Kind KINDS[] = {
+        {"v4", cidrova::bench::routing_table_v4, 1},
+        {"v6", cidrova::bench::routing_table_v6, 2},
+        {"geo4", cidrova::bench::geo_ip_v4, 5},
+        {"geo6", cidrova::bench::geo_ip_v6, 6},
+    };
+    const Kind* kind = &KINDS[0];
+    if (argc >= 3) {
+        kind = nullptr;
+        for (const Kind& k : KINDS) {
+            if (std::strcmp(argv[2], k.name) == 0) kind = &k;
+        }
+        if (kind == nullptr) {
+            std::fputs("route_gen: the kind must be v4, v6, geo4 or geo6\n", stderr);
+            return 2;
+        }
     }
-    const unsigned long long seed = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : (v6 ? 2 : 1);
-    const auto routes =
-        v6 ? cidrova::bench::routing_table_v6(count, seed) : cidrova::bench::routing_table_v4(count, seed);
-    return cidrova::bench::write_networks(stdout, routes) ? 0 : 1;
+    const unsigned long long seed = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : kind->default_seed;
+    return cidrova::bench::write_networks(stdout, kind->make(count, seed)) ? 0 : 1;
 }

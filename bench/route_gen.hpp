@@ -133,6 +133,102 @@ inline std::vector<VlsmRequirement> vlsm_requirements(std::size_t n, std::uint64
     return out;
 }
 
+namespace detail {
+
+// Country-assigned blocks the way geo-IP databases list them: each root
+// block is split in halves at random, level by level (the chance of stopping
+// at a prefix length is stop[prefix - root_prefix], always at last_prefix);
+// about 15% of the leaves are unassigned. The leaves are then cut or split
+// to exactly n, given countries (runs of neighbours share one, larger
+// countries hold more), and listed country by country, each ascending: a
+// concatenation of sorted lists, disjoint, with many touching blocks.
+inline std::vector<Subnet> geo_blocks(std::size_t n, std::mt19937_64& rng, Family family,
+                                      const std::vector<u128>& roots, unsigned root_prefix, unsigned last_prefix,
+                                      std::span<const double> stop) {
+    const unsigned w = family == Family::V4 ? 32 : 128;
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Subnet> leaves;
+    struct Pending {
+        u128 address;
+        unsigned prefix;
+    };
+    std::vector<Pending> todo;
+    for (const u128 root : roots) {
+        todo.push_back({root, root_prefix});
+        while (!todo.empty()) {
+            const Pending b = todo.back();
+            todo.pop_back();
+            if (b.prefix == last_prefix || unit(rng) < stop[b.prefix - root_prefix]) {
+                if (unit(rng) >= 0.15) leaves.push_back(Subnet::of(family, b.address, static_cast<std::uint8_t>(b.prefix)));
+                continue;
+            }
+            const u128 half = static_cast<u128>(1) << (w - b.prefix - 1);
+            todo.push_back({b.address + half, b.prefix + 1});
+            todo.push_back({b.address, b.prefix + 1});
+        }
+    }
+    while (leaves.size() > n) {
+        const std::size_t i = rng() % leaves.size();
+        leaves[i] = leaves.back();
+        leaves.pop_back();
+    }
+    while (leaves.size() < n) {
+        const std::size_t i = rng() % leaves.size();
+        const Subnet s = leaves[i];
+        if (s.prefix() >= last_prefix) continue;
+        const auto p = static_cast<std::uint8_t>(s.prefix() + 1);
+        leaves[i] = Subnet::of(family, s.address(), p);
+        leaves.push_back(Subnet::of(family, s.address() + (static_cast<u128>(1) << (w - p)), p));
+    }
+    std::sort(leaves.begin(), leaves.end(), [](const Subnet& a, const Subnet& b) { return a.address() < b.address(); });
+
+    constexpr unsigned COUNTRIES = 240;
+    std::vector<std::pair<unsigned, Subnet>> by_country;
+    by_country.reserve(leaves.size());
+    unsigned country = 0;
+    for (const Subnet& s : leaves) {
+        if (unit(rng) >= 0.55) {
+            const double u = unit(rng);
+            country = static_cast<unsigned>(COUNTRIES * u * u);  // the first countries hold the most
+        }
+        by_country.push_back({country, s});
+    }
+    std::stable_sort(by_country.begin(), by_country.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Subnet> out;
+    out.reserve(by_country.size());
+    for (const auto& [c, s] : by_country) out.push_back(s);
+    return out;
+}
+
+}  // namespace detail
+
+// An IPv4 geo-IP-like list: country blocks in 1.0.0.0 to 223.255.255.255,
+// about 40% /24 and 20% /23, fewer the larger, down to whole /8s now and
+// then; disjoint, listed country by country. The other list of the set
+// operation benchmarks (the routing table being the first).
+inline std::vector<Subnet> geo_ip_v4(std::size_t n, std::uint64_t seed = 5) {
+    static constexpr double STOP[] = {0.02, 0.05, 0.08, 0.1,  0.12, 0.14, 0.16, 0.18,
+                                      0.25, 0.22, 0.24, 0.27, 0.3,  0.32, 0.42, 0.5};  // /8 to /23
+    std::mt19937_64 rng(seed);
+    std::vector<u128> roots;
+    for (u128 a = 1; a < 224; ++a) roots.push_back(a << 24);
+    return detail::geo_blocks(n, rng, Family::V4, roots, 8, 24, STOP);
+}
+
+// An IPv6 geo-IP-like list: country blocks in 2000::/3, the global unicast
+// space the IPv6 routing table is drawn from, split from /12 down to /48
+// (about 40% /48, most of the rest /40 to /47, some /29 to /39, a few
+// larger); disjoint, listed country by country.
+inline std::vector<Subnet> geo_ip_v6(std::size_t n, std::uint64_t seed = 6) {
+    std::vector<double> stop(48 - 12);
+    for (unsigned p = 12; p < 48; ++p) stop[p - 12] = p < 32 ? 0.42 : p == 32 ? 0.5 : 0.4;
+    std::mt19937_64 rng(seed);
+    std::vector<u128> roots;
+    for (u128 i = 0; i < 512; ++i) roots.push_back((static_cast<u128>(1) << 125) | (i << 116));
+    return detail::geo_blocks(n, rng, Family::V6, roots, 12, 48, stop);
+}
+
 // One network per line in CIDR form. Returns false when a write fails.
 inline bool write_networks(std::FILE* out, std::span<const Subnet> networks) {
     char buf[64];

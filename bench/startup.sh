@@ -2,8 +2,9 @@
 # Start-up time: from exec to the first frame on screen, for cidrova and for
 # a bare ImGui + GLFW window, alternating runs under one Xvfb server. Both
 # programs exit right after their first frame's buffer swap (cidrova does
-# when CIDROVA_BENCH_EXIT_AFTER_FIRST_FRAME is set), so the wall time of the
-# process is start to first frame plus a short teardown.
+# when CIDROVA_BENCH_EXIT_AFTER_FIRST_FRAME is set, and then leaves its
+# settings file alone), so the wall time of the process is start to first
+# frame plus a short teardown.
 #
 # usage: bench/startup.sh [BUILD_DIR] [RUNS]
 set -eu

@@ -3,12 +3,14 @@
 // fuzzer's bytes into numbers and networks.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "cidrova/ranges.hpp"
 #include "cidrova/subnet.hpp"
 
 #define FUZZ_CHECK(cond)                                                                       \
@@ -75,6 +77,24 @@ public:
         const std::uint8_t p = byte();
         unsigned prefix = (p & 0x80) ? p % (width + 1) : width - (p % 10);
         return Subnet::of(family, address, static_cast<std::uint8_t>(prefix));
+    }
+
+    // A range as crowded as network(): mostly the span of two networks of
+    // one family (from the lower start to the higher end), now and then
+    // exactly a network's addresses or a single address.
+    AddressRange range() {
+        const Subnet a = network();
+        const std::uint8_t how = byte();
+        if (how < 32) return AddressRange::of(a);
+        if (how < 64) return {a.family(), a.address(), a.address()};
+        Subnet b = network();
+        if (b.family() != a.family()) {
+            const auto prefix = static_cast<std::uint8_t>(std::min<unsigned>(b.prefix(), a.width()));
+            b = Subnet::of(a.family(), b.address() & host_mask(0, a.width()), prefix);
+        }
+        const u128 first = std::min(a.address(), b.address());
+        const u128 last = std::max(a.last_address(), b.last_address());
+        return {a.family(), first, last};
     }
 
 private:

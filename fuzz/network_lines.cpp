@@ -1,13 +1,15 @@
 // The line reading of the supernet and overlap inputs on any text, against a
 // plain split at line feeds: the same lines in the same order, the first
 // invalid one reported with its own parse error, and the lenient reading
-// keeping exactly the lines that parse. The quoting of a line in an error
-// message is checked on the whole text.
+// keeping exactly the lines that parse, whether the text is read whole or a
+// slice at a time as the window reads long lists. The quoting of a line in
+// an error message is checked on the whole text.
+#include <cstdint>
 #include <vector>
 
 #include "cidrova/text.hpp"
 #include "fuzz_support.hpp"
-#include "network_list.hpp"
+#include "text/network_list.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cidrova;
@@ -30,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     });
     FUZZ_CHECK(lines == want_lines);
-    FUZZ_CHECK(count_network_lines(text) == want_lines.size());
 
     // Stopping early stops at once.
     std::size_t calls = 0;
@@ -46,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             first_bad = i;
         }
     }
-    FUZZ_CHECK(parse_valid_networks(text) == valid);
 
     // What an error message quotes: valid UTF-8 with nothing hidden, at
     // most DISPLAYED_LINE_CHARS characters and an ellipsis; an ordinary
@@ -79,6 +79,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view bad = want_lines[*first_bad];
         FUZZ_CHECK(strict.error().line == bad);
         FUZZ_CHECK(strict.error().error == Subnet::parse(bad).error());
+    }
+
+    // The window's reading: every line (the overlap page) or up to the first
+    // invalid one (the supernet page), whole or in slices of any size.
+    const std::size_t slice = 1 + size % 13;
+    for (const bool stop_at_invalid : {false, true}) {
+        ListParse whole;
+        parse_slice(text, whole, SIZE_MAX, stop_at_invalid);
+        FUZZ_CHECK(whole.done);
+        FUZZ_CHECK(whole.invalid.has_value() == first_bad.has_value());
+        if (first_bad) {
+            FUZZ_CHECK(whole.invalid->first == displayed_line(want_lines[*first_bad]));
+            FUZZ_CHECK(whole.invalid->second == Subnet::parse(want_lines[*first_bad]).error());
+        }
+        if (!stop_at_invalid || !first_bad) {
+            FUZZ_CHECK(whole.lines == want_lines.size());
+            FUZZ_CHECK(whole.networks == valid);
+        }
+        ListParse sliced;
+        std::size_t calls = 0;
+        while (!sliced.done && calls++ <= text.size()) parse_slice(text, sliced, slice, stop_at_invalid);
+        FUZZ_CHECK(sliced.done);
+        FUZZ_CHECK(sliced.lines == whole.lines);
+        FUZZ_CHECK(sliced.networks == whole.networks);
+        FUZZ_CHECK(sliced.invalid == whole.invalid);
     }
     return 0;
 }

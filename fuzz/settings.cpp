@@ -5,7 +5,7 @@
 
 #include "cidrova/text.hpp"
 #include "fuzz_support.hpp"
-#include "settings.hpp"
+#include "io/settings.hpp"
 
 namespace {
 

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const Subnet& s : list) {
         if (s.is_v4()) v4.push_back(s);
     }
-    const auto v4_routes = summarise_same_family(v4);
+    const auto v4_routes = summarise(v4);
     FUZZ_CHECK(std::equal(v4_routes.begin(), v4_routes.end(), got.begin(),
                           got.begin() + static_cast<std::ptrdiff_t>(std::min(v4_routes.size(), got.size()))));
     FUZZ_CHECK(v4_routes.size() == static_cast<std::size_t>(std::count_if(got.begin(), got.end(),

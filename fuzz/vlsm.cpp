@@ -18,7 +18,7 @@ std::uint64_t size_of(const Subnet& s) { return std::uint64_t{1} << (32 - s.pref
 // The blocks, sorted, must run from the parent's first address to its last
 // with no gap and no overlap.
 void check_tiling(const Subnet& parent, std::vector<Subnet> blocks) {
-    std::sort(blocks.begin(), blocks.end(), [](const Subnet& a, const Subnet& b) { return a.address() < b.address(); });
+    std::sort(blocks.begin(), blocks.end());
     auto at = static_cast<std::uint64_t>(parent.address());
     for (const Subnet& b : blocks) {
         FUZZ_CHECK(b.is_v4());

@@ -8,17 +8,16 @@ uses, so the fonts are subsets (fontTools, the engine of pyftsubset):
     inter.otf      Inter: the scripts users type (Latin with Vietnamese,
                    Greek, Cyrillic, punctuation) and the interface texts
     mono.ttf       JetBrains Mono: the same for addresses and input fields
-    symbols.ttf    Symbola: what the two lack (the interface symbols); the
-                   two symbols above U+FFFF also sit at U+E000 and U+E001,
-                   because ImGui keeps 16-bit characters (see fonts.cpp)
+    symbols.ttf    Symbola: what the two lack (the interface symbols, the
+                   two above U+FFFF among them)
     names.otf      Noto Sans CJK: the CJK names of the language menu
     th-names.ttf   Loma: the Thai name of the language menu
   th.ttf, ja.otf, ko.otf, zh_cn.otf, zh_tw.otf
                  a language's own script, fetched only when it is chosen
 
-usage: build_fonts.py OUT_DIR LANG_DIR NAMES_SOURCE  (font files from the
-       Debian packages, overridable with --inter= --mono= --symbols= --thai=
-       --cjk=)
+usage: build_fonts.py OUT_DIR LANG_DIR  (the interface texts and language
+       names from LANG_DIR/*.lang; font files from the Debian packages,
+       overridable with --inter= --mono= --symbols= --thai= --cjk=)
 """
 import os
 import sys
@@ -38,16 +37,13 @@ FONTS = {
 CJK_FACES = {"ja": 0, "ko": 1, "zh_cn": 2, "zh_tw": 3}
 
 # What users type and paste into the fields, in every language (the wide
-# glyph set of fonts.cpp).
+# glyph set of app/src/fonts/glyph_sets.cpp).
 TYPED = [(0x20, 0x24F), (0x300, 0x36F), (0x370, 0x3FF), (0x400, 0x4FF), (0x1E00, 0x1EFF),
          (0x2000, 0x206F), (0x2190, 0x2193), (0xFFFD, 0xFFFD)]
 
-# Drawn by the views besides the interface texts (fonts.cpp adds them to
-# every glyph set).
+# Drawn by the views besides the interface texts (glyph_sets.cpp adds them
+# to every glyph set).
 SYMBOLS = "\u2600\u26a0\u2705\u00d7\u2014\u2026\u2191\u2193\U0001F319\U0001F4C2"
-
-# The private-use code points fonts.cpp draws the symbols above U+FFFF at.
-MAPPED = {0xE000: 0x1F319, 0xE001: 0x1F4C2}
 
 
 def is_thai(c):
@@ -64,12 +60,22 @@ def text_chars(path):
         return {ord(ch) for ch in f.read() if ord(ch) > 0x7E}
 
 
+def name_chars(path):
+    """The characters of the language's name in the menu (language.name)."""
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            key, _, value = line.partition("=")
+            if key.strip() == "language.name":
+                return {ord(ch) for ch in value.strip().strip('"') if ord(ch) > 0x7E}
+    sys.exit(f"build_fonts.py: {path} names no language")
+
+
 def cmap_of(path, number=0):
     font = TTFont(path, fontNumber=number, lazy=True)
     return set(font.getBestCmap())
 
 
-def write_subset(source, chars, out, number=0, mapped=None):
+def write_subset(source, chars, out, number=0):
     options = subset.Options()
     options.font_number = number
     options.layout_features = []  # stb_truetype shapes nothing
@@ -81,14 +87,6 @@ def write_subset(source, chars, out, number=0, mapped=None):
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=sorted(chars))
     subsetter.subset(font)
-    if mapped:
-        for table in font["cmap"].tables:
-            if not table.isUnicode():
-                continue
-            for pua, real in mapped.items():
-                glyph = font.getBestCmap().get(real)
-                if glyph is not None:
-                    table.cmap[pua] = glyph
     os.makedirs(os.path.dirname(out), exist_ok=True)
     font.save(out)
     font.close()
@@ -103,16 +101,18 @@ def main(argv):
             if key not in FONTS:
                 sys.exit(f"build_fonts.py: unknown option --{key}")
             FONTS[key] = value
-    if len(positional) != 3:
+    if len(positional) != 2:
         sys.exit(__doc__)
-    out_dir, lang_dir, names_source = positional
+    out_dir, lang_dir = positional
 
     per_lang = {}
+    names = set()
     for name in sorted(os.listdir(lang_dir)):
         if name.endswith(".lang"):
-            per_lang[name[:-5]] = text_chars(os.path.join(lang_dir, name))
+            path = os.path.join(lang_dir, name)
+            per_lang[name[:-5]] = text_chars(path)
+            names |= name_chars(path)
     all_texts = set().union(*per_lang.values()) | {ord(c) for c in SYMBOLS}
-    names = text_chars(names_source)
 
     typed = {c for lo, hi in TYPED for c in range(lo, hi + 1)}
     inter = cmap_of(FONTS["inter"])
@@ -128,7 +128,7 @@ def main(argv):
     missing = sorted(c for c in lacking if c not in symbols and c not in inter)
     if missing:
         sys.exit("build_fonts.py: no font has " + " ".join(f"U+{c:04X}" for c in missing))
-    write_subset(FONTS["symbols"], lacking & symbols, f"{out_dir}/base/symbols.ttf", mapped=MAPPED)
+    write_subset(FONTS["symbols"], lacking & symbols, f"{out_dir}/base/symbols.ttf")
 
     write_subset(FONTS["cjk"], {c for c in names if is_cjk(c)}, f"{out_dir}/base/names.otf",
                  number=CJK_FACES["zh_cn"])

@@ -1,6 +1,7 @@
 // The page's side of Cidrova in the browser (the program's side is
-// app/src/platform/web.cpp). Runs before the program starts, inside the
-// emscripten module, so FS is the program's in-memory file system.
+// platform/web.cpp and platform/web_shell.cpp). Runs before the program
+// starts, inside the emscripten module, so FS is the program's in-memory
+// file system.
 //
 // Keyboard: the program claims Control with 1 to 6 (main row and keypad),
 // its page and address-family shortcuts, which browsers would take for

@@ -1,22 +1,24 @@
 // [SECTION] Start-up and exit
 // [SECTION] Frame
 // [SECTION] Toolbar and status bar
-// [SECTION] Shortcuts and undo
+// [SECTION] Shortcuts
 // [SECTION] Central page and fitting the window
 #include "app.hpp"
 
-// Debian's ImGui 1.86 reports keys by the backend's own key codes (the old
-// io.KeysDown[] API): the GLFW header gives their values.
-#include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <imgui_internal.h>  // the central window's content extent
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "fonts.hpp"
+#include "io/settings.hpp"
+#include "platform/keys.hpp"
 #include "probe.hpp"
-#include "settings.hpp"
+#include "text/pages.hpp"
+#include "widgets/calculator_panel.hpp"
 #include "widgets/common.hpp"
 #include "widgets/input_panel.hpp"
 #include "widgets/overlap_panel.hpp"
@@ -99,44 +101,50 @@ void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
     const ImVec2 r_max(r_min.x + display.x, r_min.y + TOOLBAR_HEIGHT);
     const float top = std::floor((r_min.y + r_max.y) * 0.5f - 14);
 
-    // Address family.
+    // Address family; a page for IPv4 only turns IPv6 off.
     ImGui::SetCursorScreenPos(ImVec2(r_min.x + 8, top));
     ImGui::PushID("ip_version");
-    const std::pair<int, const char*> family_segments[] = {{0, s.ip_v4}, {1, s.ip_v6}};
+    const std::pair<int, const char*> family_segments[] = {{static_cast<int>(IpVersion::V4), s.ip_v4},
+                                                           {static_cast<int>(IpVersion::V6), s.ip_v6}};
     const float family_width = segmented_control_width(family_segments);
-    if (calc_mode == CalcMode::Vlsm) {
-        segmented_control_ex(p, ip_version, {{IpVersion::V4, s.ip_v4}, {IpVersion::V6, s.ip_v6}}, {IpVersion::V6});
-    } else {
-        segmented_control_ex(p, ip_version, {{IpVersion::V4, s.ip_v4}, {IpVersion::V6, s.ip_v6}});
-    }
+    const int v6_off[] = {static_cast<int>(IpVersion::V6)};
+    int family = static_cast<int>(ip_version);
+    segmented_control(p, family, family_segments,
+                      page_of(calc_mode).ipv4_only ? std::span<const int>(v6_off) : std::span<const int>());
+    ip_version = static_cast<IpVersion>(family);
     ImGui::PopID();
 
-    // Work mode, 12 points right of the address family.
+    // Work mode, 12 points right of the address family: one segment per
+    // page, the pages for IPv4 only turned off while IPv6 is chosen.
     ImGui::SetCursorScreenPos(ImVec2(r_min.x + 8 + family_width + 12, top));
     ImGui::PushID("calc_mode");
-    const std::initializer_list<std::pair<CalcMode, const char*>> modes = {
-        {CalcMode::Calculator, s.mode_calculator},
-        {CalcMode::Vlsm, s.mode_vlsm},
-        {CalcMode::Supernet, s.mode_supernet},
-        {CalcMode::Overlap, s.mode_overlap}};
-    if (ip_version == IpVersion::V6) {
-        segmented_control_ex(p, calc_mode, modes, {CalcMode::Vlsm});
-    } else {
-        segmented_control_ex(p, calc_mode, modes);
+    std::vector<std::pair<int, const char*>> page_segments;
+    std::vector<int> pages_off;
+    for (const Page& page : PAGES) {
+        page_segments.emplace_back(static_cast<int>(page.mode), s.*page.label);
+        if (page.ipv4_only && ip_version == IpVersion::V6) pages_off.push_back(static_cast<int>(page.mode));
     }
+    int mode = static_cast<int>(calc_mode);
+    segmented_control(p, mode, page_segments, pages_off);
+    calc_mode = static_cast<CalcMode>(mode);
     ImGui::PopID();
 
     // Language: 132 points wide, 142 to 4 points from the right edge.
     ImGui::SetCursorScreenPos(ImVec2(r_max.x - 142, top));
     ImGui::PushFont(prop(13));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(8, (28 - ImGui::GetFontSize()) * 0.5f));
+    // A widget's colours, not a text field's: the hover fill, and the
+    // widget text on the face and in the list.
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, col(p.widget_fill));
+    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, col(p.widget_hover_fill));
+    ImGui::PushStyleColor(ImGuiCol_Text, col(p.widget_text));
     ImGui::SetNextItemWidth(132);
     const bool open = ImGui::BeginCombo("##lang", lang_native_name(lang), ImGuiComboFlags_HeightLargest);
     probe::item("toolbar/lang");
     if (open) {
         for (std::size_t i = 0; i < LANG_COUNT; ++i) {
             const auto l = static_cast<Lang>(i);
-            const bool chosen = ImGui::Selectable(lang_native_name(l), l == lang);
+            const bool chosen = list_entry(lang_native_name(l), l == lang);
             if (probe::enabled) probe::item(std::string("lang:").append(lang_code(l)));
             if (chosen && l != lang) {
                 lang = l;
@@ -155,6 +163,7 @@ void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
         }
         ImGui::EndCombo();
     }
+    ImGui::PopStyleColor(3);
     ImGui::PopStyleVar();
     ImGui::PopFont();
 
@@ -168,7 +177,9 @@ void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
     }
     ImGui::PopID();
 
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(r_min.x, r_max.y - 0.5f), ImVec2(r_max.x, r_max.y - 0.5f),
+    // AddLine strokes half a pixel below and right of its points: the line
+    // fills the toolbar's last row of pixels.
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(r_min.x, r_max.y - 1), ImVec2(r_max.x, r_max.y - 1),
                                         col(p.group_border));
     ImGui::PopStyleVar(2);
     ImGui::End();
@@ -183,8 +194,7 @@ void CidrovaApp::status_bar(const Palette& p, const Strings& s) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
     ImGui::Begin("status_bar", nullptr, PANEL_FLAGS | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
     const ImVec2 pos = ImGui::GetWindowPos();
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(pos.x, pos.y + 0.5f), ImVec2(pos.x + display.x, pos.y + 0.5f),
-                                        col(p.group_border));
+    ImGui::GetWindowDrawList()->AddLine(pos, ImVec2(pos.x + display.x, pos.y), col(p.group_border));
     const float line = prop(11)->FontSize * ImGui::GetIO().FontGlobalScale;
     ImGui::SetCursorPosY((STATUS_HEIGHT - line) * 0.5f);
     label(calc_result ? s.status_ready : s.hint_enter_address, 11, p.muted_text);
@@ -192,43 +202,20 @@ void CidrovaApp::status_bar(const Palette& p, const Strings& s) {
     ImGui::PopStyleVar(2);
 }
 
-// [SECTION] Shortcuts and undo
+// [SECTION] Shortcuts
 
 void CidrovaApp::shortcuts() {
     const ImGuiIO& io = ImGui::GetIO();
     if (!io.KeyCtrl) return;
     const auto pressed = [](int key) { return ImGui::IsKeyPressed(key, false); };
-    const auto digit = [&](int d) { return pressed(GLFW_KEY_0 + d) || pressed(GLFW_KEY_KP_0 + d); };
-    if (pressed(GLFW_KEY_Z)) undo();
-    if (pressed(GLFW_KEY_Y)) redo();
+    const auto digit = [&](int d) { return pressed(keys::DIGIT_0 + d) || pressed(keys::KEYPAD_0 + d); };
+    if (pressed(keys::Z)) undo();
+    if (pressed(keys::Y)) redo();
     if (digit(4)) ip_version = IpVersion::V4;
-    if (digit(6) && calc_mode != CalcMode::Vlsm) ip_version = IpVersion::V6;
-    if (digit(1)) calc_mode = CalcMode::Calculator;
-    if (digit(2) && ip_version == IpVersion::V4) calc_mode = CalcMode::Vlsm;
-    if (digit(3)) calc_mode = CalcMode::Supernet;
-    if (digit(5)) calc_mode = CalcMode::Overlap;
-}
-
-void CidrovaApp::push_undo() {
-    undo_stack.push_back(map_subnets);
-    if (undo_stack.size() > UNDO_LIMIT) undo_stack.erase(undo_stack.begin());
-    redo_stack.clear();
-}
-
-void CidrovaApp::undo() {
-    if (undo_stack.empty()) return;
-    redo_stack.push_back(std::move(map_subnets));
-    map_subnets = std::move(undo_stack.back());
-    undo_stack.pop_back();
-    map_selection.reset();
-}
-
-void CidrovaApp::redo() {
-    if (redo_stack.empty()) return;
-    undo_stack.push_back(std::move(map_subnets));
-    map_subnets = std::move(redo_stack.back());
-    redo_stack.pop_back();
-    map_selection.reset();
+    if (digit(6) && !page_of(calc_mode).ipv4_only) ip_version = IpVersion::V6;
+    for (const Page& page : PAGES) {
+        if (digit(page.shortcut_digit) && !(page.ipv4_only && ip_version == IpVersion::V6)) calc_mode = page.mode;
+    }
 }
 
 // [SECTION] Central page and fitting the window
@@ -243,21 +230,10 @@ float CidrovaApp::central_page(const Palette& p, const Strings& s) {
     ImGui::Begin("central", nullptr, PANEL_FLAGS);
     wants_next_frame = false;
     switch (calc_mode) {
-        case CalcMode::Calculator:
-            show_calculator(p, *this, s);
-            break;
-        case CalcMode::Vlsm:
-            vlsm_panel::show(p, vlsm_address_input, vlsm_prefix_input, vlsm_rows, vlsm_result, vlsm_error, vlsm_key,
-                             s);
-            break;
-        case CalcMode::Supernet:
-            wants_next_frame = supernet_panel::show(p, supernet_input, supernet_result, supernet_error, supernet_key,
-                                                    ip_version, s, supernet_cache);
-            break;
-        case CalcMode::Overlap:
-            wants_next_frame = overlap_panel::show(p, overlap_input, overlap_results, overlap_error, overlap_key,
-                                                   ip_version, s, overlap_cache);
-            break;
+        case CalcMode::Calculator: calculator_panel::show(p, *this, ip_version, s); break;
+        case CalcMode::Vlsm: vlsm_panel::show(p, *this, s); break;
+        case CalcMode::Supernet: wants_next_frame = supernet_panel::show(p, *this, ip_version, s); break;
+        case CalcMode::Overlap: wants_next_frame = overlap_panel::show(p, *this, ip_version, s); break;
     }
     // The height ImGui scrolls over: up to the lowest point any item reached
     // (not just the last cursor position). Only the window's internal

@@ -3,38 +3,19 @@
 // handles the shortcuts and fits the window to its content.
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "cidrova/overlap.hpp"
-#include "cidrova/subnet.hpp"
-#include "cidrova/vlsm.hpp"
-#include "modes.hpp"
-#include "strings.hpp"
+#include "model/calculator_page.hpp"
+#include "model/overlap_page.hpp"
+#include "model/supernet_page.hpp"
+#include "model/vlsm_page.hpp"
+#include "text/modes.hpp"
+#include "text/strings.hpp"
 #include "theme.hpp"
 
-struct ImGuiContext;
-
 namespace cidrova {
-
-// The calculator's result: the network and, from the address as typed, its
-// class, default mask (IPv4 only) and scope.
-struct CalcResult {
-    Subnet subnet;
-    std::optional<std::string> class_text;
-    std::optional<std::string> default_mask_text;
-    std::string scope_text;
-};
-
-struct VlsmRow {
-    std::string name;
-    std::string hosts;
-};
 
 // What the application needs from the window it runs in.
 struct WindowShell {
@@ -49,13 +30,9 @@ struct StartupEnvironment {
     std::optional<std::filesystem::path> settings;    // cidrova.ini, if there is a home
 };
 
-// What the supernet and overlap pages keep between frames so that they do
-// not redo their parsing, layout and measuring every frame (see
-// supernet_panel and overlap_panel).
-struct SupernetCache;
-struct OverlapCache;
-
-class CidrovaApp {
+// The application object is the state of its four pages (each page's view
+// gets its own part, see model/) and the choices shared by all of them.
+class CidrovaApp : public CalculatorPage, public VlsmPage, public SupernetPage, public OverlapPage {
 public:
     // Fonts and text styles must already be installed on the ImGui context.
     CidrovaApp(const StartupEnvironment& env, WindowShell* shell);
@@ -67,55 +44,20 @@ public:
     void ui();
     // The window is closing: write the settings file.
     void on_exit();
-    // Records a snapshot of map_subnets for undo (at most 50 kept).
-    void push_undo();
 
-    // --- State, with the initial values users see at start-up -----------
-    std::optional<std::size_t> map_selection;
-    std::optional<VlsmResult> vlsm_result;
-    std::optional<std::vector<Subnet>> supernet_result;
-    std::optional<CalcResult> calc_result;
-    std::string address_input;
-    std::string prefix_input = "24";
-    std::string hosts_input;
-    std::string subnets_input;
-    std::string split_prefix_input;
-    std::vector<Subnet> map_subnets;
-    std::string calc_key;
-    std::string enumeration_key;
-    std::vector<std::vector<Subnet>> undo_stack;
-    std::vector<std::vector<Subnet>> redo_stack;
-    std::string vlsm_address_input;
-    std::string vlsm_prefix_input;
-    std::vector<VlsmRow> vlsm_rows = {VlsmRow{}};
-    std::string vlsm_key;
-    std::string supernet_input;
-    std::string supernet_key;
-    std::string overlap_input;
-    std::vector<OverlapResult> overlap_results;
-    std::string overlap_key;
-    std::optional<std::string> calc_error;
-    std::optional<std::string> vlsm_error;
-    std::optional<std::string> supernet_error;
-    std::optional<std::string> overlap_error;
+    // --- Shared state, with the initial values users see at start-up -----
     float last_fit_height = 0;
     IpVersion ip_version = IpVersion::V4;
     Theme theme = Theme::Dark;
     bool theme_dirty = true;
-    InputMode input_mode = InputMode::Prefix;
     CalcMode calc_mode = CalcMode::Calculator;
     Lang lang = Lang::En;
 
     // Where settings are written on exit; nothing without a home folder.
     std::optional<std::filesystem::path> settings_file;
-    // Per-page caches, rebuilt from the state above whenever it changes.
-    std::unique_ptr<SupernetCache> supernet_cache;
-    std::unique_ptr<OverlapCache> overlap_cache;
     // The page has work left for the next frame (a long list being read):
     // the frame loop should not wait for an event.
     bool wants_next_frame = false;
-
-    static constexpr std::size_t UNDO_LIMIT = 50;
 
 private:
     void toolbar(const Palette& p, const Strings& s);
@@ -123,13 +65,8 @@ private:
     void shortcuts();
     float central_page(const Palette& p, const Strings& s);
     void fit_to_content(float content_height, float central_height);
-    void undo();
-    void redo();
 
     WindowShell* shell_;
 };
-
-// The calculator page (recalculation, views and map actions).
-void show_calculator(const Palette& p, CidrovaApp& app, const Strings& s);
 
 }  // namespace cidrova

@@ -2,14 +2,14 @@
 // fallbacks merged in for Thai, Chinese, Japanese, Korean and the symbols of
 // the interface. The atlas holds only the characters in use (the current
 // language, the language menu, the scripts users type) and grows when the
-// user types or loads a character it lacks.
+// user types or loads a character it lacks. The parts live in fonts/: the
+// faces, the glyph sets, the symbols above U+FFFF and the atlas itself.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "strings.hpp"
+#include "text/strings.hpp"
 
 struct ImFont;
 struct ImGuiIO;
@@ -39,28 +39,18 @@ bool needs_display_mapping(std::string_view text);
 void configure_fonts(ImGuiIO& io, Lang lang, float content_scale);
 // Sets the default font (body text, 13 points).
 void configure_text_styles(ImGuiIO& io);
-// Looks for the faces again and rebuilds the atlas, at the same language
-// and scale: a font file became available after start-up (the browser
-// fetches a language's font when that language is chosen).
-void fonts_find_faces_again(ImGuiIO& io);
 
 // The language changed: the next rebuild covers its characters.
 void fonts_set_language(Lang lang);
 // Characters in `text` that no installed face has but a system font does
 // are queued for the next rebuild.
 void fonts_note_text(std::string_view text);
+// A font file became available after start-up (the browser fetches a
+// language's font when that language is chosen): the faces are looked for
+// again, and the next rebuild uses them.
+void fonts_find_faces_again();
 // Rebuilds the atlas between frames when something was queued. Returns true
 // when it did; the renderer must then upload the new texture.
 bool fonts_rebuild_if_needed(ImGuiIO& io);
-
-// What the last build held, for tests and benchmarks.
-struct FontStats {
-    int atlas_width = 0;
-    int atlas_height = 0;
-    int glyphs = 0;
-    double build_ms = 0;
-    std::vector<std::string> faces;  // files merged in, in order
-};
-FontStats font_stats();
 
 }  // namespace cidrova

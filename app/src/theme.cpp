@@ -3,8 +3,6 @@
 
 #include <imgui.h>
 
-#include <algorithm>
-
 namespace cidrova {
 
 namespace {
@@ -27,19 +25,17 @@ constexpr Palette LIGHT = {
     rgb(0xBBBBBB), rgb(0xE15759), rgb(0x59A14F), rgb(0xF28E2B),
 };
 
-ImVec4 vec(Rgba c) { return ImGui::ColorConvertU32ToFloat4(to_imgui(c)); }
+// ImGui's style blends straight alpha: only opaque colours go in directly.
+ImVec4 vec(Rgba c) {
+    IM_ASSERT(c.a == 255 && "translucent palette colours go through over()");
+    return ImGui::ColorConvertU32ToFloat4(to_imgui(c));
+}
 
 }  // namespace
 
 const Palette& palette_for(Theme theme) noexcept { return theme == Theme::Dark ? DARK : LIGHT; }
 
-std::uint32_t to_imgui(Rgba c) noexcept {
-    if (c.a == 0) return 0;
-    const auto unmul = [&](std::uint8_t v) {
-        return c.a == 255 ? v : static_cast<std::uint8_t>(std::min(255, v * 255 / c.a));
-    };
-    return IM_COL32(unmul(c.r), unmul(c.g), unmul(c.b), c.a);
-}
+std::uint32_t to_imgui(Rgba c) noexcept { return IM_COL32(c.r, c.g, c.b, c.a); }
 
 void apply_theme(ImGuiStyle& style, Theme theme) {
     const Palette& p = palette_for(theme);
@@ -67,7 +63,8 @@ void apply_theme(ImGuiStyle& style, Theme theme) {
     c[ImGuiCol_ButtonHovered] = vec(p.widget_hover_fill);
     c[ImGuiCol_ButtonActive] = vec(p.accent);
     // Selectables, menu entries, combo items.
-    c[ImGuiCol_Header] = vec(p.selection_fill);
+    // The chosen entry of a list, over the popup's fill.
+    c[ImGuiCol_Header] = vec(over(p.selection_fill, p.group_fill));
     c[ImGuiCol_HeaderHovered] = vec(p.hover_fill);
     c[ImGuiCol_HeaderActive] = vec(p.accent);
     c[ImGuiCol_CheckMark] = vec(p.accent);
@@ -77,7 +74,8 @@ void apply_theme(ImGuiStyle& style, Theme theme) {
     c[ImGuiCol_SeparatorHovered] = vec(p.widget_border);
     c[ImGuiCol_SeparatorActive] = vec(p.accent);
     c[ImGuiCol_ScrollbarBg] = ImVec4(0, 0, 0, 0);
-    c[ImGuiCol_TextSelectedBg] = vec(p.selection_fill);
+    // Selected text, over the text field's fill.
+    c[ImGuiCol_TextSelectedBg] = vec(over(p.selection_fill, p.text_field_fill));
     c[ImGuiCol_NavHighlight] = vec(p.accent);
     // Tables: the faint background of striped rows.
     c[ImGuiCol_TableHeaderBg] = vec(p.group_fill);

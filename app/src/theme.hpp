@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "modes.hpp"
+#include "text/modes.hpp"
 
 struct ImGuiStyle;
 
@@ -63,10 +63,23 @@ inline constexpr Rgba CATEGORY_COLOURS[10] = {
 
 inline constexpr Rgba WHITE = rgb(0xFFFFFF);
 
-// ImGui's packed colour for a palette colour. Translucent entries are
-// premultiplied; ImGui blends straight alpha, so they are converted here
-// (the few fills that must blend exactly use fill_premultiplied instead).
+// ImGui's packed colour for a palette colour: its bytes as stored. Opaque
+// colours blend the same either way. A translucent entry is premultiplied,
+// and the dark theme's blues carry more colour than their alpha (59, 138,
+// 240 at alpha 96): no straight-alpha colour blends to the same result, so
+// they are drawn with premultiplied blending (fill_premultiplied) or, for
+// ImGui's own style, painted over their known backdrop first (over).
 std::uint32_t to_imgui(Rgba c) noexcept;
+
+// The opaque colour a premultiplied colour gives over an opaque backdrop:
+// top + backdrop × (1 − alpha), per channel, at most 255.
+constexpr Rgba over(Rgba top, Rgba backdrop) noexcept {
+    const auto channel = [&](std::uint8_t t, std::uint8_t b) {
+        const int v = t + (b * (255 - top.a) + 127) / 255;
+        return static_cast<std::uint8_t>(v > 255 ? 255 : v);
+    };
+    return {channel(top.r, backdrop.r), channel(top.g, backdrop.g), channel(top.b, backdrop.b), 255};
+}
 
 // Starts from ImGui's standard dark or light style, maps the palette onto
 // its colours and sets the spacing, rounding and borders. Starting afresh

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "strings.hpp"
+#include "text/strings.hpp"
 
 namespace cidrova::cli {
 
@@ -65,8 +65,17 @@ struct Args {
 
 // Options may come before, between and after the positional arguments, as
 // "--name value" or "--name=value"; "--" ends the options. Repeating an
-// option, an unknown option and a missing value are usage errors.
-std::expected<Args, Failure> parse_args(std::span<const std::string_view> args, unsigned allowed);
+// option, an unknown option and a missing value are usage errors. `lang` is
+// a --lang given before the command.
+std::expected<Args, Failure> parse_args(std::span<const std::string_view> args, unsigned allowed,
+                                        std::optional<std::string_view> lang);
+
+// The one reading of --lang CODE and --lang=CODE, before the command and
+// among its arguments alike: whether args[i] is one (then i is moved past
+// its value and `lang` set). A second --lang and a missing code are usage
+// errors.
+std::expected<bool, Failure> take_lang_option(std::span<const std::string_view> args, std::size_t& i,
+                                              std::optional<std::string_view>& lang);
 
 // Whether --help or -h appears before any "--".
 bool wants_help(std::span<const std::string_view> args) noexcept;
@@ -118,11 +127,6 @@ std::string quoted(std::string_view text);
 // Decimal digits of a count, without grouping.
 std::string_view decimal(u128 value, char (&buf)[48]) noexcept;
 
-// Appends `text` as a JSON string: quotes, backslashes and control
-// characters escaped, everything else (UTF-8 included) as it is.
-void append_json_string(std::string& out, std::string_view text);
-// Appends `text` as a JSON string, or null when absent.
-void append_json_optional(std::string& out, const std::optional<std::string>& text);
 
 // The subcommands.
 Result run_calc(const Args& args, const Context& ctx);
@@ -131,9 +135,6 @@ Result run_vlsm(const Args& args, const Context& ctx);
 Result run_summarise(const Args& args, const Context& ctx);
 Result run_overlap(const Args& args, const Context& ctx);
 
-// Help texts.
-std::string_view program_help() noexcept;
-std::string_view command_help(std::string_view command) noexcept;
 
 // The whole program: arguments without the program name; returns the exit
 // status. Writes results to `out_fd` and messages to `err_fd`.

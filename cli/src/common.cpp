@@ -1,4 +1,4 @@
-// Argument parsing, buffered output and JSON strings for cidrova-cli.
+// Argument parsing and buffered output for cidrova-cli.
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,8 +48,25 @@ bool wants_help(std::span<const std::string_view> args) noexcept {
     return false;
 }
 
-std::expected<Args, Failure> parse_args(std::span<const std::string_view> args, unsigned allowed) {
+std::expected<bool, Failure> take_lang_option(std::span<const std::string_view> args, std::size_t& i,
+                                              std::optional<std::string_view>& lang) {
+    const std::string_view a = args[i];
+    if (a != "--lang" && !a.starts_with("--lang=")) return false;
+    if (lang) return usage_error("option --lang given twice");
+    if (a != "--lang") {
+        lang = a.substr(7);
+    } else if (i + 1 < args.size()) {
+        lang = args[++i];
+    } else {
+        return usage_error("option --lang needs a value");
+    }
+    return true;
+}
+
+std::expected<Args, Failure> parse_args(std::span<const std::string_view> args, unsigned allowed,
+                                        std::optional<std::string_view> lang) {
     Args out;
+    out.lang = lang;
     unsigned seen = 0;
     bool options_done = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -74,13 +91,9 @@ std::expected<Args, Failure> parse_args(std::span<const std::string_view> args, 
             return args[++i];
         };
 
-        if (name == "--lang") {
-            if (out.lang) return usage_error("option --lang given twice");
-            const auto v = take_value();
-            if (!v) return std::unexpected(v.error());
-            out.lang = *v;
-            continue;
-        }
+        const auto lang_option = take_lang_option(args, i, out.lang);
+        if (!lang_option) return std::unexpected(lang_option.error());
+        if (*lang_option) continue;
         const OptionName* found = nullptr;
         for (const OptionName& o : OPTIONS) {
             if (o.name == name && (allowed & o.option) != 0) found = &o;
@@ -131,39 +144,5 @@ void Output::flush() {
 }
 
 std::string_view decimal(u128 value, char (&buf)[48]) noexcept { return {buf, to_decimal(value, buf)}; }
-
-void append_json_string(std::string& out, std::string_view text) {
-    static constexpr char HEX[] = "0123456789abcdef";
-    out += '"';
-    for (const char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        switch (ch) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (byte < 0x20) {
-                    out += "\\u00";
-                    out += HEX[byte >> 4];
-                    out += HEX[byte & 0xF];
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    out += '"';
-}
-
-void append_json_optional(std::string& out, const std::optional<std::string>& text) {
-    if (text) {
-        append_json_string(out, *text);
-    } else {
-        out += "null";
-    }
-}
 
 }  // namespace cidrova::cli

@@ -7,18 +7,15 @@
 // vector, and the routes written through one reused buffer in 1 MiB blocks,
 // so nothing is allocated per line. The large blocks get huge pages (see
 // large_block_new.cpp).
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
+#include <optional>
 
 #include "cidrova/overlap.hpp"
 #include "cidrova/supernet.hpp"
 #include "cli.hpp"
-#include "export_format.hpp"
-#include "file_io.hpp"
-#include "network_list.hpp"
+#include "io/file_io.hpp"
+#include "json.hpp"
+#include "text/export_format.hpp"
+#include "text/network_list.hpp"
 
 namespace cidrova::cli {
 
@@ -27,30 +24,6 @@ namespace {
 // [SECTION] Reading
 
 using Networks = std::vector<Subnet>;
-
-// Standard input, to the end, or file_too_large past max_bytes.
-std::expected<std::string, std::error_code> read_fd(int fd, std::size_t max_bytes) {
-    std::string text;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        text.reserve(static_cast<std::size_t>(st.st_size) + 1);
-    }
-    std::size_t used = 0;
-    for (;;) {
-        if (text.size() - used < (std::size_t{1} << 16))
-            text.resize(std::max(text.size() * 2, used + (std::size_t{1} << 16)));
-        const ssize_t n = ::read(fd, text.data() + used, text.size() - used);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(std::error_code(errno, std::generic_category()));
-        }
-        if (n == 0) break;
-        used += static_cast<std::size_t>(n);
-        if (used > max_bytes) return std::unexpected(std::make_error_code(std::errc::file_too_large));
-    }
-    text.resize(used);
-    return text;
-}
 
 // The networks of every input, in input order and line order. The first
 // unreadable or non-text input, or the first invalid line, stops the reading.
@@ -62,7 +35,7 @@ std::expected<Networks, Failure> read_networks(const Args& args, const Context& 
     Networks networks;
     for (const std::string_view name : names) {
         const bool is_stdin = name == "-";
-        const auto text = is_stdin ? read_fd(ctx.in_fd, NETWORK_LIST_MAX_BYTES)
+        const auto text = is_stdin ? read_whole_fd(ctx.in_fd, NETWORK_LIST_MAX_BYTES)
                                    : read_whole_file(std::string(name), NETWORK_LIST_MAX_BYTES);
         const std::string shown = is_stdin ? std::string("standard input") : quoted(name);
         if (!text && text.error() == std::errc::file_too_large) {
@@ -112,48 +85,33 @@ std::string_view relationship_name(Relationship r) {
 // of a long list never have to be held at once.
 class OverlapWriter {
 public:
-    OverlapWriter(Format format, const Strings& s, Output& out) : format_(format), s_(s), out_(out) {
+    OverlapWriter(Format format, const Strings& s, Output& out) : format_(format), s_(s), out_(out), json_(out.text) {
         if (format_ == Format::Csv || format_ == Format::Html) {
-            // The table's rows are what the export writes between its fixed
-            // head (title and header row) and its fixed tail.
-            const std::string empty = export_overlap_results({}, s_, export_format(format_));
-            const std::size_t tail = format_ == Format::Html ? empty.rfind("</table>") : empty.size();
-            head_size_ = tail;
-            tail_ = empty.substr(tail);
-            out_.text.append(empty, 0, tail);
+            table_.emplace(begin_overlap_table(out_.text, s_, export_format(format_)));
         } else if (format_ == Format::Json) {
-            out_.text += '[';
+            json_.begin_array();
         }
     }
 
     void write(std::span<const OverlapResult> batch) {
-        std::string& out = out_.text;
         switch (format_) {
             case Format::Text:
                 for (const OverlapResult& r : batch) {
-                    out += s_.overlap_description(r);
-                    out += '\n';
+                    out_.text += s_.overlap_description(r);
+                    out_.text += '\n';
                 }
                 break;
             case Format::Csv:
-            case Format::Html: {
-                const std::string table = export_overlap_results(batch, s_, export_format(format_));
-                out.append(table, head_size_, table.size() - head_size_ - tail_.size());
-                break;
-            }
+            case Format::Html: add_overlap_rows(*table_, batch, s_); break;
             case Format::Json: {
                 char buf[48];
                 for (const OverlapResult& r : batch) {
-                    out += first_ ? "\n  {\"network_a\": " : ",\n  {\"network_a\": ";
-                    first_ = false;
-                    append_json_string(out, std::string_view(buf, r.network_a.write_cidr(buf)));
-                    out += ", \"network_b\": ";
-                    append_json_string(out, std::string_view(buf, r.network_b.write_cidr(buf)));
-                    out += ", \"relationship\": ";
-                    append_json_string(out, relationship_name(r.relationship));
-                    out += ", \"description\": ";
-                    append_json_string(out, s_.overlap_description(r));
-                    out += '}';
+                    json_.begin_object(JsonWriter::Layout::Inline);
+                    json_.field("network_a", std::string_view(buf, r.network_a.write_cidr(buf)));
+                    json_.field("network_b", std::string_view(buf, r.network_b.write_cidr(buf)));
+                    json_.field("relationship", relationship_name(r.relationship));
+                    json_.field("description", s_.overlap_description(r));
+                    json_.end();
                 }
                 break;
             }
@@ -162,17 +120,16 @@ public:
     }
 
     void finish() {
-        if (format_ == Format::Json) out_.text += first_ ? "]\n" : "\n]\n";
-        out_.text += tail_;
+        if (table_) table_->finish();
+        if (format_ == Format::Json) json_.end();
     }
 
 private:
     Format format_;
     const Strings& s_;
     Output& out_;
-    std::size_t head_size_ = 0;
-    std::string tail_;
-    bool first_ = true;
+    std::optional<TableWriter> table_;
+    JsonWriter json_;
 };
 
 }  // namespace
@@ -201,17 +158,15 @@ Result run_summarise(const Args& args, const Context& ctx) {
         case Format::Json: {
             char buf[48];
             out.reserve(routes.size() * 64);
-            out += '[';
-            bool first = true;
+            JsonWriter json(out);
+            json.begin_array();
             for (const Subnet& r : routes) {
-                out += first ? "\n  {\"cidr\": " : ",\n  {\"cidr\": ";
-                first = false;
-                append_json_string(out, std::string_view(buf, r.write_cidr(buf)));
-                out += ", \"total_addresses\": ";
-                append_json_string(out, decimal(r.total_addresses(), buf));
-                out += '}';
+                json.begin_object(JsonWriter::Layout::Inline);
+                json.field("cidr", std::string_view(buf, r.write_cidr(buf)));
+                json.field("total_addresses", decimal(r.total_addresses(), buf));
+                json.end();
             }
-            out += first ? "]\n" : "\n]\n";
+            json.end();
             break;
         }
     }

@@ -2,7 +2,9 @@
 // subcommand, help texts, and how results and failures reach the streams.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "cli.hpp"
 
@@ -16,7 +18,8 @@ namespace {
 
 constexpr std::string_view PROGRAM = "cidrova-cli";
 
-constexpr std::string_view PROGRAM_HELP =
+// The codes of the language list go where "{LANGUAGE CODES}" stands.
+constexpr std::string_view PROGRAM_HELP_TEMPLATE =
     "Usage: cidrova-cli [--lang CODE] COMMAND [ARGUMENTS...]\n"
     "\n"
     "Subnet calculations for IPv4 and IPv6 networks.\n"
@@ -35,8 +38,7 @@ constexpr std::string_view PROGRAM_HELP =
     "\n"
     "Options:\n"
     "  --lang CODE   write labels and messages in another language:\n"
-    "                bg cs da de el en es et fi fr hr hu id it ja ko lt lv nl no\n"
-    "                pl pt ro ru sk sl sv th tr uk vi zh_cn zh_tw (default en)\n"
+    "{LANGUAGE CODES}"
     "  -h, --help    show this help; 'cidrova-cli COMMAND --help' describes COMMAND\n"
     "  --version     show the version\n"
     "\n"
@@ -204,25 +206,57 @@ int report(int err_fd, const Failure& f, std::string_view command) {
     return f.status();
 }
 
+// Every language code, in the list's order, separated by spaces.
+std::string language_codes() {
+    std::string codes;
+    for (std::size_t i = 0; i < LANG_COUNT; ++i) {
+        if (i > 0) codes += ' ';
+        codes += lang_code(static_cast<Lang>(i));
+    }
+    return codes;
+}
+
+// The program's help with the language codes filled in, wrapped under the
+// description of --lang in lines of at most 76 columns.
+const std::string& program_help() {
+    static const std::string help = [] {
+        constexpr std::string_view INDENT = "                ";
+        constexpr std::size_t WIDTH = 76;
+        std::string lines;
+        std::string line(INDENT);
+        std::string words = language_codes() + " (default " + std::string(lang_code(Lang::En)) + ")";
+        for (std::size_t start = 0; start < words.size();) {
+            // "(default en)" stays in one piece.
+            const std::size_t stop =
+                words[start] == '(' ? words.size() : std::min(words.find(' ', start), words.size());
+            const std::string_view word = std::string_view(words).substr(start, stop - start);
+            start = stop + 1;
+            if (line.size() > INDENT.size() && line.size() + 1 + word.size() > WIDTH) {
+                lines.append(line).append("\n");
+                line = INDENT;
+            }
+            if (line.size() > INDENT.size()) line += ' ';
+            line += word;
+        }
+        lines.append(line).append("\n");
+        std::string text(PROGRAM_HELP_TEMPLATE);
+        const std::string_view mark = "{LANGUAGE CODES}";
+        text.replace(text.find(mark), mark.size(), lines);
+        return text;
+    }();
+    return help;
+}
+
 std::expected<Lang, Failure> resolve_lang(std::optional<std::string_view> code) {
     if (!code) return Lang::En;
     const Lang lang = lang_from_code(*code);
     if (lang_code(lang) != *code) {
-        return usage_error("unknown language " + quoted(*code) +
-                           " (bg cs da de el en es et fi fr hr hu id it ja ko lt lv nl no pl pt ro ru sk sl sv "
-                           "th tr uk vi zh_cn zh_tw)");
+        return usage_error("unknown language " + quoted(*code) + " (" + language_codes() + ")");
     }
     return lang;
 }
 
 }  // namespace
-
-std::string_view program_help() noexcept { return PROGRAM_HELP; }
-
-std::string_view command_help(std::string_view command) noexcept {
-    const CommandEntry* c = find_command(command);
-    return c != nullptr ? c->help : PROGRAM_HELP;
-}
 
 int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_fd) {
     // Global options before the command.
@@ -231,24 +265,16 @@ int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_f
     for (; i < args.size(); ++i) {
         const std::string_view a = args[i];
         if (a == "--help" || a == "-h") {
-            write_all(out_fd, PROGRAM_HELP);
+            write_all(out_fd, program_help());
             return STATUS_OK;
         }
         if (a == "--version") {
             write_all(out_fd, std::string(PROGRAM) + " " + CIDROVA_VERSION + "\n");
             return STATUS_OK;
         }
-        if (a == "--lang" || a.starts_with("--lang=")) {
-            if (lang) return report(err_fd, Failure{Failure::Kind::Usage, "option --lang given twice"}, {});
-            if (a != "--lang") {
-                lang = a.substr(7);
-            } else if (i + 1 < args.size()) {
-                lang = args[++i];
-            } else {
-                return report(err_fd, Failure{Failure::Kind::Usage, "option --lang needs a value"}, {});
-            }
-            continue;
-        }
+        const auto lang_option = take_lang_option(args, i, lang);
+        if (!lang_option) return report(err_fd, lang_option.error(), {});
+        if (*lang_option) continue;
         if (a.size() > 1 && a[0] == '-') {
             return report(err_fd, Failure{Failure::Kind::Usage, "unknown option " + quoted(a)}, {});
         }
@@ -267,10 +293,8 @@ int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_f
         return STATUS_OK;
     }
 
-    auto parsed = parse_args(rest, command->options);
+    const auto parsed = parse_args(rest, command->options, lang);
     if (!parsed) return report(err_fd, parsed.error(), name);
-    if (lang && parsed->lang) return report(err_fd, Failure{Failure::Kind::Usage, "option --lang given twice"}, name);
-    if (!parsed->lang) parsed->lang = lang;
     const auto chosen = resolve_lang(parsed->lang);
     if (!chosen) return report(err_fd, chosen.error(), name);
 

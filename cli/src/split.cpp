@@ -2,33 +2,11 @@
 // calculator's subnet table lists them.
 #include "cidrova/text.hpp"
 #include "cli.hpp"
-#include "export_format.hpp"
+#include "json.hpp"
+#include "text/calculator.hpp"
+#include "text/export_format.hpp"
 
 namespace cidrova::cli {
-
-namespace {
-
-// At most 1,000 subnets are listed when the full split is refused as too large.
-constexpr std::size_t FALLBACK_LIMIT = 1000;
-
-// Subnet::enumerate, or the first 1,000 subnets when the split is possible
-// but too large for it (more than 65,536 subnets).
-std::expected<std::vector<Subnet>, SubnetParseError> split(const Subnet& network, std::uint8_t target) {
-    auto all = network.enumerate(target);
-    if (all) return all;
-    if (target < network.prefix() || target > network.width()) return all;
-    const unsigned diff = target - static_cast<unsigned>(network.prefix());
-    if (!network.is_v4() && diff >= 64) return all;
-    const std::size_t count = std::min<std::uint64_t>(std::uint64_t{1} << diff, FALLBACK_LIMIT);
-    const u128 step = static_cast<u128>(1) << (network.width() - target);
-    std::vector<Subnet> out;
-    out.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        out.push_back(Subnet::of(network.family(), network.address() + i * step, target));
-    return out;
-}
-
-}  // namespace
 
 Result run_split(const Args& args, const Context& ctx) {
     if (args.positional.size() != 2) return usage_error("split needs a network and a prefix length");
@@ -43,8 +21,8 @@ Result run_split(const Args& args, const Context& ctx) {
     if (target_text.starts_with('/')) target_text.remove_prefix(1);
     const auto target = parse_u8_decimal(target_text);
     if (!target) return sentence(fill(s.err_subnet, s.perr_invalid_prefix));
-    const auto subnets = split(*network, *target);
-    if (!subnets) return sentence(fill(s.err_subnet, s.subnet_error_detail(subnets.error())));
+    const auto subnets = split_network(*network, *target);
+    if (!subnets) return sentence(fill(s.err_subnet, s.split_error_detail(subnets.error())));
 
     std::string& out = ctx.out.text;
     const bool v4 = network->is_v4();
@@ -63,23 +41,18 @@ Result run_split(const Args& args, const Context& ctx) {
         case Format::Json: {
             char buf[48];
             out.reserve(subnets->size() * 150);
-            out += '[';
-            bool first = true;
+            JsonWriter json(out);
+            json.begin_array();
             for (const Subnet& n : *subnets) {
-                out += first ? "\n  {\"network\": " : ",\n  {\"network\": ";
-                first = false;
-                append_json_string(out, std::string_view(buf, n.write_cidr(buf)));
-                out += ", \"first_host\": ";
-                append_json_string(out, n.first_host_str());
-                out += ", \"last_host\": ";
-                append_json_string(out, n.last_host_str());
-                out += ", \"broadcast\": ";
-                append_json_optional(out, n.broadcast_str());
-                out += ", \"usable_hosts\": ";
-                append_json_string(out, decimal(n.usable_hosts(), buf));
-                out += '}';
+                json.begin_object(JsonWriter::Layout::Inline);
+                json.field("network", std::string_view(buf, n.write_cidr(buf)));
+                json.field("first_host", n.first_host_str());
+                json.field("last_host", n.last_host_str());
+                json.field_or_null("broadcast", n.broadcast_str());
+                json.field("usable_hosts", decimal(n.usable_hosts(), buf));
+                json.end();
             }
-            out += first ? "]\n" : "\n]\n";
+            json.end();
             break;
         }
     }

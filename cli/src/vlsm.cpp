@@ -1,8 +1,9 @@
 // `cidrova-cli vlsm`: named host requirements packed into a parent network.
-#include "cidrova/vlsm.hpp"
 #include "cidrova/text.hpp"
+#include "cidrova/vlsm.hpp"
 #include "cli.hpp"
-#include "export_format.hpp"
+#include "json.hpp"
+#include "text/export_format.hpp"
 
 namespace cidrova::cli {
 
@@ -43,37 +44,32 @@ void append_text(std::string& out, const VlsmResult& plan, const Strings& s) {
 
 void append_json(std::string& out, const VlsmResult& plan) {
     char buf[48];
-    out += "{\n  \"allocations\": [";
-    bool first = true;
+    JsonWriter json(out);
+    json.begin_object();
+    json.key("allocations");
+    json.begin_array();
     for (const VlsmAllocation& a : plan.allocations) {
-        out += first ? "\n    {\"name\": " : ",\n    {\"name\": ";
-        first = false;
-        append_json_string(out, a.name);
-        out += ", \"required\": ";
-        append_json_string(out, decimal(a.hosts_required, buf));
-        out += ", \"cidr\": ";
-        append_json_string(out, std::string_view(buf, a.subnet.write_cidr(buf)));
-        out += ", \"network\": ";
-        append_json_string(out, a.subnet.network_addr_str());
-        out += ", \"prefix\": ";
-        out += decimal(a.subnet.prefix(), buf);
-        out += ", \"usable\": ";
-        append_json_string(out, decimal(a.usable_hosts, buf));
-        out += ", \"waste\": ";
-        append_json_string(out, decimal(a.waste, buf));
-        out += '}';
+        json.begin_object(JsonWriter::Layout::Inline);
+        json.field("name", a.name);
+        json.field("required", decimal(a.hosts_required, buf));
+        json.field("cidr", std::string_view(buf, a.subnet.write_cidr(buf)));
+        json.field("network", a.subnet.network_addr_str());
+        json.number_field("prefix", a.subnet.prefix());
+        json.field("usable", decimal(a.usable_hosts, buf));
+        json.field("waste", decimal(a.waste, buf));
+        json.end();
     }
-    out += first ? "],\n  \"free_blocks\": [" : "\n  ],\n  \"free_blocks\": [";
-    first = true;
+    json.end();
+    json.key("free_blocks");
+    json.begin_array();
     for (const Subnet& free : plan.free_blocks) {
-        out += first ? "\n    {\"cidr\": " : ",\n    {\"cidr\": ";
-        first = false;
-        append_json_string(out, std::string_view(buf, free.write_cidr(buf)));
-        out += ", \"total_addresses\": ";
-        append_json_string(out, decimal(free.total_addresses(), buf));
-        out += '}';
+        json.begin_object(JsonWriter::Layout::Inline);
+        json.field("cidr", std::string_view(buf, free.write_cidr(buf)));
+        json.field("total_addresses", decimal(free.total_addresses(), buf));
+        json.end();
     }
-    out += first ? "]\n}\n" : "\n  ]\n}\n";
+    json.end();
+    json.end();
 }
 
 }  // namespace

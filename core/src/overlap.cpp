@@ -8,41 +8,43 @@ namespace cidrova {
 
 std::vector<OverlapResult> check_all(std::span<const Subnet> networks) {
     std::vector<OverlapResult> out;
+    check_all(networks, out);
+    return out;
+}
+
+void check_all(std::span<const Subnet> networks, std::vector<OverlapResult>& out) {
+    out.clear();
     const std::size_t n = networks.size();
-    if (n < 2) return out;
+    if (n < 2) return;
     out.reserve(n * (n - 1) / 2);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         for (std::size_t j = i + 1; j < n; ++j) {
             out.push_back({networks[i], networks[j], classify(networks[i], networks[j])});
         }
     }
-    return out;
 }
 
 namespace {
 
-// Sorted by (family, address, prefix, position), a network comes after every
-// network that contains it, and equal networks keep input order.
+// In network order, a network comes after every network that contains it;
+// equal networks keep input order. The network sits in the tail padding of
+// its 16-byte alignment beside the position, so an entry takes 32 bytes.
 struct Entry {
-    u128 address;
+    [[no_unique_address]] Subnet network;
     std::size_t position;
-    std::uint8_t prefix;
-    Family family;
+
+    friend bool operator<(const Entry& a, const Entry& b) noexcept {
+        if (const auto c = a.network <=> b.network; c != 0) return c < 0;
+        return a.position < b.position;
+    }
 };
+static_assert(sizeof(Entry) == sizeof(Subnet));
 
 std::vector<Entry> sorted_entries(std::span<const Subnet> networks) {
     std::vector<Entry> entries;
     entries.reserve(networks.size());
-    for (std::size_t i = 0; i < networks.size(); ++i) {
-        const Subnet& s = networks[i];
-        entries.push_back({s.address(), i, s.prefix(), s.family()});
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.family != b.family) return a.family < b.family;
-        if (a.address != b.address) return a.address < b.address;
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return a.position < b.position;
-    });
+    for (std::size_t i = 0; i < networks.size(); ++i) entries.push_back({networks[i], i});
+    std::sort(entries.begin(), entries.end());
     return entries;
 }
 
@@ -61,10 +63,10 @@ template <class OnChain>
 void sweep(const std::vector<Entry>& entries, OnChain&& on_chain) {
     std::vector<Open> open;
     for (const Entry& e : entries) {
-        while (!open.empty() && (open.back().family != e.family || open.back().last < e.address)) open.pop_back();
+        const Subnet& n = e.network;
+        while (!open.empty() && (open.back().family != n.family() || open.back().last < n.address())) open.pop_back();
         on_chain(e, std::span<const Open>(open));
-        const unsigned width = e.family == Family::V4 ? 32 : 128;
-        open.push_back({e.address | host_mask(e.prefix, width), e.position, e.family});
+        open.push_back({n.last_address(), e.position, n.family()});
     }
 }
 

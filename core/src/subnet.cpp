@@ -127,14 +127,15 @@ u128 Subnet::usable_hosts() const noexcept {
 std::string Subnet::total_addresses_str() const { return format_with_commas(total_addresses()); }
 std::string Subnet::usable_hosts_str() const { return format_with_commas(usable_hosts()); }
 
-std::expected<std::vector<Subnet>, SubnetParseError> Subnet::enumerate(std::uint8_t new_prefix) const {
-    const auto refused = std::unexpected(SubnetParseError::of(Kind::PrefixOutOfRange));
-    if (new_prefix < prefix_ || new_prefix > width()) return refused;
+std::expected<std::vector<Subnet>, SplitError> Subnet::enumerate(std::uint8_t new_prefix) const {
+    if (new_prefix < prefix_ || new_prefix > width()) return std::unexpected(SplitError::PrefixOutOfRange);
     const unsigned d = static_cast<unsigned>(new_prefix - prefix_);
-    if ((!is_v4() && d >= 64) || d > 16) return refused;
+    if (d > 16) return std::unexpected(SplitError::TooManySubnets);
 
     const std::size_t count = std::size_t{1} << d;
-    const u128 step = static_cast<u128>(1) << (width() - new_prefix);
+    // The size of one subnet. For the IPv6 /0 kept whole (2^128, which no
+    // shift can make) it wraps to 0, and with one subnet it is never added.
+    const u128 step = host_mask(new_prefix, width()) + 1;
     std::vector<Subnet> out;
     out.reserve(count);
     u128 a = address_;

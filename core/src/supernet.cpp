@@ -6,8 +6,8 @@
 #include "cidrova/supernet.hpp"
 
 #include <algorithm>
-#include <array>
-#include <memory>
+
+#include "radix_sort.hpp"
 
 namespace cidrova {
 
@@ -37,75 +37,25 @@ struct V4Traits {
     }
 };
 
-// LSD radix sort of the packed keys, 11 bits a pass: four passes cover 38
-// bits, and 2,048 counters per pass stay in the first-level cache. All
-// histograms are counted in one read; a pass whose digit is the same for
-// every key (the high bits of a list inside one /8, say) is skipped.
-void radix_sort(V4Key* keys, std::size_t n) {
-    constexpr unsigned BITS = 11;
-    constexpr std::size_t BUCKETS = std::size_t{1} << BITS;
-    constexpr unsigned PASSES = (V4_KEY_BITS + BITS - 1) / BITS;
-    std::vector<std::array<std::size_t, BUCKETS>> counts(PASSES);
-    for (std::size_t i = 0; i < n; ++i) {
-        const V4Key k = keys[i];
-        for (unsigned p = 0; p < PASSES; ++p) ++counts[p][(k >> (p * BITS)) & (BUCKETS - 1)];
-    }
-    const auto scratch = std::make_unique_for_overwrite<V4Key[]>(n);
-    V4Key* src = keys;
-    V4Key* dst = scratch.get();
-    for (unsigned p = 0; p < PASSES; ++p) {
-        auto& count = counts[p];
-        const unsigned shift = p * BITS;
-        if (count[(src[0] >> shift) & (BUCKETS - 1)] == n) continue;
-        std::size_t sum = 0;
-        for (std::size_t& c : count) {
-            const std::size_t here = c;
-            c = sum;
-            sum += here;
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            const V4Key k = src[i];
-            dst[count[(k >> shift) & (BUCKETS - 1)]++] = k;
-        }
-        std::swap(src, dst);
-    }
-    if (src != keys) std::copy(src, src + n, keys);
-}
-
-void sort_v4(std::vector<V4Key>& keys) {
-    if (std::is_sorted(keys.begin(), keys.end())) return;  // route dumps usually are
-    // Below a few thousand keys the histograms cost more than they save.
-    if (keys.size() < 4096) {
-        std::sort(keys.begin(), keys.end());
-    } else {
-        radix_sort(keys.data(), keys.size());
-    }
-}
+// Route dumps usually come in order; otherwise the 38 bits of the key are
+// radix sorted in four passes.
+void sort_v4(std::vector<V4Key>& keys) { detail::sort_keys_u64(keys, 0, V4_KEY_BITS); }
 
 // [SECTION] IPv6 keys
-struct V6Key {
-    u128 address;
-    unsigned prefix;
-    friend bool operator<(const V6Key& a, const V6Key& b) noexcept {
-        return a.address < b.address || (a.address == b.address && a.prefix < b.prefix);
-    }
-};
-
+// IPv6 networks are sorted as they are, in the network order.
 struct V6Traits {
-    using Key = V6Key;
+    using Key = Subnet;
     using Addr = u128;
     static constexpr unsigned WIDTH = 128;
-    static Addr address(const Key& k) noexcept { return k.address; }
-    static unsigned prefix(const Key& k) noexcept { return k.prefix; }
-    static Key make(Addr a, unsigned p) noexcept { return {a, p}; }
+    static Addr address(const Key& k) noexcept { return k.address(); }
+    static unsigned prefix(const Key& k) noexcept { return k.prefix(); }
+    static Key make(Addr a, unsigned p) noexcept { return Subnet::of(Family::V6, a, static_cast<std::uint8_t>(p)); }
     // The last address rather than the end, which for ffff::/16 would be 2^128.
-    static Addr last(const Key& k) noexcept { return k.address | host_mask(k.prefix, WIDTH); }
-    static Subnet subnet(const Key& k) noexcept {
-        return Subnet::of(Family::V6, k.address, static_cast<std::uint8_t>(k.prefix));
-    }
+    static Addr last(const Key& k) noexcept { return k.last_address(); }
+    static Subnet subnet(const Key& k) noexcept { return k; }
 };
 
-void sort_v6(std::vector<V6Key>& keys) {
+void sort_v6(std::vector<Subnet>& keys) {
     if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
 }
 
@@ -142,9 +92,11 @@ std::size_t collapse_sorted(std::vector<typename T::Key>& keys) {
     return top;
 }
 
-std::vector<Subnet> summarise_all(std::span<const Subnet> networks) {
+}  // namespace
+
+std::vector<Subnet> summarise(std::span<const Subnet> networks) {
     std::vector<V4Key> v4;
-    std::vector<V6Key> v6;
+    std::vector<Subnet> v6;
     std::size_t v4_count = 0;
     for (const Subnet& s : networks) v4_count += s.is_v4() ? 1u : 0u;
     v4.reserve(v4_count);
@@ -153,7 +105,7 @@ std::vector<Subnet> summarise_all(std::span<const Subnet> networks) {
         if (s.is_v4()) {
             v4.push_back(v4_key(s));
         } else {
-            v6.push_back({s.address(), s.prefix()});
+            v6.push_back(s);
         }
     }
 
@@ -168,11 +120,5 @@ std::vector<Subnet> summarise_all(std::span<const Subnet> networks) {
     for (std::size_t i = 0; i < n6; ++i) out.push_back(V6Traits::subnet(v6[i]));
     return out;
 }
-
-}  // namespace
-
-std::vector<Subnet> summarise(std::span<const Subnet> networks) { return summarise_all(networks); }
-
-std::vector<Subnet> summarise_same_family(std::vector<Subnet> networks) { return summarise_all(networks); }
 
 }  // namespace cidrova

@@ -1,9 +1,6 @@
 // cidrova-cli end to end: the built program is run with arguments, standard
 // input and files, and its standard output, standard error and exit status
 // are compared with what a user must see.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,24 +10,17 @@
 #include <vector>
 
 #include "cidrova/overlap.hpp"
-#include "export_format.hpp"
-#include "file_io.hpp"
-#include "strings.hpp"
-
-extern char** environ;
+#include "io/file_io.hpp"
+#include "run_program.hpp"
+#include "text/export_format.hpp"
+#include "text/strings.hpp"
 
 namespace cidrova {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;  // exit status, or -1 after a signal
-    std::string out;
-    std::string err;
-};
-
-std::string read_file(const fs::path& path) { return cidrova::read_whole_file(path).value_or(std::string()); }
+using testing::Outcome;
 
 void write_file(const fs::path& path, std::string_view content) {
     ASSERT_TRUE(cidrova::write_file_atomically(path, content)) << path;
@@ -59,33 +49,7 @@ protected:
 
     static Outcome run(std::vector<std::string> args, std::string_view input = "") {
         write_file(dir_ / "stdin", input);
-        std::vector<char*> argv;
-        std::string program = CIDROVA_CLI_PATH;
-        argv.push_back(program.data());
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-        posix_spawn_file_actions_addopen(&actions, 0, "stdin", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, "stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        Outcome o;
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << program;
-            return o;
-        }
-        int wstatus = 0;
-        while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-        }
-        o.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        o.out = read_file(dir_ / "stdout");
-        o.err = read_file(dir_ / "stderr");
-        return o;
+        return testing::run_program(std::move(args), dir_, dir_ / "stdin", dir_);
     }
 
     static fs::path dir_;

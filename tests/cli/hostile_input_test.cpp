@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "file_io.hpp"
+#include "io/file_io.hpp"
 
 namespace {
 

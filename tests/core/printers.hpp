@@ -2,8 +2,12 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include "cidrova/notation.hpp"
 #include "cidrova/overlap.hpp"
+#include "cidrova/ranges.hpp"
 #include "cidrova/subnet.hpp"
 #include "cidrova/vlsm.hpp"
 
@@ -33,6 +37,28 @@ inline void PrintTo(const OverlapResult& r, std::ostream* os) {
     *os << "{" << r.network_a.cidr() << ", " << r.network_b.cidr() << ", ";
     PrintTo(r.relationship, os);
     *os << "}";
+}
+
+// Lists as their texts, so that a failed comparison reads as a list of CIDRs
+// or "FIRST-LAST" ranges.
+inline std::vector<std::string> cidr_texts(const std::vector<Subnet>& list) {
+    std::vector<std::string> out;
+    for (const Subnet& s : list) out.push_back(s.cidr());
+    return out;
+}
+inline std::vector<std::string> range_texts(const std::vector<AddressRange>& list) {
+    std::vector<std::string> out;
+    for (const AddressRange& r : list) out.push_back(r.to_string());
+    return out;
+}
+
+inline void PrintTo(const AddressRange& r, std::ostream* os) {
+    *os << (r.family == Family::V4 ? "V4 " : "V6 ") << (r.is_valid() ? r.to_string() : "invalid range");
+}
+inline void PrintTo(const NotationError& e, std::ostream* os) {
+    *os << "NotationError{kind=" << static_cast<int>(e.kind) << ", network=";
+    PrintTo(e.network, os);
+    *os << ", mask=" << static_cast<int>(e.mask) << "}";
 }
 
 }  // namespace cidrova

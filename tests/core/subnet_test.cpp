@@ -167,35 +167,41 @@ TEST(SubnetEnumerate, Table) {
     struct Case {
         const char* in;
         unsigned to;
-        std::size_t count;  // 0: refused
+        std::expected<std::size_t, SplitError> count;
         const char* first;
         const char* last;
     };
+    const auto refused = [](SplitError e) { return std::unexpected(e); };
     const Case cases[] = {
         {"192.168.0.0/24", 26, 4, "192.168.0.0/26", "192.168.0.192/26"},
         {"192.168.0.0/24", 24, 1, "192.168.0.0/24", "192.168.0.0/24"},
-        {"192.168.0.0/24", 23, 0, nullptr, nullptr},
-        {"192.168.0.0/24", 33, 0, nullptr, nullptr},
+        {"192.168.0.0/24", 23, refused(SplitError::PrefixOutOfRange), nullptr, nullptr},
+        {"192.168.0.0/24", 33, refused(SplitError::PrefixOutOfRange), nullptr, nullptr},
         {"10.0.0.0/8", 24, 65536, "10.0.0.0/24", "10.255.255.0/24"},
-        {"10.0.0.0/8", 25, 0, nullptr, nullptr},
+        {"10.0.0.0/8", 25, refused(SplitError::TooManySubnets), nullptr, nullptr},
         {"0.0.0.0/16", 32, 65536, "0.0.0.0/32", "0.0.255.255/32"},
         {"255.255.255.255/32", 32, 1, "255.255.255.255/32", "255.255.255.255/32"},
+        {"0.0.0.0/0", 0, 1, "0.0.0.0/0", "0.0.0.0/0"},
         {"2001:db8::/48", 64, 65536, "2001:db8::/64", "2001:db8:0:ffff::/64"},
         {"ffff::/112", 128, 65536, "ffff::/128", "ffff::ffff/128"},
         {"::/0", 16, 65536, "::/16", "ffff::/16"},
-        {"::/0", 17, 0, nullptr, nullptr},
-        {"::/64", 129, 0, nullptr, nullptr},
+        // The whole IPv6 space kept whole: one subnet of 2^128 addresses.
+        {"::/0", 0, 1, "::/0", "::/0"},
+        {"::/0", 17, refused(SplitError::TooManySubnets), nullptr, nullptr},
+        {"::/0", 128, refused(SplitError::TooManySubnets), nullptr, nullptr},
+        {"::/64", 129, refused(SplitError::PrefixOutOfRange), nullptr, nullptr},
+        {"::/64", 63, refused(SplitError::PrefixOutOfRange), nullptr, nullptr},
     };
     for (const Case& c : cases) {
         const auto got = net(c.in).enumerate(static_cast<std::uint8_t>(c.to));
-        if (c.count == 0) {
+        if (!c.count) {
             ASSERT_FALSE(got.has_value()) << c.in << " to " << c.to;
-            EXPECT_EQ(got.error(), SubnetParseError::of(K::PrefixOutOfRange));
+            EXPECT_EQ(got.error(), c.count.error()) << c.in << " to " << c.to;
             continue;
         }
         ASSERT_TRUE(got.has_value()) << c.in << " to " << c.to;
-        ASSERT_EQ(got->size(), c.count);
-        EXPECT_EQ(got->capacity(), c.count) << "allocated once, exactly";
+        ASSERT_EQ(got->size(), *c.count);
+        EXPECT_EQ(got->capacity(), *c.count) << "allocated once, exactly";
         EXPECT_EQ(got->front().cidr(), c.first);
         EXPECT_EQ(got->back().cidr(), c.last);
         for (std::size_t i = 1; i < got->size(); ++i) {
@@ -206,6 +212,69 @@ TEST(SubnetEnumerate, Table) {
     ASSERT_TRUE(quarters.has_value());
     EXPECT_EQ((*quarters)[1].cidr(), "192.168.0.64/26");
     EXPECT_EQ((*quarters)[2].cidr(), "192.168.0.128/26");
+}
+
+// A prefix above the width is clamped by every builder, so a Subnet never
+// holds one; the host bits are cleared as for any prefix.
+TEST(SubnetBuilders, PrefixAboveTheWidthIsClamped) {
+    const struct {
+        Subnet built;
+        const char* want;
+        const char* why;
+    } cases[] = {
+        {Subnet::v4(Ipv4Address(10, 1, 2, 3), 33), "10.1.2.3/32", "IPv4 one above"},
+        {Subnet::v4(Ipv4Address(10, 1, 2, 3), 255), "10.1.2.3/32", "IPv4 far above"},
+        {Subnet::of(Family::V4, 0x0A010203u, 200), "10.1.2.3/32", "raw IPv4"},
+        {Subnet::v6(*Ipv6Address::parse("2001:db8::1"), 129), "2001:db8::1/128", "IPv6 one above"},
+        {Subnet::of(Family::V6, 1, 255), "::1/128", "raw IPv6"},
+        {Subnet::v4(Ipv4Address(10, 1, 2, 3), 32), "10.1.2.3/32", "the width itself"},
+        {Subnet::v4(Ipv4Address(10, 1, 2, 3), 8), "10.0.0.0/8", "below the width: host bits cleared"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.built.cidr(), c.want) << c.why;
+        EXPECT_LE(c.built.prefix(), c.built.width()) << c.why;
+        EXPECT_EQ(Subnet::parse(c.built.cidr()), c.built) << c.why << ": parses back";
+    }
+}
+
+// One order for every sort of networks: IPv4 first, then address, then the
+// shorter prefix, so a network precedes everything inside it. Each pair is
+// checked both ways round.
+TEST(SubnetOrder, Table) {
+    const struct {
+        const char* lower;
+        const char* higher;
+        const char* why;
+    } cases[] = {
+        {"10.0.0.0/8", "10.0.0.0/16", "a network before what it contains"},
+        {"10.0.0.0/16", "10.0.1.0/24", "then by address"},
+        {"10.255.0.0/16", "11.0.0.0/8", "address before size"},
+        {"255.255.255.255/32", "::/0", "every IPv4 network before every IPv6 one"},
+        {"0.0.0.0/0", "0.0.0.0/1", "the IPv4 /0 first"},
+        {"::/0", "::/1", "the IPv6 /0 first"},
+        {"2001:db8::/32", "2001:db8::1/128", "IPv6 by address"},
+        {"fe80::/10", "ff00::/8", "the top of the IPv6 space"},
+    };
+    for (const auto& c : cases) {
+        const Subnet a = net(c.lower);
+        const Subnet b = net(c.higher);
+        EXPECT_TRUE(a < b) << c.why;
+        EXPECT_FALSE(b < a) << c.why;
+        EXPECT_EQ(a <=> b, std::strong_ordering::less) << c.why;
+        EXPECT_EQ(b <=> a, std::strong_ordering::greater) << c.why;
+        EXPECT_EQ(a <=> a, std::strong_ordering::equal) << c.why;
+    }
+    // A container sorts before everything inside it, for random networks.
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 10000; ++i) {
+        const bool v4 = i % 2 == 0;
+        const u128 raw = (static_cast<u128>(rng()) << 64) | rng();
+        const auto prefix = static_cast<std::uint8_t>(rng() % ((v4 ? 32u : 128u) + 1));
+        const Subnet inner = Subnet::of(v4 ? Family::V4 : Family::V6, raw, prefix);
+        const Subnet outer = Subnet::of(inner.family(), raw, static_cast<std::uint8_t>(rng() % (prefix + 1u)));
+        ASSERT_TRUE(outer.contains(inner));
+        EXPECT_TRUE(outer <= inner) << outer.cidr() << " " << inner.cidr();
+    }
 }
 
 TEST(SubnetJoin, Table) {

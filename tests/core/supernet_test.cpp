@@ -64,12 +64,12 @@ TEST(Summarise, Table) {
     }
 }
 
-TEST(Summarise, SameFamilyListIsAscending) {
-    EXPECT_EQ(summarise_same_family(nets({"10.0.2.0/24", "10.0.0.0/24", "10.0.1.0/24"})),
+TEST(Summarise, OneFamilyListIsAscending) {
+    EXPECT_EQ(summarise(nets({"10.0.2.0/24", "10.0.0.0/24", "10.0.1.0/24"})),
               nets({"10.0.0.0/23", "10.0.2.0/24"}));
-    EXPECT_EQ(summarise_same_family({}), std::vector<Subnet>{});
+    EXPECT_EQ(summarise(std::vector<Subnet>{}), std::vector<Subnet>{});
     // Handed both families anyway, it keeps them apart.
-    EXPECT_EQ(summarise_same_family(nets({"::a00:0/120", "10.0.0.0/24", "::a00:100/120", "10.0.1.0/24"})),
+    EXPECT_EQ(summarise(nets({"::a00:0/120", "10.0.0.0/24", "::a00:100/120", "10.0.1.0/24"})),
               nets({"10.0.0.0/23", "::a00:0/119"}));
 }
 
@@ -109,7 +109,7 @@ TEST(Summarise, MatchesReferenceOnRandomLists) {
         const auto in = gen.list(40, trial % 3);
         ASSERT_EQ(summarise(in), testing::reference_summarise(in)) << "trial " << trial;
         if (trial % 3 != 2) {
-            ASSERT_EQ(summarise_same_family(in), testing::reference_summarise_same_family(in)) << "trial " << trial;
+            ASSERT_EQ(summarise(in), testing::reference_summarise_same_family(in)) << "trial " << trial;
         }
     }
 }
@@ -131,9 +131,7 @@ TEST(Summarise, MatchesReferenceOnLongLists) {
             in.push_back(Subnet::of(family, addr, static_cast<std::uint8_t>(w - gen.below(11))));
         }
         for (std::size_t i = 0; i < n / 10; ++i) in.push_back(in[gen.below(in.size())]);
-        if (trial % 4 == 1) std::sort(in.begin(), in.end(), [](const Subnet& a, const Subnet& b) {
-            return a.address() < b.address() || (a.address() == b.address() && a.prefix() < b.prefix());
-        });
+        if (trial % 4 == 1) std::sort(in.begin(), in.end());
         if (trial % 4 == 3) std::reverse(in.begin(), in.end());
         ASSERT_EQ(summarise(in), testing::reference_summarise(in)) << "trial " << trial;
     }

@@ -6,12 +6,15 @@
 
 #include <cstddef>
 #include <cstring>
+#include <set>
 
-#include "file_io.hpp"
+#include "calculator_helpers.hpp"
 #include "fonts.hpp"
 #include "harness.hpp"
-#include "settings.hpp"
+#include "io/file_io.hpp"
+#include "io/settings.hpp"
 #include "temp_dir.hpp"
+#include "text/pages.hpp"
 #include "widgets/common.hpp"
 #include "widgets/input_panel.hpp"
 
@@ -195,6 +198,95 @@ TEST(Shortcuts, WorkWhileATextFieldHasFocus) {
     EXPECT_EQ(h.app().calc_mode, CalcMode::Supernet);
 }
 
+// A chord as typing tools send it: Control down, key down, then the key and
+// Control up in either order (xdotool lets go of Control first). Cut into
+// the batches the window's event poll may deliver between two frames: bit i
+// of `cuts` ends a batch after event i.
+std::vector<std::vector<InputEvent>> chord_in_batches(int key, bool control_up_first, unsigned cuts) {
+    const int ctrl = GLFW_KEY_LEFT_CONTROL;
+    const InputEvent chord[] = {press(ctrl), press(key), release(control_up_first ? ctrl : key),
+                                release(control_up_first ? key : ctrl)};
+    std::vector<std::vector<InputEvent>> batches(1);
+    for (unsigned i = 0; i < 4; ++i) {
+        batches.back().push_back(chord[i]);
+        if (i < 3 && (cuts >> i & 1u)) batches.emplace_back();
+    }
+    return batches;
+}
+
+TEST(Shortcuts, ChordsHoweverTheEventsAreBatched) {
+    // Every way of cutting the four events into batches (all in one: cuts
+    // 0; Control alone first: cuts 1), in both release orders.
+    Harness h;
+    h.frame();
+    const int digits[] = {GLFW_KEY_3, GLFW_KEY_5, GLFW_KEY_1};
+    const CalcMode modes[] = {CalcMode::Supernet, CalcMode::Overlap, CalcMode::Calculator};
+    for (const bool control_up_first : {false, true}) {
+        for (unsigned cuts = 0; cuts < 8; ++cuts) {
+            for (int d = 0; d < 3; ++d) {
+                for (const auto& batch : chord_in_batches(digits[d], control_up_first, cuts)) h.events(batch);
+                EXPECT_EQ(page_of(h.app().calc_mode).settings_name, page_of(modes[d]).settings_name)
+                    << "digit " << d << ", cuts " << cuts << ", Control up first: " << control_up_first;
+                EXPECT_FALSE(ImGui::GetIO().KeyCtrl) << "Control is up again";
+            }
+        }
+    }
+}
+
+TEST(Shortcuts, UndoAndRedoChordsHoweverTheEventsAreBatched) {
+    Harness h;
+    h.frame();
+    CidrovaApp& app = h.app();
+    for (const bool control_up_first : {false, true}) {
+        for (unsigned cuts = 0; cuts < 8; ++cuts) {
+            app.push_undo();
+            app.map_subnets = {Subnet::v4(Ipv4Address(cuts << 8), 24)};
+            for (const auto& batch : chord_in_batches(GLFW_KEY_Z, control_up_first, cuts)) h.events(batch);
+            EXPECT_TRUE(app.map_subnets.empty()) << "undo, cuts " << cuts << ", Control up first: " << control_up_first;
+            for (const auto& batch : chord_in_batches(GLFW_KEY_Y, control_up_first, cuts)) h.events(batch);
+            EXPECT_EQ(app.map_subnets.size(), 1u) << "redo, cuts " << cuts << ", Control up first: " << control_up_first;
+            app.map_subnets.clear();
+        }
+    }
+}
+
+TEST(Shortcuts, EventsAfterAChordKeepTheirOrder) {
+    struct Case {
+        std::vector<InputEvent> batch;
+        CalcMode want;
+        const char* why;
+    };
+    const int ctrl = GLFW_KEY_LEFT_CONTROL;
+    const Case cases[] = {
+        {{press(ctrl), press(GLFW_KEY_1), release(GLFW_KEY_1), release(ctrl), press(GLFW_KEY_5), release(GLFW_KEY_5)},
+         CalcMode::Calculator,
+         "the 5 typed after Control was let go is no shortcut"},
+        {{press(ctrl), press(GLFW_KEY_3), release(GLFW_KEY_3), release(ctrl), press(ctrl), press(GLFW_KEY_5),
+          release(GLFW_KEY_5), release(ctrl)},
+         CalcMode::Overlap,
+         "two chords in one batch: both act, in order"},
+    };
+    for (const Case& c : cases) {
+        Harness h;
+        h.app().calc_mode = CalcMode::Supernet;
+        h.frame();
+        h.events(c.batch);
+        EXPECT_EQ(page_of(h.app().calc_mode).settings_name, page_of(c.want).settings_name) << c.why;
+    }
+}
+
+TEST(Shortcuts, TypingKeepsItsOrderWithinOneBatch) {
+    // Backspace, then "x": ImGui reads a frame's characters before its
+    // keys, so both in one frame would type the x and erase it.
+    Harness h;
+    h.frame();
+    h.click("calculator/address");
+    h.type("ab");
+    h.events({press(GLFW_KEY_BACKSPACE), release(GLFW_KEY_BACKSPACE), press(GLFW_KEY_X), typed('x'),
+              release(GLFW_KEY_X)});
+    EXPECT_EQ(h.app().address_input, "ax");
+}
+
 std::vector<Subnet> list_of(int n) {
     std::vector<Subnet> out;
     for (int i = 0; i < n; ++i) out.push_back(Subnet::v4(Ipv4Address(static_cast<std::uint32_t>(i) << 8), 24));
@@ -234,6 +326,51 @@ TEST(Undo, SnapshotsAndShortcuts) {
     EXPECT_TRUE(app.redo_stack.empty());
     h.key(GLFW_KEY_Y, true);
     EXPECT_EQ(app.map_subnets.size(), 7u);
+}
+
+TEST(Undo, ActsOnTheMapWhicheverTextFieldHasFocus) {
+    // Control+Z and Control+Y belong to the subnet map: a focused field
+    // keeps its text (ImGui's own text undo would take the last typing
+    // back), so the calculator's inputs and result stay as they are.
+    struct Case {
+        CalcMode page;
+        const char* field;
+        const char* text;
+        std::string CidrovaApp::*input;
+        const char* why;
+    };
+    const Case cases[] = {
+        {CalcMode::Calculator, "calculator/prefix", "25", &CidrovaApp::prefix_input, "prefix: would become 2"},
+        {CalcMode::Calculator, "calculator/address", "10.1.2.3", &CidrovaApp::address_input, "address"},
+        {CalcMode::Calculator, "calculator/split", "27", &CidrovaApp::split_prefix_input, "split prefix"},
+        {CalcMode::Vlsm, "vlsm/address", "10.0.0.0", &CidrovaApp::vlsm_address_input, "another page's field"},
+        {CalcMode::Overlap, "overlap/input", "10.0.0.0/8\n10.0.0.0/9", &CidrovaApp::overlap_input, "a text area"},
+    };
+    for (const Case& c : cases) {
+        for (const bool history : {false, true}) {
+            Harness h({}, TALL);
+            enter(h, "192.168.1.0", "24", "26");
+            if (history) choose(h, "map/block/1", "map/menu/split");
+            CidrovaApp& app = h.app();
+            app.calc_mode = c.page;
+            h.frame();
+            h.type_into(c.field, c.text);
+            ASSERT_EQ(app.*c.input, c.text) << c.why;
+            const std::string result = app.calc_result ? app.calc_result->subnet.cidr() : "";
+            const std::vector<Subnet> map = app.map_subnets;
+            const std::size_t depth = app.undo_stack.size();
+
+            h.key(GLFW_KEY_Z, true);
+            EXPECT_EQ(app.*c.input, c.text) << c.why << ", history " << history;
+            EXPECT_EQ(app.calc_result ? app.calc_result->subnet.cidr() : "", result) << c.why;
+            EXPECT_EQ(app.map_subnets == map, !history) << c.why << ": the map is undone when it can be";
+            EXPECT_EQ(app.undo_stack.size(), history ? depth - 1 : depth) << c.why;
+
+            h.key(GLFW_KEY_Y, true);
+            EXPECT_EQ(app.*c.input, c.text) << c.why << ", history " << history;
+            EXPECT_EQ(app.map_subnets, map) << c.why;
+        }
+    }
 }
 
 TEST(Language, ChangeEmptiesTheKeysAndRebuildsFonts) {
@@ -299,6 +436,100 @@ TEST(Theme, SwitchingBackAndForthGivesIdenticalStyle) {
     h.click(std::string("segment:") + s.theme_dark);
     EXPECT_TRUE(same_style(dark, ImGui::GetStyle()));
     EXPECT_EQ(ImGui::GetColorU32(ImGuiCol_TextDisabled), to_imgui(palette_for(Theme::Dark).hint_text));
+}
+
+TEST(Theme, PremultipliedColoursOverTheirBackdrop) {
+    // What the renderer's premultiplied blending gives: the colour plus the
+    // backdrop times one minus alpha, each channel at most 255. ImGui's
+    // straight-alpha style entries get these opaque results.
+    struct Case {
+        Rgba top, backdrop, want;
+        const char* why;
+    };
+    const Palette& dark = palette_for(Theme::Dark);
+    const Palette& light = palette_for(Theme::Light);
+    const Case cases[] = {
+        {dark.selection_fill, dark.text_field_fill, rgb(0x5BAAFF), "dark selected text: blue past its alpha"},
+        {dark.selection_fill, dark.group_fill, rgb(0x55A4FF), "dark chosen list entry"},
+        {light.selection_fill, light.text_field_fill, rgb(0x9FB7DB), "light selected text"},
+        {dark.row_selected, dark.group_fill, rgb(0x5FAEFF), "dark selected row"},
+        {rgb(0x123456), rgb(0xFFFFFF), rgb(0x123456), "opaque covers"},
+        {Rgba{0, 0, 0, 0}, rgb(0x2A2A2A), rgb(0x2A2A2A), "transparent shows the backdrop"},
+    };
+    for (const Case& c : cases) {
+        const Rgba got = over(c.top, c.backdrop);
+        EXPECT_EQ(to_imgui(got), to_imgui(c.want)) << c.why;
+    }
+    // ImGui's style holds them, not an un-premultiplied approximation.
+    Harness h;
+    h.frame();
+    EXPECT_EQ(ImGui::GetColorU32(ImGuiCol_TextSelectedBg), to_imgui(rgb(0x5BAAFF)));
+    EXPECT_EQ(ImGui::GetColorU32(ImGuiCol_Header), to_imgui(rgb(0x55A4FF)));
+}
+
+// The colours of the uniform triangles (fills, glyph boxes, line quads)
+// drawn topmost over the points of a row, left to right.
+std::set<ImU32> colours_along(ImVec2 from, float length) {
+    std::set<ImU32> out;
+    for (float x = 0; x < length; x += 0.5f) out.insert(colour_at(ImVec2(from.x + x, from.y)));
+    return out;
+}
+
+TEST(WidgetStates, TextFillAndOutlineColoursInBothThemes) {
+    // ImGui 1.86 has no style entries for these: idle fields and the
+    // language box write in `widget_text` (ImGui's text colour is the
+    // labels' `strong_text`), the box's face takes `widget_hover_fill` under
+    // the pointer, a pressed button's text is white, and a focused field
+    // has a 2-point `accent` outline.
+    for (const Theme theme : {Theme::Dark, Theme::Light}) {
+        const char* name = theme == Theme::Dark ? "dark" : "light";
+        TempDir dir;
+        Harness h({std::nullopt, dir.write("cidrova.ini", theme == Theme::Dark ? "theme=Dark" : "theme=Light")}, TALL);
+        enter(h, "192.168.1.130", "24", "26");
+        const Palette& p = palette_for(theme);
+        const ImU32 widget_text = colour_of(p.widget_text);
+        const ImU32 strong_text = colour_of(p.strong_text);
+
+        const auto field = h.rect("calculator/address");
+        const float field_mid = (field.min.y + field.max.y) * 0.5f;
+        const auto in_field = colours_along(ImVec2(field.min.x + 4, field_mid), 60);
+        EXPECT_TRUE(in_field.count(widget_text)) << name << ": field text";
+        EXPECT_FALSE(in_field.count(strong_text)) << name << ": field text";
+
+        const auto lang = h.rect("toolbar/lang");
+        const float lang_mid = (lang.min.y + lang.max.y) * 0.5f;
+        auto on_face = colours_along(ImVec2(lang.min.x + 4, lang_mid), 60);
+        EXPECT_TRUE(on_face.count(widget_text)) << name << ": language box text";
+        EXPECT_FALSE(on_face.count(strong_text)) << name << ": language box text";
+        EXPECT_EQ(colour_at(ImVec2(lang.min.x + 30, lang.min.y + 4)), colour_of(p.widget_fill)) << name;
+        h.move_mouse(lang.centre());
+        EXPECT_EQ(colour_at(ImVec2(lang.min.x + 30, lang.min.y + 4)), colour_of(p.widget_hover_fill))
+            << name << ": language box under the pointer";
+
+        // The Export button, held down: accent fill, white text.
+        const auto button = h.rect("calculator/export");
+        const ImVec2 text_row(button.min.x, (button.min.y + button.max.y) * 0.5f);
+        ImGuiIO& io = ImGui::GetIO();
+        h.move_mouse(button.centre());
+        EXPECT_FALSE(colours_along(text_row, button.max.x - button.min.x).count(colour_of(WHITE))) << name;
+        io.MouseDown[0] = true;
+        h.frames(2);
+        const auto pressed = colours_along(text_row, button.max.x - button.min.x);
+        EXPECT_TRUE(pressed.count(colour_of(WHITE))) << name << ": pressed button text";
+        EXPECT_TRUE(pressed.count(colour_of(p.accent))) << name << ": pressed button fill";
+        EXPECT_FALSE(pressed.count(widget_text)) << name << ": pressed button text";
+        h.move_mouse(ImVec2(4, 4));  // let go away from the button: no export
+        io.MouseDown[0] = false;
+        h.frames(2);
+
+        // Focus: an outline over the field's edge (its exact width shows
+        // only in pixels: the look test under Xvfb reads them).
+        const ImVec2 edge(field.min.x + 30, field.min.y + 1);
+        EXPECT_NE(colour_at(edge), colour_of(p.accent)) << name;
+        h.click("calculator/address");
+        EXPECT_EQ(colour_at(edge), colour_of(p.accent)) << name << ": focus outline";
+        EXPECT_TRUE(colours_along(ImVec2(field.min.x + 4, field_mid), 60).count(widget_text)) << name << ": focused";
+    }
 }
 
 TEST(Fit, FollowsContentAfterTwoEqualFramesWithinLimits) {

@@ -5,7 +5,13 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "calculator_cases.hpp"
 #include "calculator_helpers.hpp"
+#include "cli.hpp"
 
 namespace cidrova::testing {
 namespace {
@@ -13,55 +19,7 @@ namespace {
 // [SECTION] Calculation
 
 TEST(Calculation, ResultsAndErrors) {
-    using M = InputMode;
-    struct Case {
-        IpVersion version;
-        M mode;
-        const char* address;
-        const char* prefix;
-        const char* hosts;
-        const char* subnets;
-        const char* want;  // the CIDR of the result, or the error text
-        const char* why;
-    };
-    const IpVersion V4 = IpVersion::V4, V6 = IpVersion::V6;
-    const Case cases[] = {
-        {V4, M::Prefix, "192.168.1.130", "26", "", "", "192.168.1.128/26", "host bits cleared"},
-        {V4, M::Prefix, " 10.1.2.3 ", " 24 ", "", "", "10.1.2.0/24", "inputs are trimmed"},
-        {V4, M::Prefix, "10.1.2.3", "+24", "", "", "10.1.2.0/24", "leading plus"},
-        {V4, M::Prefix, "10.1.2.3", "024", "", "", "10.1.2.0/24", "leading zero"},
-        {V4, M::Prefix, "10.1.2.3", "0", "", "", "0.0.0.0/0", "prefix 0"},
-        {V4, M::Prefix, "10.1.2.3", "", "", "", "Please enter a prefix length", "empty prefix"},
-        {V4, M::Prefix, "10.1.2.3", "33", "", "", "Invalid prefix length (must be 0-32)", "above 32"},
-        {V4, M::Prefix, "10.1.2.3", "-1", "", "", "Invalid prefix length (must be 0-32)", "negative"},
-        {V4, M::Prefix, "10.1.2.3", "256", "", "", "Invalid prefix length (must be 0-32)", "not 8-bit"},
-        {V4, M::Prefix, "300.1.2.3", "24", "", "", "Invalid IPv4 address: octet value out of range (0-255)",
-         "octet range"},
-        {V4, M::Prefix, "10.1.2", "24", "", "", "Invalid IPv4 address: too few octets (expected 4)", "3 octets"},
-        {V4, M::Prefix, "10.01.2.3", "24", "", "", "Invalid IPv4 address: leading zeros are not allowed",
-         "leading zeros"},
-        {V4, M::HostsNeeded, "192.168.1.130", "24", "50", "", "192.168.1.128/26", "50 hosts need a /26"},
-        {V4, M::HostsNeeded, "10.0.0.1", "24", "", "", "Invalid host count", "hosts empty"},
-        {V4, M::HostsNeeded, "10.0.0.1", "24", "x", "", "Invalid host count", "hosts not a number"},
-        {V4, M::HostsNeeded, "10.0.0.1", "24", "4294967295", "", "Cannot fit 4294967295 hosts in any prefix",
-         "too many hosts"},
-        {V4, M::SubnetsNeeded, "10.0.0.77", "24", "", "5", "10.0.0.64/27", "5 subnets of a /24"},
-        {V4, M::SubnetsNeeded, "10.0.0.77", "24", "", "0", "Cannot create 0 subnets from /24", "0 subnets"},
-        {V4, M::SubnetsNeeded, "10.0.0.77", "31", "", "4", "Cannot create 4 subnets from /31", "too many"},
-        {V4, M::SubnetsNeeded, "10.0.0.77", "24", "", "", "Invalid subnet count", "count empty"},
-        {V4, M::SubnetsNeeded, "10.0.0.77", "", "", "5", "Invalid parent prefix for subnet count mode",
-         "parent empty"},
-        {V4, M::SubnetsNeeded, "10.0.0.77", "33", "", "5", "Invalid parent prefix for subnet count mode",
-         "parent above 32"},
-        {V6, M::Prefix, "2001:db8::1", "", "", "", "2001:db8::1/128", "empty IPv6 prefix is /128"},
-        {V6, M::Prefix, "2001:db8::1", "129", "", "", "Invalid prefix length (must be 0-128)", "above 128"},
-        {V6, M::Prefix, "2001:db8::1", "0", "", "", "::/0", "prefix 0"},
-        {V6, M::HostsNeeded, "2001:db8::1", "64", "", "", "2001:db8::/64", "input mode ignored for IPv6"},
-        {V6, M::SubnetsNeeded, "2001:db8::1", "48", "", "", "2001:db8::/48", "input mode ignored for IPv6"},
-        {V6, M::Prefix, "1::2::3", "64", "", "", "Invalid IPv6 address: multiple :: in address", "two ::"},
-        {V6, M::Prefix, "10.0.0.1", "64", "", "", "Invalid IPv6 address: too few groups (expected 8, or use :: for zeros)", "IPv4 text in IPv6 mode"},
-    };
-    for (const Case& c : cases) {
+    for (const CalculationCase& c : calculation_cases()) {
         Harness h;
         CidrovaApp& app = h.app();
         app.ip_version = c.version;
@@ -270,58 +228,7 @@ TEST(InputPanel, FieldWidths) {
 // [SECTION] Details panel
 
 TEST(DetailsPanel, Rows) {
-    struct Case {
-        IpVersion version;
-        const char* address;
-        const char* prefix;
-        std::vector<std::pair<const char*, const char*>> shown;  // label, value
-        std::vector<const char*> absent;                          // labels or values not drawn
-    };
-    const IpVersion V4 = IpVersion::V4, V6 = IpVersion::V6;
-    const Case cases[] = {
-        {V4, "192.168.1.77", "24",
-         {{"CIDR:", "192.168.1.0/24"},
-          {"Network:", "192.168.1.0"},
-          {"Broadcast:", "192.168.1.255"},
-          {"First Host:", "192.168.1.1"},
-          {"Last Host:", "192.168.1.254"},
-          {"Usable Hosts:", "254 hosts"},
-          {"Total:", "256 addresses"},
-          {"Decimal:", "3232235776"},
-          {"Subnet Mask:", "255.255.255.0"},
-          {"Wildcard:", "0.0.0.255"},
-          {"Hex Mask:", "0xFFFFFF00"},
-          {"Mask Bits:", "24"},
-          {"Host Bits:", "8"},
-          {"Class:", "C"},
-          {"Default Mask:", "255.255.255.0"}},
-         {"N/A (point-to-point)", "Compressed:"}},
-        {V4, "10.0.0.0", "31",
-         {{"Broadcast:", "N/A (point-to-point)"}, {"First Host:", "10.0.0.0"}, {"Last Host:", "10.0.0.1"}},
-         {}},
-        {V4, "10.0.0.1", "32", {{"Broadcast:", "N/A (host route)"}}, {}},
-        {V6, "2001:db8::", "64",
-         {{"Compressed:", "2001:db8::"},
-          {"Expanded:", "2001:0db8:0000:0000:0000:0000:0000:0000"},
-          {"Total:", "2^64 addresses"},
-          {"Prefix:", "/64"},
-          {"Host Bits:", "64"},
-          {"/64 subnets:", "1"}},
-         {"Interface ID:", "/48 subnets:", "Class:", "Default Mask:", "Hex Mask:", "Broadcast:"}},
-        {V6, "2001:db8::1", "", {{"Interface ID:", "::1"}, {"Total:", "1 addresses"}}, {}},
-        {V6, "2001:db8::21a:2bff:fe3c:4d5e", "128", {{"Interface ID:", "::21a:2bff:fe3c:4d5e"}}, {}},
-        {V6, "2001:db8::", "48", {{"/48 subnets:", "1"}, {"/64 subnets:", "65536"}}, {}},
-        {V6, "2001:db8::", "32", {{"/48 subnets:", "65536"}}, {}},
-        {V6, "::", "0",
-         {{"Total:", "2^128 addresses"}, {"/64 subnets:", "18446744073709551616"}},
-         {}},
-        {V6, "2001:db8::", "39", {{"Total:", "2^89 addresses"}}, {}},
-        {V6, "2001:db8::", "89", {{"Total:", "549,755,813,888 addresses"}}, {}},
-        {V6, "2001:db8::", "100", {{"Total:", "268,435,456 addresses"}}, {}},
-        {V6, "2001:db8::", "49", {{"/64 subnets:", "32768"}}, {"/48 subnets:"}},
-        {V6, "2001:db8::", "65", {}, {"/48 subnets:", "/64 subnets:"}},
-    };
-    for (const Case& c : cases) {
+    for (const DetailsCase& c : details_cases()) {
         Harness h;
         enter(h, c.address, c.prefix, "", c.version);
         ASSERT_TRUE(h.app().calc_result) << c.address;
@@ -335,6 +242,64 @@ TEST(DetailsPanel, Rows) {
         }
         for (const char* text : c.absent) EXPECT_FALSE(drew(h, text)) << c.address << "/" << c.prefix << " " << text;
     }
+}
+
+// What cidrova-cli prints for a command line, run in this process.
+std::string cli_output(const std::vector<std::string_view>& args) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(cli::run(args, -1, ::fileno(out), ::fileno(err)), 0);
+    std::string text;
+    std::rewind(out);
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) text.append(buf, n);
+    std::fclose(out);
+    std::fclose(err);
+    return text;
+}
+
+// The window draws the calculator's detail rows, the very rows that
+// cidrova-cli calc prints, in every language; no value ends in a space (the
+// window once showed "254 " where languages have no unit words).
+TEST(DetailsPanel, SameRowsAsTheCliInEveryLanguage) {
+    const struct {
+        IpVersion version;
+        const char* address;
+        const char* prefix;
+        const char* cli_text;
+    } inputs[] = {
+        {IpVersion::V4, "192.168.1.77", "24", "192.168.1.77/24"},
+        {IpVersion::V4, "10.0.0.0", "31", "10.0.0.0/31"},
+        {IpVersion::V6, "2001:db8::1", "64", "2001:db8::1/64"},
+    };
+    for (std::size_t i = 0; i < LANG_COUNT; ++i) {
+        const auto lang = static_cast<Lang>(i);
+        const std::string code(lang_code(lang));
+        Harness h(StartupEnvironment{code, std::nullopt});
+        ASSERT_EQ(h.app().lang, lang);
+        for (const auto& in : inputs) {
+            enter(h, in.address, in.prefix, "", in.version);
+            ASSERT_TRUE(h.app().calc_result) << code << " " << in.cli_text;
+            std::string printed;
+            for (const DetailBox& box : detail_rows(*h.app().calc_result, strings_for(lang))) {
+                EXPECT_TRUE(drew(h, box.heading)) << code << " " << box.heading;
+                for (const DetailRow& row : box.rows) {
+                    EXPECT_TRUE(h.has(std::string("details/") + row.label)) << code << " " << row.label;
+                    EXPECT_TRUE(drew(h, row.value)) << code << " " << row.label << " '" << row.value << "'";
+                    EXPECT_FALSE(row.value.ends_with(' ')) << code << " " << row.label << " '" << row.value << "'";
+                    printed.append(row.label).append(" ").append(row.value).append("\n");
+                }
+            }
+            EXPECT_EQ(cli_output({"--lang", code, "calc", in.cli_text}), printed) << code << " " << in.cli_text;
+        }
+    }
+}
+
+TEST(DetailsPanel, CopiedCountsHaveNoTrailingSpace) {
+    Harness h(StartupEnvironment{"et", std::nullopt});
+    enter(h, "192.168.1.130", "24");
+    choose(h, std::string("details/") + strings_for(Lang::Et).label_usable_hosts, "menu:" + std::string(strings_for(Lang::Et).button_copy));
+    EXPECT_EQ(h.clipboard(), "254");
 }
 
 TEST(DetailsPanel, TwoEqualColumnsOfEqualHeight) {

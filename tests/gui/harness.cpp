@@ -7,6 +7,29 @@
 
 namespace cidrova::testing {
 
+namespace {
+
+// What ImGui 1.86's GLFW backend does with a key event (its key callback
+// needs a real window): the key's state, and the modifiers worked out from
+// the states of their keys.
+void backend_key(GLFWwindow*, int key, int, int action, int) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (key < 0 || key >= IM_ARRAYSIZE(io.KeysDown)) return;
+    if (action == GLFW_PRESS) io.KeysDown[key] = true;
+    if (action == GLFW_RELEASE) io.KeysDown[key] = false;
+    io.KeyCtrl = io.KeysDown[GLFW_KEY_LEFT_CONTROL] || io.KeysDown[GLFW_KEY_RIGHT_CONTROL];
+    io.KeyShift = io.KeysDown[GLFW_KEY_LEFT_SHIFT] || io.KeysDown[GLFW_KEY_RIGHT_SHIFT];
+    io.KeyAlt = io.KeysDown[GLFW_KEY_LEFT_ALT] || io.KeysDown[GLFW_KEY_RIGHT_ALT];
+}
+
+void backend_char(GLFWwindow*, unsigned int c) { ImGui::GetIO().AddInputCharacter(c); }
+
+}  // namespace
+
+InputEvent press(int key) { return {key, GLFW_PRESS, 0}; }
+InputEvent release(int key) { return {key, GLFW_RELEASE, 0}; }
+InputEvent typed(unsigned int character) { return {0, 0, character}; }
+
 Harness::Harness(StartupEnvironment env, ImVec2 size) : size_(size) {
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
@@ -46,6 +69,8 @@ Harness::Harness(StartupEnvironment env, ImVec2 size) : size_(size) {
         dialog_answers.erase(dialog_answers.begin());
         return answer;
     });
+
+    deferral_.set_sinks(backend_key, backend_char);
 
     app_ = std::make_unique<CidrovaApp>(env, &shell_);
     configure_fonts(io, app_->lang, 1.0f);
@@ -127,6 +152,18 @@ void Harness::key(int glfw_key, bool ctrl) {
     io.KeysDown[glfw_key] = false;
     io.KeyCtrl = false;
     frame();
+}
+
+void Harness::events(const std::vector<InputEvent>& batch) {
+    for (const InputEvent& e : batch) {
+        if (e.character != 0) {
+            deferral_.character(nullptr, e.character);
+        } else {
+            deferral_.key(nullptr, e.key, 0, e.action, 0);
+        }
+    }
+    frame();
+    while (deferral_.frame_done(nullptr)) frame();
 }
 
 void Harness::type_into(const std::string& name, const std::string& text) {

@@ -11,10 +11,22 @@
 #include <vector>
 
 #include "app.hpp"
+#include "platform/key_deferral.hpp"
 #include "platform/platform.hpp"
 #include "probe.hpp"
 
 namespace cidrova::testing {
+
+// One event of a batch GLFW delivers between two frames: a key (a GLFW key
+// code) pressed or released, or a typed character.
+struct InputEvent {
+    int key = 0;
+    int action = 0;  // GLFW_PRESS or GLFW_RELEASE
+    unsigned int character = 0;
+};
+InputEvent press(int key);
+InputEvent release(int key);
+InputEvent typed(unsigned int character);
 
 struct RecordingShell : WindowShell {
     std::vector<ImVec2> requests;
@@ -53,6 +65,10 @@ public:
     void type(const std::string& text);
     // A key (a GLFW key code) pressed and released, with Control if asked.
     void key(int glfw_key, bool ctrl = false);
+    // One batch of events as the window's event poll delivers it, passed
+    // through the window's KeyDeferral; then frames run as the window's
+    // loop runs them, until nothing is held back.
+    void events(const std::vector<InputEvent>& batch);
     // Scrolls the window under the pointer.
     void scroll(float wheel_y);
 
@@ -74,6 +90,7 @@ private:
     ImGuiContext* context_ = nullptr;
     std::unique_ptr<CidrovaApp> app_;
     ImVec2 size_;
+    KeyDeferral deferral_;
 };
 
 }  // namespace cidrova::testing

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "cidrova/supernet.hpp"
-#include "network_list.hpp"
 #include "panel_fixture.hpp"
+#include "text/network_list.hpp"
 
 namespace cidrova::testing {
 namespace {
@@ -166,7 +166,7 @@ TEST(HostilePages, FiftyMegabyteList) {
     settle(*h);
     EXPECT_EQ(h->app().supernet_input.size(), text.size());
     ASSERT_TRUE(h->app().supernet_result);
-    EXPECT_EQ(*h->app().supernet_result, summarise(parse_valid_networks(text)));
+    EXPECT_EQ(*h->app().supernet_result, summarise(parse_network_list(text).value()));
 }
 
 }  // namespace

@@ -124,6 +124,35 @@ TEST(SubnetMap, SplitTheSecondBlockChangesOnlyIt) {
     EXPECT_TRUE(h.has("map/block/4"));
 }
 
+TEST(SubnetMap, SplitKeepsTheListWhateverTheSplitTextLooksLike) {
+    // The split rewrites the field as the first entry's prefix in plain
+    // decimal; for these texts that is the same prefix, so the edited list
+    // stays (the enumeration follows the prefix, not how it is written).
+    struct Case {
+        const char* split;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"+26", "leading plus"},
+        {" 26", "leading space"},
+        {"26 ", "trailing space"},
+        {"026", "leading zero"},
+    };
+    const Strs split_second = {"192.168.1.0/26", "192.168.1.64/27", "192.168.1.96/27", "192.168.1.128/26",
+                               "192.168.1.192/26"};
+    for (const Case& c : cases) {
+        Harness h({}, TALL);
+        enter(h, "192.168.1.0", "24", c.split);
+        ASSERT_EQ(cidrs(h.app().map_subnets), FOUR_26) << c.why;
+        choose(h, "map/block/1", "map/menu/split");
+        EXPECT_EQ(h.app().split_prefix_input, "26") << c.why;
+        EXPECT_EQ(cidrs(h.app().map_subnets), split_second) << c.why;
+        EXPECT_EQ(h.app().undo_stack.size(), 1u) << c.why;
+        h.frames(2);
+        EXPECT_EQ(cidrs(h.app().map_subnets), split_second) << c.why << ": kept on later frames";
+    }
+}
+
 TEST(SubnetMap, SplitTheFirstBlockReenumeratesAtTheNewPrefix) {
     Harness h({}, TALL);
     enter(h, "192.168.1.0", "24", "26");
@@ -374,7 +403,7 @@ TEST(SubnetMapView, ShowsAPlanWithAFreshSelectionAndNoEdits) {
                                          selection, strings_for(Lang::En));
     ImGui::End();
     ImGui::Render();
-    EXPECT_EQ(action.kind, subnet_map::MapAction::Kind::None);
+    EXPECT_EQ(action.kind, MapAction::Kind::None);
     EXPECT_TRUE(h.has("map/block/1"));
 }
 

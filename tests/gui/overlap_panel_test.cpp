@@ -1,25 +1,22 @@
-// The overlap page on the real CidrovaApp: the relationship list, the bars
-// (checked against a literal, quadratic reading of their rules), loading,
-// export, and the error texts of all three planning pages across a change
-// of language.
+// The overlap page on the real CidrovaApp: the relationship list, the bars,
+// loading, export, and the error texts of all three planning pages across a
+// change of language. The bars' model is checked against a literal reading
+// of its rules without a window, in tests/model.
 #include <gtest/gtest.h>
 
 #include <imgui_internal.h>  // the central window, to scroll it
 
 #include <algorithm>
-#include <random>
 
 #include "cidrova/overlap.hpp"
-#include "export_format.hpp"
 #include "panel_fixture.hpp"
+#include "text/export_format.hpp"
 #include "widgets/overlap_panel.hpp"
 
 namespace cidrova::testing {
 namespace {
 
 const Strings& EN = strings_for(Lang::En);
-using overlap_panel::BarGroup;
-using overlap_panel::BarLayout;
 
 // The error line for an invalid line, in the words of a language.
 std::string invalid_line_error(const Strings& s, const char* line) {
@@ -236,7 +233,7 @@ TEST(OverlapPanel, LongListsAreReadOverSeveralFrames) {
     CidrovaApp& app = h->app();
     // 10.0.0.0/8 and 600,000 host routes inside it: 8 MB.
     std::string text = "10.0.0.0/8\n";
-    for (std::uint32_t i = 1; text.size() <= panel_parts::STAGED_LIST_BYTES; ++i) {
+    for (std::uint32_t i = 1; text.size() <= STAGED_LIST_BYTES; ++i) {
         text += "10." + std::to_string(i >> 16 & 255) + "." + std::to_string(i >> 8 & 255) + "." +
                 std::to_string(i & 255) + "/32\n";
     }
@@ -250,159 +247,11 @@ TEST(OverlapPanel, LongListsAreReadOverSeveralFrames) {
     }
     EXPECT_GE(frames, 3);
     // Only overlapping pairs, the first 65,536 of them in check_all's order.
-    ASSERT_EQ(app.overlap_results.size(), overlap_panel::MAX_OVERLAPPING_PAIRS);
+    ASSERT_EQ(app.overlap_results.size(), overlap_bars::MAX_OVERLAPPING_PAIRS);
     EXPECT_EQ(app.overlap_results[0].network_b, *Subnet::parse("10.0.0.1/32"));
     EXPECT_EQ(app.overlap_results.back().network_b, *Subnet::parse("10.1.0.0/32"));
     EXPECT_EQ(app.overlap_cache->network_count, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     EXPECT_TRUE(app.overlap_cache->groups.at(0).overlaps_another(0)) << "10.0.0.0/8 is outlined";
-}
-
-// [SECTION] The bar model against the literal rules
-
-struct LiteralGroup {
-    std::vector<std::uint32_t> sorted;
-    std::vector<std::optional<std::size_t>> parent;
-    std::vector<std::uint32_t> depth;
-    std::vector<std::uint32_t> rows;  // family indexes in row order
-    std::vector<BarLayout> layout;    // by sorted position
-};
-
-bool literal_contains(const Subnet& outer, const Subnet& inner) {
-    return outer.family() == inner.family() && outer.prefix() <= inner.prefix() &&
-           (inner.address() & prefix_mask(outer.prefix(), outer.width())) == outer.address();
-}
-
-LiteralGroup literal_group(const std::vector<Subnet>& list, float width) {
-    LiteralGroup g;
-    const std::size_t n = list.size();
-    for (std::uint32_t i = 0; i < n; ++i) g.sorted.push_back(i);
-    std::stable_sort(g.sorted.begin(), g.sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const u128 sa = list[a].total_addresses();
-        const u128 sb = list[b].total_addresses();
-        if (sa != sb) return sa > sb;
-        return list[a].address() < list[b].address();
-    });
-    g.parent.assign(n, std::nullopt);
-    g.depth.assign(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = i; j-- > 0;) {
-            if (!literal_contains(list[g.sorted[j]], list[g.sorted[i]])) continue;
-            if (!g.parent[i] || g.depth[j] > g.depth[*g.parent[i]]) g.parent[i] = j;
-        }
-        if (g.parent[i]) g.depth[i] = g.depth[*g.parent[i]] + 1;
-    }
-    const auto collect = [&](auto&& self, std::size_t k) -> void {
-        g.rows.push_back(g.sorted[k]);
-        for (std::size_t c = 0; c < n; ++c) {
-            if (g.parent[c] == k) self(self, c);
-        }
-    };
-    for (std::size_t k = 0; k < n; ++k) {
-        if (!g.parent[k]) collect(collect, k);
-    }
-    g.layout.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!g.parent[i]) {
-            g.layout[i] = {0, width};
-            continue;
-        }
-        const BarLayout& p = g.layout[*g.parent[i]];
-        const Subnet& parent = list[g.sorted[*g.parent[i]]];
-        const Subnet& child = list[g.sorted[i]];
-        const auto size_p = static_cast<double>(parent.total_addresses());
-        const auto size_c = static_cast<double>(child.total_addresses());
-        const auto offset = static_cast<double>(child.address() - parent.address());
-        g.layout[i] = {p.x + static_cast<float>(offset / size_p) * p.width,
-                       std::max(p.width * static_cast<float>(size_c / size_p), 4.0f)};
-    }
-    return g;
-}
-
-// Lists full of nesting, duplicates and the /0 networks of both families.
-std::vector<Subnet> random_list(std::mt19937_64& rng, std::size_t n) {
-    static constexpr std::uint8_t V4_PREFIXES[] = {0, 1, 8, 12, 16, 16, 20, 24, 24, 25, 30, 32};
-    static constexpr std::uint8_t V6_PREFIXES[] = {0, 1, 16, 32, 33, 48, 64, 127, 128};
-    std::vector<Subnet> out;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!out.empty() && rng() % 8 == 0) {
-            out.push_back(out[rng() % out.size()]);
-            continue;
-        }
-        if (rng() % 3 == 0) {
-            const u128 address = (static_cast<u128>(0x20010db8u) << 96) | (static_cast<u128>(rng() % 4) << 80) | rng();
-            out.push_back(Subnet::of(Family::V6, address, V6_PREFIXES[rng() % std::size(V6_PREFIXES)]));
-        } else {
-            const auto address = static_cast<std::uint32_t>(0x0A000000u | (rng() & 0x000F0FFFu));
-            out.push_back(Subnet::v4(Ipv4Address(address), V4_PREFIXES[rng() % std::size(V4_PREFIXES)]));
-        }
-    }
-    return out;
-}
-
-TEST(OverlapBars, ModelFollowsTheLiteralRules) {
-    std::mt19937_64 rng(20240611);
-    for (int round = 0; round < 200; ++round) {
-        const std::vector<Subnet> list = random_list(rng, 1 + rng() % 60);
-        for (BarGroup& g : overlap_panel::build_bar_groups(list)) {
-            SCOPED_TRACE(::testing::Message() << "round " << round << ", " << g.networks.size() << " networks");
-            const float width = 200.0f + static_cast<float>(rng() % 900);
-            overlap_panel::layout_bar_group(g, width);
-            const LiteralGroup want = literal_group(g.networks, width);
-            ASSERT_EQ(g.sorted, want.sorted);
-            for (std::size_t pos = 0; pos < g.sorted.size(); ++pos) {
-                std::optional<std::size_t> parent;
-                if (g.parent[pos] != overlap_panel::NO_PARENT) parent = g.parent[pos];
-                ASSERT_EQ(parent, want.parent[pos]) << "sorted position " << pos;
-                ASSERT_EQ(g.depth[pos], want.depth[pos]);
-                ASSERT_EQ(g.layout[pos].x, want.layout[pos].x) << "same float, not merely close";
-                ASSERT_EQ(g.layout[pos].width, want.layout[pos].width);
-            }
-            std::vector<std::uint32_t> rows;
-            for (const std::uint32_t pos : g.rows) rows.push_back(g.sorted[pos]);
-            ASSERT_EQ(rows, want.rows);
-        }
-    }
-}
-
-TEST(OverlapBars, OutlinesAndListedPairsMatchTheLibrary) {
-    std::mt19937_64 rng(7);
-    for (int round = 0; round < 200; ++round) {
-        const std::vector<Subnet> list = random_list(rng, 2 + rng() % 50);
-        const auto groups = overlap_panel::build_bar_groups(list);
-        const std::vector<OverlapResult> all = check_all(list);
-
-        std::vector<OverlapResult> listed;
-        overlap_panel::list_pairs(groups, listed);
-        ASSERT_EQ(listed, all) << "round " << round;
-        // Over the limit only the overlapping pairs, in the same order, cut
-        // at the second limit.
-        std::vector<OverlapResult> overlapping = check_overlapping(list);
-        overlap_panel::list_pairs(groups, listed, 0);
-        ASSERT_EQ(listed, overlapping) << "round " << round;
-        const std::size_t cut = overlapping.size() / 2;
-        overlap_panel::list_pairs(groups, listed, 0, cut);
-        overlapping.resize(cut);
-        ASSERT_EQ(listed, overlapping);
-
-        // The outline of a bar, found once from the nesting, is the search
-        // through every result for a pair with another network of its list.
-        for (const BarGroup& g : groups) {
-            for (std::size_t pos = 0; pos < g.sorted.size(); ++pos) {
-                const std::uint32_t i = g.sorted[pos];
-                bool literal = false;
-                for (std::uint32_t j = 0; j < g.networks.size() && !literal; ++j) {
-                    if (j == i) continue;
-                    for (const OverlapResult& r : all) {
-                        const bool pairs = (r.network_a == g.networks[i] && r.network_b == g.networks[j]) ||
-                                           (r.network_a == g.networks[j] && r.network_b == g.networks[i]);
-                        if (pairs && r.relationship != Relationship::NoOverlap) literal = true;
-                    }
-                }
-                ASSERT_EQ(g.overlaps_another(static_cast<std::uint32_t>(pos)), literal)
-                    << "round " << round << ": " << g.networks[i].cidr();
-            }
-        }
-    }
 }
 
 // [SECTION] All three pages

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "file_io.hpp"
 #include "harness.hpp"
+#include "io/file_io.hpp"
 #include "temp_dir.hpp"
 
 namespace cidrova::testing {

@@ -7,9 +7,9 @@
 #include <imgui_internal.h>  // the field's child window, to scroll it
 
 #include "cidrova/supernet.hpp"
-#include "export_format.hpp"
-#include "network_list.hpp"
 #include "panel_fixture.hpp"
+#include "text/export_format.hpp"
+#include "text/network_list.hpp"
 #include "widgets/common.hpp"
 #include "widgets/panel_parts.hpp"
 #include "widgets/supernet_panel.hpp"
@@ -202,11 +202,11 @@ std::string big_list(std::size_t bytes) {
 
 TEST(SupernetPanel, LargeTextIsShownReadOnlyAndKeptWhole) {
     auto h = on_page(CalcMode::Supernet);
-    const std::string text = big_list(panel_parts::LARGE_TEXT_BYTES + 1000);
+    const std::string text = big_list(LARGE_TEXT_BYTES + 1000);
     h->app().supernet_input = text;
     h->frame();
     ASSERT_TRUE(h->app().supernet_result);
-    ASSERT_TRUE(panel_parts::is_read_only(h->app().supernet_input, h->app().supernet_cache->field));
+    ASSERT_TRUE(is_read_only(h->app().supernet_input, h->app().supernet_cache->field));
 
     // Clicks and typing change nothing; the text stays whole.
     h->click("supernet/input");
@@ -272,7 +272,7 @@ TEST(SupernetPanel, CharactersBeyondSixteenBitsAreNeverHandedToTheEditor) {
 TEST(SupernetPanel, LongListsAreReadOverSeveralFrames) {
     auto h = on_page(CalcMode::Supernet);
     CidrovaApp& app = h->app();
-    const std::string text = big_list(panel_parts::STAGED_LIST_BYTES + 1000);
+    const std::string text = big_list(STAGED_LIST_BYTES + 1000);
     const auto run = [&] {
         int frames = 1;
         h->frame();
@@ -287,7 +287,7 @@ TEST(SupernetPanel, LongListsAreReadOverSeveralFrames) {
     app.supernet_input = text;
     EXPECT_GE(run(), 3) << "8 MB in slices of 4 MB";
     ASSERT_TRUE(app.supernet_result);
-    EXPECT_EQ(*app.supernet_result, summarise(parse_valid_networks(text)));
+    EXPECT_EQ(*app.supernet_result, summarise(parse_network_list(text).value()));
 
     // The first invalid line still decides, wherever it is.
     app.supernet_input = text + "10.0.0.300/24\n10.0.0.0/33\n";
@@ -307,7 +307,7 @@ TEST(SupernetPanel, LongListsAreReadOverSeveralFrames) {
 
 TEST(SupernetPanel, PasteIntoTheEditorMayPassTheLimitWhileEditing) {
     auto h = on_page(CalcMode::Supernet);
-    const std::string text = big_list(panel_parts::LARGE_TEXT_BYTES + 1000);
+    const std::string text = big_list(LARGE_TEXT_BYTES + 1000);
     ImGui::SetClipboardText(text.c_str());
     h->click("supernet/input");
     h->key(GLFW_KEY_V, true);
@@ -317,7 +317,7 @@ TEST(SupernetPanel, PasteIntoTheEditorMayPassTheLimitWhileEditing) {
     EXPECT_TRUE(h->app().supernet_input == text + "\n10.0.0.0/8");
     // Leaving the field hands it to the read-only view.
     h->click(ImVec2(h->rect("supernet/load").min.x, h->rect("supernet/load").min.y - 20));
-    EXPECT_TRUE(panel_parts::is_read_only(h->app().supernet_input, h->app().supernet_cache->field));
+    EXPECT_TRUE(is_read_only(h->app().supernet_input, h->app().supernet_cache->field));
 }
 
 // The view draws the text exactly as ImGui's inactive editor does, so the
@@ -327,21 +327,22 @@ TEST(SupernetPanel, ViewDrawsWhatTheInactiveEditorDraws) {
     h.frame();  // the theme's style, with framed fields and padded windows
     ASSERT_GT(ImGui::GetStyle().FrameBorderSize, 0);
     ASSERT_GT(ImGui::GetStyle().WindowPadding.y, 0);
-    panel_parts::ListFieldState state;
+    ListFieldState state;
     std::string text = "10.0.0.0/8\n10.1.0.0/16\r\n\n192.168.1.0/24\n";
     for (int i = 0; i < 40; ++i) text += "172.16." + std::to_string(i) + ".0/24\n";
 
     // The child window of the field, by the draw list it fills.
-    const auto child_vertices = [](bool editor, std::string& t, panel_parts::ListFieldState& st) {
+    const Palette& palette = palette_for(Theme::Dark);
+    const auto child_vertices = [&palette](bool editor, std::string& t, ListFieldState& st) {
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(600, 400));
         ImGui::Begin("field test", nullptr, ImGuiWindowFlags_NoSavedSettings);
         ImGui::SetCursorScreenPos(ImVec2(20, 30));
         if (editor) {
-            text_area("##list", t, ImGui::GetContentRegionAvail().x, 6, FontFamily::Monospace, 13);
+            text_area(palette, "##list", t, ImGui::GetContentRegionAvail().x, 6, FontFamily::Monospace, 13);
         } else {
-            panel_parts::network_list_field("##list", t, st, 6, nullptr, "list");
+            panel_parts::network_list_field(palette, "##list", t, st, 6, nullptr, "list");
         }
         ImGui::End();
         ImGui::Render();

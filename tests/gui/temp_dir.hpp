@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "file_io.hpp"
+#include "io/file_io.hpp"
 
 namespace cidrova::testing {
 

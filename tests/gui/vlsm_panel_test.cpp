@@ -6,8 +6,8 @@
 #include <GLFW/glfw3.h>
 
 #include "cidrova/vlsm.hpp"
-#include "export_format.hpp"
 #include "panel_fixture.hpp"
+#include "text/export_format.hpp"
 #include "widgets/vlsm_panel.hpp"
 
 namespace cidrova::testing {
@@ -184,9 +184,9 @@ TEST(VlsmPanel, KeyTellsApartTextsThatJoinAlike) {
     // and the second input would keep the first one's error.
     const std::vector<VlsmRow> one = {{"a", "b:"}};
     const std::vector<VlsmRow> two = {{"a:b", ""}};
-    EXPECT_NE(vlsm_panel::input_key("1", "2", one), vlsm_panel::input_key("1", "2", two));
-    EXPECT_NE(vlsm_panel::input_key("1|2", "3", {}), vlsm_panel::input_key("1", "2|3", {}));
-    EXPECT_EQ(vlsm_panel::input_key("192.168.1.0", "24", {{"A", "50"}, {"B", "20"}}), "192.168.1.0|24|A:50|B:20");
+    EXPECT_NE(vlsm_page::input_key("1", "2", one), vlsm_page::input_key("1", "2", two));
+    EXPECT_NE(vlsm_page::input_key("1|2", "3", {}), vlsm_page::input_key("1", "2|3", {}));
+    EXPECT_EQ(vlsm_page::input_key("192.168.1.0", "24", {{"A", "50"}, {"B", "20"}}), "192.168.1.0|24|A:50|B:20");
 
     Page page;
     page.set("10.0.0.0", "24", one);

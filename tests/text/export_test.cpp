@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "export_format.hpp"
+#include "text/export_format.hpp"
 
 namespace cidrova {
 namespace {
@@ -190,11 +190,54 @@ TEST(ExportOverlap, SentenceInTheThirdColumn) {
                         "<tr><td>10.0.0.0/8</td><td>10.1.0.0/16</td><td>10.0.0.0/8 CONTAINS 10.1.0.0/16</td></tr>\n"));
 }
 
-TEST(HtmlEscape, AmpersandFirstQuotesUntouched) {
-    EXPECT_EQ(html_escape("R&D <lab>"), "R&amp;D &lt;lab&gt;");
-    EXPECT_EQ(html_escape("&lt;"), "&amp;lt;");
-    EXPECT_EQ(html_escape("\"a\" 'b'"), "\"a\" 'b'");
-    EXPECT_EQ(html_escape(""), "");
+// Free-text cells are escaped in HTML, "&" first so that an entity typed
+// into a name stays visible; quotes are untouched.
+TEST(TableWriter, HtmlEscapesFreeTextAmpersandFirstQuotesUntouched) {
+    const struct {
+        const char* in;
+        const char* want;
+    } cases[] = {
+        {"R&D <lab>", "R&amp;D &lt;lab&gt;"},
+        {"&lt;", "&amp;lt;"},
+        {"\"a\" 'b'", "\"a\" 'b'"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        TableWriter w(out, ExportFormat::Html, "t", {"h"});
+        w.begin_row();
+        w.cell(c.in, true);
+        w.cell(c.in);
+        w.end_row();
+        w.finish();
+        EXPECT_NE(out.find(std::string("<tr><td>") + c.want + "</td><td>" + c.in + "</td></tr>\n"), std::string::npos)
+            << c.in << ": escaped once, and only where asked";
+    }
+}
+
+// Written in pieces, with the text taken away between rows as cidrova-cli
+// does, a table is the same as written whole: the tail is not cut off the
+// head and nothing is written twice.
+TEST(TableWriter, PiecesMakeTheWholeTable) {
+    const auto n = [](const char* t) { return *Subnet::parse(t); };
+    const std::vector<OverlapResult> results = {
+        {n("10.0.0.0/8"), n("10.1.0.0/16"), Relationship::AContainsB},
+        {n("10.0.0.0/8"), n("192.168.1.0/24"), Relationship::NoOverlap},
+        {n("10.1.0.0/16"), n("10.1.0.0/16"), Relationship::Identical},
+    };
+    for (const ExportFormat f : {ExportFormat::Csv, ExportFormat::Html}) {
+        std::string written;
+        std::string buffer;
+        TableWriter w = begin_overlap_table(buffer, en(), f);
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            written += buffer;
+            buffer.clear();
+            add_overlap_rows(w, std::span(results).subspan(i, 1), en());
+        }
+        w.finish();
+        written += buffer;
+        EXPECT_EQ(written, export_overlap_results(results, en(), f));
+    }
 }
 
 TEST(ExportFormatForPath, OnlyLowerCaseHtmlAndHtm) {

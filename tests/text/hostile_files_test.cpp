@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "file_io.hpp"
-#include "settings.hpp"
+#include "io/file_io.hpp"
+#include "io/settings.hpp"
 
 namespace cidrova {
 namespace {
@@ -90,20 +90,6 @@ TEST_F(HostileFiles, SettingsThatAreNotAFileGiveDefaults) {
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_FALSE(save_settings_file("/dev/full", "theme=Light"));
     EXPECT_FALSE(save_settings_file(dir_, "theme=Light")) << "a folder";
-}
-
-TEST_F(HostileFiles, HomeThatDoesNotExist) {
-    // The first run: nothing to read; closing creates the whole folder chain.
-    const auto path = linux_settings_path((dir_ / "no" / "such" / "home").c_str(), nullptr);
-    ASSERT_TRUE(path.has_value());
-    EXPECT_FALSE(load_choices(path).found);
-    ASSERT_TRUE(save_settings_file(*path, "theme=Light"));
-    EXPECT_EQ(load_choices(path).theme, Theme::Light);
-
-    // A home that can never be a folder: defaults, and the save gives up.
-    const auto under_file = linux_settings_path("/dev/null", nullptr);
-    EXPECT_FALSE(load_choices(under_file).found);
-    EXPECT_FALSE(save_settings_file(*under_file, "theme=Light"));
 }
 
 // A failed export leaves nothing: no file, no temporary file, and an older

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "network_list.hpp"
+#include "text/network_list.hpp"
 
 namespace cidrova {
 namespace {

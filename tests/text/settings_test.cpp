@@ -5,8 +5,8 @@
 
 #include <csignal>
 
-#include "file_io.hpp"
-#include "settings.hpp"
+#include "io/file_io.hpp"
+#include "io/settings.hpp"
 
 namespace cidrova {
 namespace {
@@ -63,18 +63,6 @@ TEST(SettingsWrite, FourLinesReadBack) {
         EXPECT_EQ(back.lang, lang) << lang_code(lang);
         EXPECT_EQ(back.calc_mode, CalcMode::Overlap);
     }
-}
-
-TEST(SettingsPath, LinuxAndMacos) {
-    EXPECT_EQ(linux_settings_path("/home/ana", nullptr), "/home/ana/.config/Brenmoor/Cidrova/cidrova.ini");
-    EXPECT_EQ(linux_settings_path("/home/ana", ""), "/home/ana/.config/Brenmoor/Cidrova/cidrova.ini");
-    EXPECT_EQ(linux_settings_path("/home/ana", "/xdg"), "/xdg/Brenmoor/Cidrova/cidrova.ini");
-    EXPECT_EQ(linux_settings_path(nullptr, "/xdg"), "/xdg/Brenmoor/Cidrova/cidrova.ini");
-    EXPECT_EQ(linux_settings_path(nullptr, nullptr), std::nullopt);
-    EXPECT_EQ(linux_settings_path("", nullptr), ".config/Brenmoor/Cidrova/cidrova.ini") << "empty HOME is relative";
-    EXPECT_EQ(macos_settings_path("/Users/ana"),
-              "/Users/ana/Library/Application Support/Brenmoor/Cidrova/cidrova.ini");
-    EXPECT_EQ(macos_settings_path(nullptr), std::nullopt);
 }
 
 class SettingsFiles : public ::testing::Test {

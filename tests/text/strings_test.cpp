@@ -3,6 +3,7 @@
 // code, placeholder filling, and the sentences built from error values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,22 +11,10 @@
 #include "cidrova/overlap.hpp"
 #include "cidrova/text.hpp"
 #include "cidrova/vlsm.hpp"
-#include "strings.hpp"
+#include "text/strings.hpp"
 
 namespace cidrova {
 namespace {
-
-struct Key {
-    const char* name;
-    const char* Strings::*field;
-};
-
-constexpr Key KEYS[] = {
-#define CIDROVA_STRING_KEY(key) {#key, &Strings::key},
-#include "strings_keys.inc"
-#undef CIDROVA_STRING_KEY
-};
-static_assert(std::size(KEYS) == STRING_KEY_COUNT);
 
 std::vector<Lang> all_langs() {
     std::vector<Lang> out;
@@ -33,7 +22,7 @@ std::vector<Lang> all_langs() {
     return out;
 }
 
-std::string_view text(Lang lang, const Key& key) { return strings_for(lang).*key.field; }
+std::string_view text(Lang lang, const StringKey& key) { return strings_for(lang).*key.field; }
 
 // [SECTION] The English record
 
@@ -184,11 +173,14 @@ TEST(EnglishTexts, EveryKeyInRecordOrder) {
         {"verr_exceeds_capacity", "requirements exceed parent network capacity"},
         {"verr_cannot_fit", "cannot fit requirement '{0}' in any prefix"},
         {"verr_ipv4_only", "VLSM is only supported for IPv4"},
+        {"desktop_generic_name", "Subnet Calculator"},
+        {"desktop_comment", "IPv4 and IPv6 subnet calculator: VLSM, route summarisation and overlap checks"},
+        {"desktop_keywords", "subnet;CIDR;IPv4;IPv6;VLSM;netmask;network;supernet;route;"},
     };
-    ASSERT_EQ(std::size(rows), std::size(KEYS));
+    ASSERT_EQ(std::size(rows), std::size(STRING_KEYS));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
-        EXPECT_STREQ(KEYS[i].name, rows[i].key) << "record position " << i;
-        EXPECT_EQ(text(Lang::En, KEYS[i]), rows[i].text) << rows[i].key;
+        EXPECT_STREQ(STRING_KEYS[i].name, rows[i].key) << "record position " << i;
+        EXPECT_EQ(text(Lang::En, STRING_KEYS[i]), rows[i].text) << rows[i].key;
     }
 }
 
@@ -198,7 +190,7 @@ bool has(std::string_view s, std::string_view part) { return s.find(part) != std
 
 TEST(LanguageRecords, PlaceholdersOnlyWhereEnglishHasThem) {
     for (const Lang lang : all_langs()) {
-        for (const Key& key : KEYS) {
+        for (const StringKey& key : STRING_KEYS) {
             const std::string_view en = text(Lang::En, key);
             const std::string_view t = text(lang, key);
             EXPECT_EQ(has(t, "{0}"), has(en, "{0}")) << lang_code(lang) << " " << key.name << ": " << t;
@@ -215,7 +207,7 @@ TEST(LanguageRecords, PlaceholdersOnlyWhereEnglishHasThem) {
 
 TEST(LanguageRecords, EveryTextIsUtf8AndOnlyUnitsMayBeEmpty) {
     for (const Lang lang : all_langs()) {
-        for (const Key& key : KEYS) {
+        for (const StringKey& key : STRING_KEYS) {
             const std::string_view t = text(lang, key);
             EXPECT_TRUE(is_valid_utf8(t)) << lang_code(lang) << " " << key.name;
             const bool unit = std::string_view(key.name).starts_with("unit_");
@@ -255,18 +247,114 @@ TEST(LanguageRecords, UntranslatedTexts) {
     }
 }
 
-TEST(LanguageRecords, UnitWordsEmptyExactlyInEstonianCroatianLithuanianLatvian) {
+// Languages in which the noun after a number takes a form that depends on
+// the number, so that no one text after "{0}" is right for every count.
+// Their counts stand after a label instead ("noun: {0}", "(subnets: {0})")
+// and their unit words are empty: the count shows bare after its label.
+// (A plural that is wrong only for exactly 1, as in English and German, is
+// not in this table: a count of 1 comes only from a /32 or /128.)
+const struct {
+    Lang lang;
+    const char* why;
+} COUNT_FORMS[] = {
+    {Lang::Bg, "count form after numbers, but the singular after 21, 31, ..."},
+    {Lang::Cs, "1 host, 2-4 hosty, 5 and more hostů"},
+    {Lang::Et, "partitive singular after numbers, nominative after 1"},
+    {Lang::Fi, "partitive singular after numbers, nominative after 1"},
+    {Lang::Hr, "1 host, 2-4 hosta, 5-20 hostova, then again by the last digit"},
+    {Lang::Lt, "1 mazgas, 2-9 mazgai, 10-20 mazgų, then again by the last digit"},
+    {Lang::Lv, "singular after numbers ending in 1 (not 11), plural otherwise"},
+    {Lang::Pl, "2-4 hosty, 5-21 hostów, 22-24 hosty"},
+    {Lang::Ro, "\"de\" before the noun from 20 on (20 de gazde), not for 101-119"},
+    {Lang::Ru, "1 хост, 2-4 хоста, 5-20 хостов, then again by the last digit"},
+    {Lang::Sk, "1 host, 2-4 hosty, 5 and more hostov"},
+    {Lang::Sl, "singular, dual, 3-4 and from 5 on, by the last two digits"},
+    {Lang::Uk, "1 хост, 2-4 хости, 5-20 хостів, then again by the last digit"},
+};
+
+bool has_count_forms(Lang lang) {
+    for (const auto& row : COUNT_FORMS) {
+        if (row.lang == lang) return true;
+    }
+    return false;
+}
+
+TEST(LanguageRecords, UnitWordsEmptyExactlyWhereNounsChangeWithTheNumber) {
     for (const Lang lang : all_langs()) {
-        const bool bare = lang == Lang::Et || lang == Lang::Hr || lang == Lang::Lt || lang == Lang::Lv;
+        const bool bare = has_count_forms(lang);
         const Strings& s = strings_for(lang);
         EXPECT_EQ(*s.unit_hosts == '\0', bare) << lang_code(lang);
         EXPECT_EQ(*s.unit_addresses == '\0', bare) << lang_code(lang);
     }
 }
 
+// In those languages a count never stands before a noun: it ends its phrase,
+// after a label or a word that fits every number ("(подсетей: 4)", "Из /24
+// нельзя создать столько подсетей: 1000"), never "(4 подсетей)".
+TEST(LanguageRecords, CountsEndTheirPhraseWhereNounsChangeWithTheNumber) {
+    const struct {
+        const char* Strings::*field;
+        const char* count;  // the placeholder that holds the count
+    } keys[] = {
+        {&Strings::split_count, "{0}"},          {&Strings::enumeration_total, "{0}"},
+        {&Strings::map_usable_hosts, "{0}"},     {&Strings::free_space_entry, "{1}"},
+        {&Strings::binary_prefix_bits, "{0}"},   {&Strings::binary_interface_bits, "{0}"},
+        {&Strings::err_cannot_fit_hosts, "{0}"}, {&Strings::err_cannot_create_subnets, "{0}"},
+    };
+    for (const auto& row : COUNT_FORMS) {
+        const Strings& s = strings_for(row.lang);
+        for (const auto& key : keys) {
+            const std::string_view t = s.*key.field;
+            const std::size_t at = t.find(key.count);
+            ASSERT_NE(at, std::string_view::npos) << lang_code(row.lang) << ": " << t;
+            const std::string_view after = t.substr(at + 3);
+            EXPECT_TRUE(after.empty() || after == ")" || after == "）")
+                << lang_code(row.lang) << ": " << t << " (" << row.why << ")";
+        }
+    }
+}
+
+// The desktop entry and the software-centre listing are generated from these
+// texts: a control character or a stray blank would break a line of the
+// entry, a final "." is refused in a listing's summary, and a keyword list
+// is ";"-terminated entries. The technical terms stay searchable in every
+// language, next to at least one translated word.
+TEST(LanguageRecords, DesktopEntryTexts) {
+    for (const Lang lang : all_langs()) {
+        const Strings& s = strings_for(lang);
+        for (const std::string_view t : {std::string_view(s.desktop_generic_name), std::string_view(s.desktop_comment),
+                                         std::string_view(s.desktop_keywords)}) {
+            for (const char ch : t) EXPECT_GE(static_cast<unsigned char>(ch), 0x20u) << lang_code(lang) << ": " << t;
+            EXPECT_EQ(trim_white_space(t), t) << lang_code(lang);
+        }
+        EXPECT_FALSE(std::string_view(s.desktop_comment).ends_with(".")) << lang_code(lang);
+        EXPECT_FALSE(has(s.desktop_generic_name, ";") || has(s.desktop_comment, ";")) << lang_code(lang);
+
+        const std::string_view keywords = s.desktop_keywords;
+        ASSERT_TRUE(keywords.ends_with(";")) << lang_code(lang) << ": " << keywords;
+        std::vector<std::string_view> words;
+        for (std::size_t start = 0; start < keywords.size();) {
+            const std::size_t end = keywords.find(';', start);
+            words.push_back(keywords.substr(start, end - start));
+            start = end + 1;
+        }
+        for (const std::string_view w : words) {
+            EXPECT_TRUE(!w.empty() && trim_white_space(w) == w) << lang_code(lang) << ": '" << w << "'";
+            EXPECT_EQ(std::count(words.begin(), words.end(), w), 1) << lang_code(lang) << ": " << w;
+        }
+        std::size_t technical = 0;
+        for (const char* term : {"CIDR", "IPv4", "IPv6", "VLSM"}) {
+            const bool found = std::find(words.begin(), words.end(), std::string_view(term)) != words.end();
+            EXPECT_TRUE(found) << lang_code(lang) << " lacks " << term;
+            technical += found ? 1 : 0;
+        }
+        EXPECT_GT(words.size(), technical) << lang_code(lang) << ": no word of the language";
+    }
+}
+
 TEST(LanguageRecords, ChineseParentheses) {
     for (const Lang lang : {Lang::ZhCn, Lang::ZhTw}) {
-        for (const Key& key : KEYS) {
+        for (const StringKey& key : STRING_KEYS) {
             const std::string_view en = text(Lang::En, key);
             const std::string_view t = text(lang, key);
             if (std::string_view(key.name) == "split_count") {
@@ -367,8 +455,34 @@ TEST(LangFromLocale, Table) {
         {"xx_XX", Lang::En, "unknown two letters"},
         {"-de", Lang::En, "empty first part"},
         {"fr_CA.UTF-8", Lang::Fr, "French in Canada"},
+        {"zh-Hant", Lang::ZhTw, "a script alone"},
+        {"nb_NO.UTF-8@euro", Lang::No, "an unknown modifier is no obstacle"},
     };
     for (const auto& c : cases) EXPECT_EQ(lang_from_locale(c.locale), c.want) << c.locale << ": " << c.why;
+}
+
+// Each locale entry of a language file chooses that language, written as
+// the entry or as a POSIX locale name would write it.
+TEST(LangFromLocale, EveryEntryOfTheListChoosesItsLanguage) {
+    for (std::size_t i = 0; i < LANG_COUNT; ++i) {
+        const auto lang = static_cast<Lang>(i);
+        const std::string_view entries = language_info(lang).locales;
+        ASSERT_FALSE(entries.empty()) << lang_code(lang);
+        std::size_t start = 0;
+        while (start < entries.size()) {
+            const std::size_t stop = std::min(entries.find(' ', start), entries.size());
+            std::string entry(entries.substr(start, stop - start));
+            start = stop + 1;
+            EXPECT_EQ(lang_from_locale(entry), lang) << entry;
+            // The POSIX form: "zh_TW.UTF-8", "sr.UTF-8@latin".
+            for (char& c : entry) {
+                if (c == '-') c = '_';
+            }
+            const std::size_t at = std::min(entry.find('@'), entry.size());
+            const std::string posix = entry.substr(0, at) + ".UTF-8" + entry.substr(at);
+            EXPECT_EQ(lang_from_locale(posix), lang) << posix;
+        }
+    }
 }
 
 TEST(LangFromCode, OnlyExactCodes) {

@@ -2,7 +2,8 @@
 // colour, host bits neutral, grouped by octet or 16-bit group.
 #pragma once
 
-#include "app.hpp"
+#include "text/calculator.hpp"
+#include "theme.hpp"
 
 namespace cidrova::binary_view {
 

@@ -8,6 +8,9 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "probe.hpp"
 
 namespace cidrova {
@@ -39,12 +42,22 @@ GroupFrame::~GroupFrame() {
     w->DC.Indent.x = saved_indent_;
     const ImVec2 end(start_.x + width_, bottom);
     splitter_.SetCurrentChannel(w->DrawList, 0);
-    w->DrawList->AddRectFilled(start_, end, col(palette_.group_fill), 6);
-    w->DrawList->AddRect(ImVec2(start_.x + 0.5f, start_.y + 0.5f), ImVec2(end.x - 0.5f, end.y - 0.5f),
-                         col(palette_.group_border), 6, 0, 1);
+    // AddRect strokes half a pixel inside the rectangle it is given: on a
+    // rectangle of whole pixels the 1-point border fills exactly the outer
+    // row and column of pixels.
+    const ImVec2 a = snap_to_pixels(start_);
+    const ImVec2 b = snap_to_pixels(end);
+    w->DrawList->AddRectFilled(a, b, col(palette_.group_fill), 6);
+    w->DrawList->AddRect(a, b, col(palette_.group_border), 6, 0, 1);
     splitter_.Merge(w->DrawList);
     ImGui::SetCursorScreenPos(start_);
     ImGui::Dummy(ImVec2(width_, end.y - start_.y));
+}
+
+ImVec2 snap_to_pixels(ImVec2 p) {
+    const ImVec2 scale = ImGui::GetIO().DisplayFramebufferScale;
+    const auto snap = [](float v, float s) { return s > 0 ? std::round(v * s) / s : v; };
+    return ImVec2(snap(p.x, scale.x), snap(p.y, scale.y));
 }
 
 void label(std::string_view text, int size, Rgba colour, bool monospace) {
@@ -61,15 +74,25 @@ void label(std::string_view text, int size, Rgba colour, bool monospace) {
     if (probe::enabled) probe::item(std::string("text:").append(text));
 }
 
-bool label_clicked_secondary(std::string_view text, int size, Rgba colour, bool monospace) {
-    label(text, size, colour, monospace);
-    return ImGui::IsItemHovered() && ImGui::IsMouseReleased(ImGuiMouseButton_Right);
-}
-
 // Extra space before the next item, on top of the item spacing.
 void space(float points) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + points); }
 
+void focus_outline(ImDrawList* dl, ImVec2 min, ImVec2 max, const Palette& p) {
+    // AddRect strokes half a pixel inside the rectangle it is given: this
+    // path runs 1 point inside the field, so the 2-point line covers its
+    // outer 2 points, over the field's own border.
+    const float rounding = ImGui::GetStyle().FrameRounding;
+    dl->AddRect(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f), col(p.accent),
+                std::max(0.0f, rounding - 1), 0, 2);
+}
+
 namespace {
+
+// Control+Z and Control+Y undo and redo the subnet map whatever has the
+// keyboard focus; a field that also took back its own last typing would
+// change the calculator's inputs under the user. So no field keeps a text
+// undo history of its own.
+constexpr ImGuiInputTextFlags FIELD_FLAGS = ImGuiInputTextFlags_NoUndoRedo;
 
 void paint_example(const char* example, FontFamily family, int size) {
     if (!example || ImGui::IsItemActive()) return;
@@ -84,13 +107,18 @@ void paint_example(const char* example, FontFamily family, int size) {
 
 }  // namespace
 
-bool text_field(const char* id, std::string& text, float width, FontFamily family, int size, const char* example,
-                ImGuiInputTextCallback callback, void* user_data) {
+bool text_field(const Palette& p, const char* id, std::string& text, float width, FontFamily family, int size,
+                const char* example, ImGuiInputTextCallback callback, void* user_data) {
     ImGui::PushFont(font(family, size));
+    ImGui::PushStyleColor(ImGuiCol_Text, col(p.widget_text));
     ImGui::SetNextItemWidth(width);
-    const ImGuiInputTextFlags flags = callback ? ImGuiInputTextFlags_CallbackAlways : ImGuiInputTextFlags_None;
+    const ImGuiInputTextFlags flags = FIELD_FLAGS | (callback ? ImGuiInputTextFlags_CallbackAlways : 0);
     const bool changed = ImGui::InputText(id, &text, flags, callback, user_data);
+    ImGui::PopStyleColor();
     ImGui::PopFont();
+    if (ImGui::IsItemActive()) {
+        focus_outline(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), p);
+    }
     if (text.empty()) paint_example(example, family, size);
     return changed;
 }
@@ -102,12 +130,19 @@ void row_label(std::string_view text, int size, Rgba colour) {
     label(text, size, colour);
 }
 
-bool text_area(const char* id, std::string& text, float width, int rows, FontFamily family, int size,
-               const char* example) {
+bool text_area(const Palette& p, const char* id, std::string& text, float width, int rows, FontFamily family,
+               int size, const char* example) {
     ImGui::PushFont(font(family, size));
+    ImGui::PushStyleColor(ImGuiCol_Text, col(p.widget_text));
     const float height = ImGui::GetTextLineHeight() * static_cast<float>(rows) + ImGui::GetStyle().FramePadding.y * 2;
-    const bool changed = ImGui::InputTextMultiline(id, &text, ImVec2(width, height));
+    const bool changed = ImGui::InputTextMultiline(id, &text, ImVec2(width, height), FIELD_FLAGS);
+    ImGui::PopStyleColor();
     ImGui::PopFont();
+    // ImGui paints the frame of the area's child window in this window's
+    // draw list, so the outline lands over it.
+    if (ImGui::IsItemActive()) {
+        focus_outline(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), p);
+    }
     if (text.empty() && example && !ImGui::IsItemActive()) {
         // Multi-line examples start at the top-left like the text would.
         const ImVec2 a = ImGui::GetItemRectMin();
@@ -134,48 +169,51 @@ float button_width(const char* text, int size, ImVec2 padding) {
     return text_width(text, FontFamily::Proportional, size) + padding.x * 2;
 }
 
+namespace {
+
+// A pressed widget: the pointer went down on it and is still over it.
+bool held() { return ImGui::IsItemActive() && ImGui::IsItemHovered(); }
+
+}  // namespace
+
+// ImGui 1.86 fills a pressed button or list entry with `accent`
+// (ButtonActive, HeaderActive) but keeps the text colour of every state, so
+// these draw their own text: white while pressed.
 bool button(const char* text, const Palette& p, int size, ImVec2 padding) {
     ImGui::PushFont(prop(size));
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, padding);
-    ImGui::PushStyleColor(ImGuiCol_Text, col(p.widget_text));
-    bool pressed;
-    if (needs_display_mapping(text)) {
-        const std::string shown = display_text(text);
-        pressed = ImGui::Button(shown.c_str());
-    } else {
-        pressed = ImGui::Button(text);
-    }
-    ImGui::PopStyleColor();
+    const std::string shown = display_text(text);
+    const ImVec2 text_size = ImGui::CalcTextSize(shown.c_str());
+    const bool pressed = ImGui::Button(("##" + shown).c_str(),
+                                       ImVec2(text_size.x + padding.x * 2, text_size.y + padding.y * 2));
+    const ImVec2 at = ImGui::GetItemRectMin();
+    ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + padding.x, at.y + padding.y), col(held() ? WHITE : p.widget_text),
+                                        shown.c_str());
     ImGui::PopStyleVar();
     ImGui::PopFont();
     return pressed;
 }
 
-void fill_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba c, float rounding) {
-    if (c.a == 255 || !premultiplied_blend_callback) {
-        dl->AddRectFilled(a, b, col(c), rounding);
-        return;
-    }
-    dl->AddCallback(premultiplied_blend_callback, nullptr);
-    dl->AddRectFilled(a, b, IM_COL32(c.r, c.g, c.b, c.a), rounding);
-    dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+bool list_entry(const char* text, bool selected) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const bool chosen = ImGui::Selectable((std::string("##") + text).c_str(), selected,
+                                          ImGuiSelectableFlags_SpanAvailWidth, ImVec2(ImGui::CalcTextSize(text).x, 0));
+    ImGui::GetWindowDrawList()->AddText(at, held() ? col(WHITE) : ImGui::GetColorU32(ImGuiCol_Text), text);
+    return chosen;
 }
 
-void line_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba c, float thickness) {
-    if (c.a == 255 || !premultiplied_blend_callback) {
-        dl->AddLine(a, b, col(c), thickness);
-        return;
-    }
-    dl->AddCallback(premultiplied_blend_callback, nullptr);
-    dl->AddLine(a, b, IM_COL32(c.r, c.g, c.b, c.a), thickness);
-    dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+void fill_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba c, float rounding) {
+    const bool blend = c.a != 255 && premultiplied_blend_callback;
+    if (blend) dl->AddCallback(premultiplied_blend_callback, nullptr);
+    dl->AddRectFilled(a, b, col(c), rounding);
+    if (blend) dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
 
 void copy_menu(const char* id, std::string_view value, const char* copy_text) {
     if (ImGui::BeginPopupContextItem(id)) {
         // Keyboard navigation is off, so Escape does not close menus by itself.
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) ImGui::CloseCurrentPopup();
-        if (ImGui::Selectable(copy_text)) ImGui::SetClipboardText(std::string(value).c_str());
+        if (list_entry(copy_text)) ImGui::SetClipboardText(std::string(value).c_str());
         if (probe::enabled) probe::item(std::string("menu:").append(copy_text));
         ImGui::EndPopup();
     }

@@ -14,7 +14,6 @@
 namespace cidrova {
 
 inline ImU32 col(Rgba c) { return to_imgui(c); }
-inline ImVec4 col4(Rgba c) { return ImGui::ColorConvertU32ToFloat4(to_imgui(c)); }
 
 // A group: fill `group_fill`, a 1-point `group_border` border, corner radius
 // 6 and an inner margin of 12, as wide as the space it is given. Items
@@ -40,29 +39,40 @@ private:
 
 inline constexpr float GROUP_MARGIN = 12;
 
+// The nearest corner of a pixel, so that 1-point lines drawn along a
+// rectangle land on whole rows and columns of pixels instead of two at half
+// strength.
+ImVec2 snap_to_pixels(ImVec2 p);
+
 // A label in the proportional (or monospace) font at `size` points.
 void label(std::string_view text, int size, Rgba colour, bool monospace = false);
-// Same, as one unformatted line; returns its rectangle's hover/click state.
-bool label_clicked_secondary(std::string_view text, int size, Rgba colour, bool monospace = false);
 // Vertical space of `points` before the next item (added to the item spacing).
 void space(float points);
 
 // A single-line text field with a painted example shown while the text is
-// empty and the field is not focused. A `callback` is called every frame
-// the field is active (ImGuiInputTextFlags_CallbackAlways). Returns true
-// when edited.
-bool text_field(const char* id, std::string& text, float width, FontFamily family, int size,
+// empty and the field is not focused. Its text is `widget_text`; while it
+// has the keyboard focus it shows a 2-point `accent` outline. A `callback`
+// is called every frame the field is active
+// (ImGuiInputTextFlags_CallbackAlways). Returns true when edited.
+bool text_field(const Palette& p, const char* id, std::string& text, float width, FontFamily family, int size,
                 const char* example = nullptr, ImGuiInputTextCallback callback = nullptr, void* user_data = nullptr);
 // A label on a row of text fields, moved down so its text lines up with
 // the text of 13-point monospace fields.
 void row_label(std::string_view text, int size, Rgba colour);
-// A multi-line field of `rows` text rows, as wide as `width`.
-bool text_area(const char* id, std::string& text, float width, int rows, FontFamily family, int size,
-               const char* example = nullptr);
+// A multi-line field of `rows` text rows, as wide as `width`, with the
+// colours and focus outline of text_field.
+bool text_area(const Palette& p, const char* id, std::string& text, float width, int rows, FontFamily family,
+               int size, const char* example = nullptr);
+// The 2-point `accent` outline of a field that has the keyboard focus, just
+// inside the field's rectangle. ImGui 1.86 has no style entry for it.
+void focus_outline(ImDrawList* dl, ImVec2 min, ImVec2 max, const Palette& p);
 
 // A button in the given size with the standard button padding (16 × 8) and
-// the widget text colour.
+// the widget text colour, white while the button is pressed.
 bool button(const char* text, const Palette& p, int size = 12, ImVec2 padding = ImVec2(16, 8));
+// An entry of a list or menu in the current text colour, white while it is
+// pressed; `selected` gives it the selection fill. True when chosen.
+bool list_entry(const char* text, bool selected = false);
 // Width the button would take.
 float button_width(const char* text, int size = 12, ImVec2 padding = ImVec2(16, 8));
 
@@ -73,7 +83,6 @@ float text_width(std::string_view text, FontFamily family, int size);
 // straight to the draw list; translucent ones blend premultiplied when the
 // renderer supports it.
 void fill_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba colour, float rounding = 0);
-void line_premultiplied(ImDrawList* dl, ImVec2 a, ImVec2 b, Rgba colour, float thickness);
 
 // Set by the renderer: a draw callback that switches blending to
 // premultiplied alpha until ImDrawCallback_ResetRenderState.

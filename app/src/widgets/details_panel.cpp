@@ -1,5 +1,6 @@
 // The details boxes of the calculator page: every value of the network as a
-// label and a copyable value, in two equal columns.
+// label and a copyable value, in two equal columns. The rows are the
+// calculator's detail_rows, the ones cidrova-cli calc prints.
 #include "widgets/details_panel.hpp"
 
 #include <imgui.h>
@@ -16,79 +17,12 @@ namespace cidrova::details_panel {
 
 namespace {
 
-struct Row {
-    const char* label;
-    std::string value;
-    bool mono;
-};
-
-std::string with_unit(std::string value, const char* unit) { return value.append(" ").append(unit); }
-
-// [SECTION] Rows
-
-std::vector<Row> network_rows(const CalcResult& r, bool is_v4, const Strings& s) {
-    const Subnet& n = r.subnet;
-    std::vector<Row> rows;
-    if (is_v4) {
-        rows.push_back({s.label_cidr, n.cidr(), true});
-        rows.push_back({s.label_network, n.network_addr_str(), true});
-        if (const auto broadcast = n.broadcast_str()) {
-            rows.push_back({s.label_broadcast, *broadcast, true});
-        } else {
-            rows.push_back({s.label_broadcast, n.prefix() == 31 ? s.na_point_to_point : s.na_host_route, false});
-        }
-        rows.push_back({s.label_first_host, n.first_host_str(), true});
-        rows.push_back({s.label_last_host, n.last_host_str(), true});
-        rows.push_back({s.label_usable_hosts, with_unit(n.usable_hosts_str(), s.unit_hosts), false});
-        rows.push_back({s.label_total, with_unit(n.total_addresses_str(), s.unit_addresses), false});
-        rows.push_back({s.label_decimal, to_decimal(n.v4_address().value()), true});
-        return rows;
-    }
-    const Ipv6Address address = n.v6_address();
-    rows.push_back({s.label_compressed, address.to_compressed(), true});
-    rows.push_back({s.label_expanded, address.to_expanded(), true});
-    const u128 low = address.value() & ((static_cast<u128>(1) << 64) - 1);
-    if (low != 0) rows.push_back({s.label_interface_id, Ipv6Address(low).to_compressed(), true});
-    const unsigned host_bits = 128u - n.prefix();
-    // Exact counts up to 39 host bits; beyond that a power of two reads better.
-    std::string total = "2^";
-    if (host_bits < 40) {
-        total = n.total_addresses_str();
-    } else {
-        total.append(std::to_string(host_bits));
-    }
-    rows.push_back({s.label_total, with_unit(std::move(total), s.unit_addresses), false});
-    return rows;
-}
-
-std::vector<Row> mask_rows(const CalcResult& r, bool is_v4, const Strings& s) {
-    const Subnet& n = r.subnet;
-    std::vector<Row> rows;
-    if (is_v4) {
-        rows.push_back({s.label_subnet_mask, n.mask_str().value_or(""), true});
-        rows.push_back({s.label_wildcard, n.wildcard_str().value_or(""), true});
-        rows.push_back({s.label_hex_mask, n.hex_mask(), true});
-        rows.push_back({s.label_mask_bits, std::to_string(n.prefix()), false});
-        rows.push_back({s.label_host_bits, std::to_string(32 - n.prefix()), false});
-        rows.push_back({s.label_scope, r.scope_text, false});
-        if (r.class_text) rows.push_back({s.label_class, *r.class_text, false});
-        if (r.default_mask_text) rows.push_back({s.label_default_mask, *r.default_mask_text, true});
-        return rows;
-    }
-    std::string prefix = "/";
-    prefix.append(std::to_string(n.prefix()));
-    rows.push_back({s.label_prefix, std::move(prefix), false});
-    rows.push_back({s.label_host_bits, std::to_string(128 - n.prefix()), false});
-    rows.push_back({s.label_scope, r.scope_text, false});
-    if (n.prefix() <= 48) rows.push_back({s.label_subnets_48, to_decimal(static_cast<u128>(1) << (48 - n.prefix())), false});
-    if (n.prefix() <= 64) rows.push_back({s.label_subnets_64, to_decimal(static_cast<u128>(1) << (64 - n.prefix())), false});
-    return rows;
-}
+using Row = DetailRow;
 
 // [SECTION] Drawing
 
 float value_width(const Row& row) {
-    return text_width(row.value, row.mono ? FontFamily::Monospace : FontFamily::Proportional, 13);
+    return text_width(row.value, row.monospace ? FontFamily::Monospace : FontFamily::Proportional, 13);
 }
 
 // A value that does not fit beside its label goes on the line below it, so
@@ -105,7 +39,7 @@ float rows_height(const std::vector<Row>& rows, float width) {
     const float label_h = prop(12)->FontSize * ImGui::GetIO().FontGlobalScale;
     float h = 0;
     for (const Row& row : rows) {
-        const float value_h = font(row.mono ? FontFamily::Monospace : FontFamily::Proportional, 13)->FontSize *
+        const float value_h = font(row.monospace ? FontFamily::Monospace : FontFamily::Proportional, 13)->FontSize *
                               ImGui::GetIO().FontGlobalScale;
         h += (wraps(row, width) ? label_h + spacing + value_h : std::max(label_h, value_h)) + spacing;
     }
@@ -115,7 +49,7 @@ float rows_height(const std::vector<Row>& rows, float width) {
 void detail_row(const Row& row, float width, const Palette& p, const Strings& s) {
     label(row.label, 12, p.muted_text);
     if (!wraps(row, width)) ImGui::SameLine();
-    label(row.value, 13, p.strong_text, row.mono);
+    label(row.value, 13, p.strong_text, row.monospace);
     if (probe::enabled) probe::item(std::string("details/").append(row.label));
     copy_menu("copy", row.value, s.button_copy);
 }
@@ -137,26 +71,27 @@ void show_box(const Palette& p, const char* heading, const std::vector<Row>& row
 
 }  // namespace
 
-void show(const Palette& p, const CalcResult& result, bool is_v4, const Strings& s) {
+void show(const Palette& p, const CalcResult& result, const Strings& s) {
     const float gap = ImGui::GetStyle().ItemSpacing.x;
     const float avail = ImGui::GetContentRegionAvail().x;
     const float left_w = std::floor((avail - gap) * 0.5f);
     const float right_w = avail - gap - left_w;
 
-    const std::vector<Row> left = network_rows(result, is_v4, s);
-    const std::vector<Row> right = mask_rows(result, is_v4, s);
+    const auto [left_box, right_box] = detail_rows(result, s);
+    const std::vector<Row>& left = left_box.rows;
+    const std::vector<Row>& right = right_box.rows;
     const float left_h = rows_height(left, left_w - 2 * GROUP_MARGIN);
     const float right_h = rows_height(right, right_w - 2 * GROUP_MARGIN);
 
     ImGui::PushID("details");
     ImGui::PushID("left");
-    show_box(p, is_v4 ? s.heading_network_details : s.heading_address_details, left, left_w,
+    show_box(p, left_box.heading, left, left_w,
              std::max(0.0f, right_h - left_h), s);
     probe::item("details/box/left");
     ImGui::PopID();
     ImGui::SameLine(0, gap);
     ImGui::PushID("right");
-    show_box(p, is_v4 ? s.heading_mask_details : s.heading_prefix_details, right, right_w,
+    show_box(p, right_box.heading, right, right_w,
              std::max(0.0f, left_h - right_h), s);
     probe::item("details/box/right");
     ImGui::PopID();

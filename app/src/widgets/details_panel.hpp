@@ -3,10 +3,11 @@
 // IPv6. Every value has a Copy menu.
 #pragma once
 
-#include "app.hpp"
+#include "text/calculator.hpp"
+#include "theme.hpp"
 
 namespace cidrova::details_panel {
 
-void show(const Palette& p, const CalcResult& result, bool is_v4, const Strings& s);
+void show(const Palette& p, const CalcResult& result, const Strings& s);
 
 }  // namespace cidrova::details_panel

@@ -3,7 +3,12 @@
 
 #include <imgui.h>
 
-#include "file_io.hpp"
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "io/file_io.hpp"
 #include "platform/platform.hpp"
 #include "widgets/common.hpp"
 
@@ -11,29 +16,33 @@ namespace cidrova {
 
 namespace {
 
-bool write_export(const std::filesystem::path& path, const std::function<std::string(ExportFormat)>& content) {
-    return write_file_atomically(path, content(export_format_for_path(path))).has_value();
-}
+// What the export button that reported this frame hands to run_export: its
+// id, which names it to a dialog that answers late, and the late answer.
+struct Reported {
+    std::string_view requester;
+    std::optional<std::filesystem::path> late_path;
+};
+Reported reported;
 
 }  // namespace
 
-bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>& content,
-                std::string_view requester) {
-    const platform::FileFilter filters[] = {{s.filter_csv, {"csv"}}, {s.filter_html, {"html"}}};
-    const auto path = platform::save_file_dialog(filters, "export.csv", requester);
-    return path && write_export(*path, content);
+bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>& content) {
+    Reported r = std::exchange(reported, {});
+    auto path = std::move(r.late_path);
+    if (!path) {
+        const platform::FileFilter filters[] = {{s.filter_csv, {"csv"}}, {s.filter_html, {"html"}}};
+        path = platform::save_file_dialog(filters, "export.csv", r.requester);
+    }
+    if (!path) return false;
+    return write_file_atomically(*path, content(export_format_for_path(*path))).has_value();
 }
 
-bool export_button(const char* id, const Palette& p, const Strings& s,
-                   const std::function<std::string(ExportFormat)>& content) {
+bool export_button(const char* id, const Palette& p, const Strings& s) {
     ImGui::PushID(id);
     const bool clicked = button(s.button_export, p);
     ImGui::PopID();
-    if (clicked) return run_export(s, content, id);
-    // In the browser the file name arrives on a later frame; the table
-    // written is the one shown then.
-    const auto late = platform::take_late_answer(id);
-    return late && write_export(*late, content);
+    reported = {id, clicked ? std::nullopt : platform::take_late_answer(id)};
+    return clicked || reported.late_path.has_value();
 }
 
 }  // namespace cidrova

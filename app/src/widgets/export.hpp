@@ -1,24 +1,29 @@
-// The Export button under each result table: a save dialog with the CSV and
-// HTML filters, then the whole table written in the format the chosen file
-// name's extension asks for. Failures are silent.
+// The Export button under each result table, and the save flow it starts: a
+// save dialog with the CSV and HTML filters, then the whole table written in
+// the format the chosen file name's extension asks for. Failures are silent.
+// A page draws the button inside its group and runs the export once the
+// group is drawn, so that no dialog runs in the middle of drawing.
+//
+// In the browser the file name arrives on a later frame
+// (platform::take_late_answer): the button then reports a click again, and
+// run_export writes to that name instead of asking, so the table written is
+// the one shown when the name arrived.
 #pragma once
 
 #include <functional>
 #include <string>
-#include <string_view>
 
-#include "export_format.hpp"
+#include "text/export_format.hpp"
 #include "theme.hpp"
 
 namespace cidrova {
 
-// `content` builds the file for a format; it runs only after a file was
-// chosen. Returns true when a file was written.
-bool export_button(const char* id, const Palette& p, const Strings& s,
-                   const std::function<std::string(ExportFormat)>& content);
+// Draws the button; true when it was clicked (or its late answer arrived).
+bool export_button(const char* id, const Palette& p, const Strings& s);
 
-// The part after the click, for tests: asks for a path and writes.
-bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>& content,
-                std::string_view requester = {});
+// Asks for a path and writes the file; `content` builds it for a format and
+// runs only after a file was chosen. Returns true when a file was written.
+// Called in the frame of the export_button that reported.
+bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>& content);
 
 }  // namespace cidrova

@@ -126,31 +126,31 @@ int prefix_arrows(ImGuiInputTextCallbackData* data) {
     return 0;
 }
 
-bool prefix_field(std::string& text, unsigned max, const char* example) {
-    return text_field("##prefix", text, 40, FontFamily::Monospace, 13, example, prefix_arrows, &max);
+bool prefix_field(const Palette& p, std::string& text, unsigned max, const char* example) {
+    return text_field(p, "##prefix", text, 40, FontFamily::Monospace, 13, example, prefix_arrows, &max);
 }
 
 }  // namespace
 
-void show(const Palette& p, CidrovaApp& app, const Strings& s) {
-    const bool v4 = app.ip_version == IpVersion::V4;
+void show(const Palette& p, CalculatorPage& page, IpVersion ip_version, const Strings& s) {
+    const bool v4 = ip_version == IpVersion::V4;
     const GroupFrame frame(p);
 
     row_label(s.label_address, 12, p.muted_text);
     ImGui::SameLine();
-    text_field("##address", app.address_input, 260, FontFamily::Monospace, 13, v4 ? "192.168.1.0" : "2001:db8::1");
+    text_field(p, "##address", page.address_input, 260, FontFamily::Monospace, 13, v4 ? "192.168.1.0" : "2001:db8::1");
     probe::item("calculator/address");
     ImGui::SameLine();
     row_label("/", 13, p.muted_text);
     ImGui::SameLine();
-    prefix_field(app.prefix_input, v4 ? 32 : 128, v4 ? "24" : "64");
+    prefix_field(p, page.prefix_input, v4 ? 32 : 128, v4 ? "24" : "64");
     probe::item("calculator/prefix");
 
     if (!v4) return;
 
     space(4);
     row_label(s.label_mode, 12, p.muted_text);
-    int mode = static_cast<int>(app.input_mode);
+    int mode = static_cast<int>(page.input_mode);
     const auto radio = [&](const char* text, InputMode value, const char* probe_name) {
         ImGui::SameLine();
         ImGui::PushFont(prop(13));
@@ -164,16 +164,16 @@ void show(const Palette& p, CidrovaApp& app, const Strings& s) {
     radio(s.input_mode_hosts, InputMode::HostsNeeded, "calculator/mode/hosts");
     if (mode == static_cast<int>(InputMode::HostsNeeded)) {
         ImGui::SameLine();
-        text_field("##hosts", app.hosts_input, 60, FontFamily::Monospace, 13, "254");
+        text_field(p, "##hosts", page.hosts_input, 60, FontFamily::Monospace, 13, "254");
         probe::item("calculator/hosts");
     }
     radio(s.input_mode_subnets, InputMode::SubnetsNeeded, "calculator/mode/subnets");
     if (mode == static_cast<int>(InputMode::SubnetsNeeded)) {
         ImGui::SameLine();
-        text_field("##subnets", app.subnets_input, 60, FontFamily::Monospace, 13, "4");
+        text_field(p, "##subnets", page.subnets_input, 60, FontFamily::Monospace, 13, "4");
         probe::item("calculator/subnets");
     }
-    app.input_mode = static_cast<InputMode>(mode);
+    page.input_mode = static_cast<InputMode>(mode);
 }
 
 }  // namespace input_panel

@@ -7,12 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "app.hpp"
+#include "model/calculator_page.hpp"
+#include "theme.hpp"
 
 namespace cidrova {
 
 namespace input_panel {
-void show(const Palette& p, CidrovaApp& app, const Strings& s);
+void show(const Palette& p, CalculatorPage& page, IpVersion ip_version, const Strings& s);
 }  // namespace input_panel
 
 // One toggle row: segments side by side on a rounded track, each (label

@@ -2,7 +2,6 @@
 // [SECTION] Network list field
 // [SECTION] Loading a list from a file
 // [SECTION] The list group
-// [SECTION] Parsing a list in slices
 // [SECTION] Result tables
 #include "widgets/panel_parts.hpp"
 
@@ -11,12 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "cidrova/text.hpp"
-#include "file_io.hpp"
 #include "fonts.hpp"
-#include "network_list.hpp"
+#include "io/list_file.hpp"
 #include "platform/platform.hpp"
 #include "probe.hpp"
 #include "widgets/common.hpp"
@@ -52,53 +49,16 @@ void end_heading_row(const HeadingRow& row) {
 
 namespace {
 
-// Lines longer than this are drawn cut: the view is far narrower, and a
-// file without line feeds would otherwise be measured whole every frame.
-constexpr std::size_t MAX_DRAWN_LINE_BYTES = 1024;
 // The view's scroll range is capped where floats still hold whole points;
 // beyond it the scroll position maps proportionally onto the lines.
 constexpr double MAX_SCROLL_RANGE = 8'000'000;
-
-void index_lines(const std::string& text, ListFieldState& st) {
-    st.line_starts.clear();
-    st.line_starts.push_back(0);
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    for (const char* at = begin; at < end;) {
-        const void* nl = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-        if (!nl) break;
-        at = static_cast<const char*>(nl) + 1;
-        st.line_starts.push_back(static_cast<std::size_t>(at - begin));
-    }
-    st.beyond_bmp = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
-    st.indexed_data = text.data();
-    st.indexed_size = text.size();
-}
-
-void ensure_indexed(const std::string& text, ListFieldState& st) {
-    if (st.indexed_data != text.data() || st.indexed_size != text.size()) index_lines(text, st);
-}
-
-// Line k without its line break, cut to MAX_DRAWN_LINE_BYTES at a
-// character boundary.
-std::string_view line_at(const std::string& text, const ListFieldState& st, std::size_t k) {
-    const std::size_t start = std::min(st.line_starts[k], text.size());
-    std::size_t end = k + 1 < st.line_starts.size() ? st.line_starts[k + 1] - 1 : text.size();
-    end = std::clamp(end, start, text.size());
-    if (end > start && text[end - 1] == '\r') --end;
-    if (end - start > MAX_DRAWN_LINE_BYTES) {
-        end = start + MAX_DRAWN_LINE_BYTES;
-        while (end > start && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    }
-    return std::string_view(text).substr(start, end - start);
-}
 
 bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
 
 // Draws the text as ImGui's editor draws it while inactive, in the same
 // child window (so the scroll position carries over between the two), but
 // only the visible lines. Read-only texts also take the whole-text keys.
-bool text_view(const char* id, std::string& text, ListFieldState& st, int rows, bool read_only,
+bool text_view(const Palette& p, const char* id, std::string& text, ListFieldState& st, int rows, bool read_only,
                std::string_view probe_name) {
     ensure_indexed(text, st);
 
@@ -139,7 +99,7 @@ bool text_view(const char* id, std::string& text, ListFieldState& st, int rows, 
     const double bottom = static_cast<double>(ImGui::GetWindowPos().y) + view_h;
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ImU32 text_colour = ImGui::GetColorU32(ImGuiCol_Text);
+    const ImU32 text_colour = col(p.widget_text);
     const ImU32 selection = ImGui::GetColorU32(ImGuiCol_TextSelectedBg);
     for (std::size_t k = first; k < lines; ++k) {
         const double y = top + static_cast<double>(k) * line_h - true_scroll;
@@ -155,6 +115,11 @@ bool text_view(const char* id, std::string& text, ListFieldState& st, int rows, 
     const bool hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
     ImGui::EndChild();
     ImGui::PopFont();
+    // ImGui paints the child window's frame in this window's draw list, so
+    // the outline lands over it.
+    if (read_only && st.view_focused) {
+        focus_outline(ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), p);
+    }
     probe::item(probe_name);
     if (!read_only) return false;
 
@@ -192,14 +157,8 @@ bool text_view(const char* id, std::string& text, ListFieldState& st, int rows, 
 
 }  // namespace
 
-bool is_read_only(const std::string& text, const ListFieldState& state) {
-    if (state.editor_active) return false;
-    const bool indexed = state.indexed_data == text.data() && state.indexed_size == text.size();
-    return text.size() > LARGE_TEXT_BYTES || (indexed && state.beyond_bmp);
-}
-
-bool network_list_field(const char* id, std::string& text, ListFieldState& state, int rows, const char* example,
-                        std::string_view probe_name) {
+bool network_list_field(const Palette& p, const char* id, std::string& text, ListFieldState& state, int rows,
+                        const char* example, std::string_view probe_name) {
     if (!state.editor_active && !text.empty()) ensure_indexed(text, state);
     const bool read_only = is_read_only(text, state);
     bool editor = text.empty() || state.editor_active;
@@ -215,12 +174,12 @@ bool network_list_field(const char* id, std::string& text, ListFieldState& state
                  ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) &&
                  ImGui::IsMouseHoveringRect(at, ImVec2(at.x + size.x, at.y + size.y));
     }
-    if (!editor) return text_view(id, text, state, rows, read_only, probe_name);
+    if (!editor) return text_view(p, id, text, state, rows, read_only, probe_name);
 
     state.view_focused = false;
     state.all_selected = false;
     const bool changed =
-        text_area(id, text, ImGui::GetContentRegionAvail().x, rows, FontFamily::Monospace, 13, example);
+        text_area(p, id, text, ImGui::GetContentRegionAvail().x, rows, FontFamily::Monospace, 13, example);
     // While the user edits, the editor stays, even when a paste takes the
     // text past the limit; the view takes over once the field is left.
     state.editor_active = ImGui::IsItemActive();
@@ -264,7 +223,7 @@ void network_list_group(const Palette& p, std::string_view heading, const char* 
         space(4);
         label(s.hint_one_network_per_line, 12, p.muted_text);
         space(4);
-        network_list_field(ids.field, text, state, 6, example, ids.field_probe);
+        network_list_field(p, ids.field, text, state, 6, example, ids.field_probe);
     }
     if (load) {
         load_network_file(text, s, ids.field);
@@ -276,33 +235,6 @@ void network_list_group(const Palette& p, std::string_view heading, const char* 
         if (state.editor_active) ImGui::ClearActiveID();
         state.editor_active = false;
     }
-}
-
-// [SECTION] Parsing a list in slices
-
-void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes, bool stop_at_invalid) {
-    if (parse.done) return;
-    if (parse.offset == 0) {
-        parse.networks.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    }
-    std::size_t end = text.size();
-    if (bytes < text.size() - parse.offset) {
-        const std::size_t nl = text.find('\n', parse.offset + bytes);
-        end = nl == std::string_view::npos ? text.size() : nl + 1;
-    }
-    for_each_network_line(text.substr(parse.offset, end - parse.offset), [&](std::string_view line) {
-        ++parse.lines;
-        const auto net = Subnet::parse(line);
-        if (net) {
-            parse.networks.push_back(*net);
-            return true;
-        }
-        // Quoted as cidrova-cli quotes it, so both show one sentence.
-        if (!parse.invalid) parse.invalid.emplace(displayed_line(line), net.error());
-        return !stop_at_invalid;
-    });
-    parse.offset = end;
-    parse.done = end == text.size() || (stop_at_invalid && parse.invalid);
 }
 
 // [SECTION] Result tables

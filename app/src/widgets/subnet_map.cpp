@@ -40,9 +40,8 @@ struct Block {
 std::vector<Block> layout(const Subnet& parent, const std::vector<Subnet>& subnets, float strip_width) {
     std::vector<Block> blocks(subnets.size());
     for (std::size_t i = 0; i < subnets.size(); ++i) blocks[i].index = i;
-    std::stable_sort(blocks.begin(), blocks.end(), [&](const Block& a, const Block& b) {
-        return subnets[a.index].address() < subnets[b.index].address();
-    });
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [&](const Block& a, const Block& b) { return subnets[a.index] < subnets[b.index]; });
     const auto size = [](const Subnet& n) { return std::ldexp(1.0, static_cast<int>(n.width() - n.prefix())); };
     const double parent_size = size(parent);
     std::vector<double> w(blocks.size());
@@ -67,7 +66,7 @@ void paint_hatching(ImDrawList* dl, ImVec2 a, ImVec2 b, const Palette& p) {
     const Rgba c{p.bit_separator.r, p.bit_separator.g, p.bit_separator.b, 40};
     const bool premultiplied = premultiplied_blend_callback != nullptr;
     if (premultiplied) dl->AddCallback(premultiplied_blend_callback, nullptr);
-    const ImU32 colour = premultiplied ? IM_COL32(c.r, c.g, c.b, c.a) : col(c);
+    const ImU32 colour = col(c);
     for (float d = 0; d < w + h; d += HATCH_STEP) {
         const float top_x = std::min(d, w);
         const float left_y = std::min(d, h);

@@ -6,18 +6,12 @@
 #include <optional>
 #include <vector>
 
-#include "app.hpp"
+#include "model/calculator_page.hpp"
+#include "theme.hpp"
 
 namespace cidrova::subnet_map {
 
-// The edit a frame of the map asks for; indices are positions in the list.
-struct MapAction {
-    enum class Kind { None, Split, Join };
-    Kind kind = Kind::None;
-    std::size_t a = 0;  // the block to split, or the lower block of a join
-    std::size_t b = 0;  // the upper block of a join
-};
-
+// Draws the map; returns the edit the user chose in this frame.
 MapAction show(const Palette& p, const Subnet& parent, const std::vector<Subnet>& subnets,
                std::optional<std::size_t>& selection, const Strings& s);
 

@@ -48,7 +48,7 @@ std::string show_controls(const Palette& p, const CalcResult& result, std::strin
 
     row_label(s.label_split_into, 12, p.muted_text);
     ImGui::SameLine();
-    text_field("##split", split_text, 40, FontFamily::Monospace, 13);
+    text_field(p, "##split", split_text, 40, FontFamily::Monospace, 13);
     probe::item("calculator/split");
     if (const auto count = split_count(result.subnet, split_text)) {
         ImGui::SameLine();

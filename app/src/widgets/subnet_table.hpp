@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app.hpp"
+#include "text/calculator.hpp"
+#include "theme.hpp"
 
 namespace cidrova::subnet_table {
 

@@ -1,4 +1,3 @@
-// [SECTION] Summarising
 // [SECTION] Route table
 // [SECTION] Page
 #include "widgets/supernet_panel.hpp"
@@ -11,36 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "cidrova/supernet.hpp"
 #include "probe.hpp"
 #include "widgets/common.hpp"
 #include "widgets/export.hpp"
+#include "widgets/panel_parts.hpp"
 
 namespace cidrova::supernet_panel {
-
-// [SECTION] Summarising
-
-namespace {
-
-void finish(const panel_parts::ListParse& parse, std::optional<std::vector<Subnet>>& result,
-            std::optional<std::string>& error, const Strings& s) {
-    if (parse.invalid) {
-        error = fill(s.err_invalid_network, parse.invalid->first, s.subnet_error_detail(parse.invalid->second));
-    } else if (!parse.networks.empty()) {
-        result = summarise(parse.networks);
-    }
-}
-
-}  // namespace
-
-void recalculate(const std::string& input, std::optional<std::vector<Subnet>>& result,
-                 std::optional<std::string>& error, const Strings& s) {
-    result.reset();
-    error.reset();
-    panel_parts::ListParse parse;
-    panel_parts::parse_slice(input, parse, SIZE_MAX, true);
-    finish(parse, result, error, s);
-}
 
 // [SECTION] Route table
 
@@ -69,11 +44,12 @@ void measure_columns(const std::vector<Subnet>& routes, SupernetCache& cache) {
     cache.widths_for_size = routes.size();
 }
 
-void show_results(const Palette& p, const std::vector<Subnet>& routes, const Strings& s, SupernetCache& cache) {
+// Returns true when Export was clicked.
+bool show_results(const Palette& p, const std::vector<Subnet>& routes, const Strings& s, SupernetCache& cache) {
     const GroupFrame frame(p);
     const auto heading =
         panel_parts::begin_heading_row(s.heading_summary_routes, 13, p.heading_text, s.button_export);
-    export_button("supernet_export", p, s, [&](ExportFormat f) { return export_summary_routes(routes, s, f); });
+    const bool export_clicked = export_button("supernet_export", p, s);
     probe::item("supernet/export");
     panel_parts::end_heading_row(heading);
     space(4);
@@ -113,54 +89,36 @@ void show_results(const Palette& p, const std::vector<Subnet>& routes, const Str
     } else {
         label(s.status_not_single_route, 12, p.warning);
     }
+    return export_clicked;
 }
 
 }  // namespace
 
 // [SECTION] Page
 
-bool show(const Palette& p, std::string& input, std::optional<std::vector<Subnet>>& result,
-          std::optional<std::string>& error, std::string& key, IpVersion ip_version, const Strings& s,
-          std::unique_ptr<SupernetCache>& cache) {
-    if (!cache) cache = std::make_unique<SupernetCache>();
+bool show(const Palette& p, SupernetPage& page, IpVersion ip_version, const Strings& s) {
+    SupernetCache& cache = supernet_page::cache(page);
     ImGui::PushID("supernet");
 
     const char* example =
         ip_version == IpVersion::V6 ? "2001:db8::/32\n2001:db8:1::/48" : "192.168.0.0/24\n192.168.1.0/24";
     panel_parts::network_list_group(p, s.heading_summarisation, example,
-                                    {"##supernet_input", "supernet/load", "supernet/input"}, input, cache->field, s);
-
-    // The whole text is compared every frame (a memcmp, 0.1 ms for 100,000
-    // networks); typing, pasting and loading all count as a change.
-    if (input != key) {
-        key = input;
-        cache->widths_for = nullptr;
-        cache->field.indexed_data = nullptr;
-        cache->job.reset();
-        if (input.size() <= panel_parts::STAGED_LIST_BYTES) {
-            recalculate(input, result, error, s);
-        } else {
-            result.reset();
-            error.reset();
-            cache->job.emplace();
-        }
-    } else if (cache->job) {
-        // One slice a frame; the frame in which the reading ends summarises.
-        panel_parts::parse_slice(input, *cache->job, panel_parts::LIST_SLICE_BYTES, true);
-        if (cache->job->done) {
-            finish(*cache->job, result, error, s);
-            cache->job.reset();
-        }
-    }
+                                    {"##supernet_input", "supernet/load", "supernet/input"}, page.supernet_input,
+                                    cache.field, s);
+    const bool reading = supernet_page::update(page, s);
 
     space(8);
-    if (error) {
-        label(*error, 13, p.error);
+    if (page.supernet_error) {
+        label(*page.supernet_error, 13, p.error);
         space(4);
     }
-    if (result) show_results(p, *result, s, *cache);
+    const bool export_clicked = page.supernet_result && show_results(p, *page.supernet_result, s, cache);
     ImGui::PopID();
-    return cache->job.has_value();
+    if (export_clicked) {
+        const std::vector<Subnet>& routes = *page.supernet_result;
+        run_export(s, [&](ExportFormat f) { return export_summary_routes(routes, s, f); });
+    }
+    return reading;
 }
 
 }  // namespace cidrova::supernet_panel

@@ -1,4 +1,3 @@
-// [SECTION] Change key and planning
 // [SECTION] Input group
 // [SECTION] Results
 // [SECTION] Page
@@ -19,78 +18,6 @@
 
 namespace cidrova::vlsm_panel {
 
-// [SECTION] Change key and planning
-
-namespace {
-
-void append_escaped(std::string& key, const std::string& text) {
-    for (const char c : text) {
-        if (c == '|' || c == ':' || c == '\\') key += '\\';
-        key += c;
-    }
-}
-
-// The parent as typed, when both texts are there and it parses.
-std::optional<std::expected<Subnet, SubnetParseError>> parse_parent(const std::string& address,
-                                                                    const std::string& prefix) {
-    const std::string_view a = trim_white_space(address);
-    const std::string_view p = trim_white_space(prefix);
-    if (a.empty() || p.empty()) return std::nullopt;
-    std::string joined(a);
-    joined += '/';
-    joined += p;
-    return Subnet::parse(joined);
-}
-
-}  // namespace
-
-std::string input_key(const std::string& address, const std::string& prefix, const std::vector<VlsmRow>& rows) {
-    std::string key;
-    append_escaped(key, address);
-    key += '|';
-    append_escaped(key, prefix);
-    for (const VlsmRow& row : rows) {
-        key += '|';
-        append_escaped(key, row.name);
-        key += ':';
-        append_escaped(key, row.hosts);
-    }
-    return key;
-}
-
-void plan(const std::string& address, const std::string& prefix, const std::vector<VlsmRow>& rows,
-          std::optional<VlsmResult>& result, std::optional<std::string>& error, const Strings& s) {
-    result.reset();
-    error.reset();
-    const auto parent = parse_parent(address, prefix);
-    if (!parent) return;
-    if (!*parent) {
-        error = fill(s.err_invalid_parent, s.subnet_error_detail(parent->error()));
-        return;
-    }
-
-    std::vector<VlsmRequirement> requirements;
-    for (const VlsmRow& row : rows) {
-        const std::string_view name = trim_white_space(row.name);
-        const std::string_view hosts = trim_white_space(row.hosts);
-        if (name.empty() || hosts.empty()) continue;
-        const auto count = parse_u32_decimal(hosts);
-        if (!count) {
-            error = fill(s.err_requirement_hosts, name, hosts);
-            return;
-        }
-        requirements.push_back({std::string(name), *count});
-    }
-    if (requirements.empty()) return;
-
-    auto planned = calculate_vlsm(**parent, requirements);
-    if (planned) {
-        result = std::move(*planned);
-    } else {
-        error = fill(s.err_vlsm, s.vlsm_error_detail(planned.error()));
-    }
-}
-
 // [SECTION] Input group
 
 namespace {
@@ -104,14 +31,14 @@ void input_group(const Palette& p, std::string& address, std::string& prefix, st
     ImGui::AlignTextToFramePadding();
     label(s.label_parent_network, 12, p.muted_text);
     ImGui::SameLine();
-    if (text_field("##vlsm_address", address, 180, FontFamily::Monospace, 13, "192.168.1.0")) {
+    if (text_field(p, "##vlsm_address", address, 180, FontFamily::Monospace, 13, "192.168.1.0")) {
         fonts_note_text(address);
     }
     probe::item("vlsm/address");
     ImGui::SameLine();
     label("/", 13, p.muted_text);
     ImGui::SameLine();
-    if (text_field("##vlsm_prefix", prefix, 40, FontFamily::Monospace, 13, "24")) fonts_note_text(prefix);
+    if (text_field(p, "##vlsm_prefix", prefix, 40, FontFamily::Monospace, 13, "24")) fonts_note_text(prefix);
     probe::item("vlsm/prefix");
 
     space(8);
@@ -129,14 +56,14 @@ void input_group(const Palette& p, std::string& address, std::string& prefix, st
         std::snprintf(number.data(), number.size(), "%zu.", i + 1);
         label(number.data(), 12, p.muted_text);
         ImGui::SameLine();
-        if (text_field("##name", row.name, 140, FontFamily::Proportional, 12, s.hint_subnet_name)) {
+        if (text_field(p, "##name", row.name, 140, FontFamily::Proportional, 12, s.hint_subnet_name)) {
             fonts_note_text(row.name);
         }
         if (probe::enabled) probe::item(probe_prefix + "name");
         ImGui::SameLine();
         label(s.label_hosts, 12, p.muted_text);
         ImGui::SameLine();
-        if (text_field("##hosts", row.hosts, 60, FontFamily::Monospace, 13, "50")) fonts_note_text(row.hosts);
+        if (text_field(p, "##hosts", row.hosts, 60, FontFamily::Monospace, 13, "50")) fonts_note_text(row.hosts);
         if (probe::enabled) probe::item(probe_prefix + "hosts");
         // The small button sits centred on the fields' line.
         ImGui::SameLine();
@@ -164,11 +91,11 @@ void input_group(const Palette& p, std::string& address, std::string& prefix, st
 
 // [SECTION] Results
 
-void allocation_group(const Palette& p, const VlsmResult& result, const Strings& s) {
+// Returns true when Export was clicked.
+bool allocation_group(const Palette& p, const VlsmResult& result, const Strings& s) {
     const GroupFrame frame(p);
     const auto heading = panel_parts::begin_heading_row(s.heading_allocations, 13, p.heading_text, s.button_export);
-    export_button("vlsm_export", p, s,
-                  [&](ExportFormat f) { return export_vlsm_allocations(result, s, f); });
+    const bool export_clicked = export_button("vlsm_export", p, s);
     probe::item("vlsm/export");
     panel_parts::end_heading_row(heading);
     space(4);
@@ -201,7 +128,7 @@ void allocation_group(const Palette& p, const VlsmResult& result, const Strings&
         {s.col_usable, column_width(60, s.col_usable, widths[4])},
         {s.col_waste, column_width(60, s.col_waste, widths[5])},
     };
-    if (!panel_parts::begin_table("vlsm_allocations", columns, p)) return;
+    if (!panel_parts::begin_table("vlsm_allocations", columns, p)) return export_clicked;
     for (std::size_t i = 0; i < result.allocations.size(); ++i) {
         const Cells& c = cells[i];
         panel_parts::table_row(p);
@@ -213,6 +140,7 @@ void allocation_group(const Palette& p, const VlsmResult& result, const Strings&
         panel_parts::table_cell(5, c.waste, 12, p.strong_text, true);
     }
     panel_parts::end_table();
+    return export_clicked;
 }
 
 void free_space_group(const Palette& p, const VlsmResult& result, const Strings& s) {
@@ -225,9 +153,9 @@ void free_space_group(const Palette& p, const VlsmResult& result, const Strings&
     }
 }
 
-void show_results(const Palette& p, const std::string& address, const std::string& prefix,
-                  const VlsmResult& result, const Strings& s) {
-    allocation_group(p, result, s);
+// Returns true when Export was clicked.
+bool show_results(const Palette& p, const VlsmPage& page, const VlsmResult& result, const Strings& s) {
+    const bool export_clicked = allocation_group(p, result, s);
     if (!result.free_blocks.empty()) {
         space(8);
         free_space_group(p, result, s);
@@ -236,40 +164,38 @@ void show_results(const Palette& p, const std::string& address, const std::strin
 
     // The map shows the plan but never changes it: it gets a fresh
     // selection every frame and its split or join requests are dropped.
-    const auto parent = parse_parent(address, prefix);
-    if (!parent || !*parent) return;
+    const auto parent = vlsm_page::parent(page.vlsm_address_input, page.vlsm_prefix_input);
+    if (!parent || !*parent) return export_clicked;
     std::vector<Subnet> blocks;
     blocks.reserve(result.allocations.size() + result.free_blocks.size());
     for (const VlsmAllocation& a : result.allocations) blocks.push_back(a.subnet);
     blocks.insert(blocks.end(), result.free_blocks.begin(), result.free_blocks.end());
-    if (blocks.empty()) return;
+    if (blocks.empty()) return export_clicked;
     std::optional<std::size_t> selection;
     (void)subnet_map::show(p, **parent, blocks, selection, s);
+    return export_clicked;
 }
 
 }  // namespace
 
 // [SECTION] Page
 
-void show(const Palette& p, std::string& address, std::string& prefix, std::vector<VlsmRow>& rows,
-          std::optional<VlsmResult>& result, std::optional<std::string>& error, std::string& key,
-          const Strings& s) {
+void show(const Palette& p, VlsmPage& page, const Strings& s) {
     ImGui::PushID("vlsm");
-    input_group(p, address, prefix, rows, s);
-
-    std::string fresh = input_key(address, prefix, rows);
-    if (fresh != key) {
-        key = std::move(fresh);
-        plan(address, prefix, rows, result, error, s);
-    }
+    input_group(p, page.vlsm_address_input, page.vlsm_prefix_input, page.vlsm_rows, s);
+    vlsm_page::update(page, s);
 
     space(8);
-    if (error) {
-        label(*error, 13, p.error);
+    if (page.vlsm_error) {
+        label(*page.vlsm_error, 13, p.error);
         space(4);
     }
-    if (result) show_results(p, address, prefix, *result, s);
+    const bool export_clicked = page.vlsm_result && show_results(p, page, *page.vlsm_result, s);
     ImGui::PopID();
+    if (export_clicked) {
+        const VlsmResult& result = *page.vlsm_result;
+        run_export(s, [&](ExportFormat f) { return export_vlsm_allocations(result, s, f); });
+    }
 }
 
 }  // namespace cidrova::vlsm_panel

@@ -28,7 +28,8 @@ enum class Ipv4Scope : std::uint8_t {
     Benchmarking,
 };
 
-// The numbers matter: the interface maps kind n to the n-th parse-error text.
+// Why a text is not an IPv4 address; the interface gives each kind its own
+// text (Strings::ipv4_error_text).
 enum class Ipv4ParseError : std::uint8_t {
     Empty,
     InvalidFormat,

@@ -14,7 +14,8 @@
 
 namespace cidrova {
 
-// The numbers matter: the interface maps each kind to its own text.
+// Why a text is not an IPv6 address; the interface gives each kind its own
+// text (Strings::ipv6_error_text).
 enum class Ipv6ParseError : std::uint8_t {
     Empty,
     InvalidFormat,

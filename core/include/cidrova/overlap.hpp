@@ -12,12 +12,13 @@
 
 namespace cidrova {
 
-// The stored numbers matter: the interface maps them to its texts.
+// How two networks relate; the interface gives each its own sentence
+// (Strings::overlap_description).
 enum class Relationship : std::uint8_t {
-    NoOverlap = 0,   // different families, or disjoint ranges
-    AContainsB = 1,  // A is the larger block
-    BContainsA = 2,  // B is the larger block
-    Identical = 3,   // same family, address and prefix
+    NoOverlap,   // different families, or disjoint ranges
+    AContainsB,  // A is the larger block
+    BContainsA,  // B is the larger block
+    Identical,   // same family, address and prefix
 };
 
 struct OverlapResult {
@@ -41,6 +42,9 @@ constexpr Relationship classify(const Subnet& a, const Subnet& b) noexcept {
 // (0,2), ..., (n-2,n-1): n(n-1)/2 entries. Quadratic by design; for long
 // lists use check_overlapping.
 std::vector<OverlapResult> check_all(std::span<const Subnet> networks);
+// The same into `out`, emptied first, so that a list refilled again and
+// again keeps its memory.
+void check_all(std::span<const Subnet> networks, std::vector<OverlapResult>& out);
 
 // The entries of check_all whose relationship is not NoOverlap, in the same
 // order, found without looking at disjoint pairs: O(n log n + k) for k

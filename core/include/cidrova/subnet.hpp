@@ -4,6 +4,7 @@
 // the joining of two halves.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -18,6 +19,12 @@
 namespace cidrova {
 
 enum class Family : std::uint8_t { V4, V6 };
+
+// Why Subnet::enumerate refused a split.
+enum class SplitError : std::uint8_t {
+    PrefixOutOfRange,  // the new prefix is shorter than the network's or longer than the width
+    TooManySubnets,    // more than 2^16 subnets
+};
 
 // Why a network text did not parse. InvalidIpv4 and InvalidIpv6 carry the
 // address error that caused them. MissingPrefix is never produced by parse;
@@ -53,16 +60,20 @@ public:
     // 0.0.0.0/0.
     constexpr Subnet() noexcept = default;
 
-    // Builders clear the host bits; the prefix must not exceed the width.
+    // Builders clear the host bits. A prefix above the family's width is
+    // clamped to it (an IPv4 /40 is built as a /32), so that no Subnet ever
+    // holds a prefix its address cannot have; parse refuses such a prefix
+    // with PrefixOutOfRange instead.
     static constexpr Subnet v4(Ipv4Address address, std::uint8_t prefix) noexcept {
-        return Subnet(Family::V4, address.value() & prefix_mask(prefix, 32), prefix);
+        return of(Family::V4, address.value(), prefix);
     }
     static constexpr Subnet v6(Ipv6Address address, std::uint8_t prefix) noexcept {
-        return Subnet(Family::V6, address.value() & prefix_mask(prefix, 128), prefix);
+        return of(Family::V6, address.value(), prefix);
     }
     // From a raw address value of the family's width (IPv4 in the low 32 bits).
     static constexpr Subnet of(Family family, u128 address, std::uint8_t prefix) noexcept {
-        const unsigned w = family == Family::V4 ? 32 : 128;
+        const std::uint8_t w = family == Family::V4 ? 32 : 128;
+        if (prefix > w) prefix = w;
         return Subnet(family, address & prefix_mask(prefix, w), prefix);
     }
 
@@ -93,7 +104,6 @@ public:
 
     // Text forms. IPv4 addresses are dotted, IPv6 addresses compressed.
     std::string cidr() const;
-    std::string to_string() const { return cidr(); }
     // Writes the CIDR text into buf (at least 44 bytes); returns its length.
     std::size_t write_cidr(char* buf) const noexcept;
     std::string network_addr_str() const;
@@ -118,8 +128,9 @@ public:
 
     // All subnets of prefix `new_prefix`, ascending. Refused with
     // PrefixOutOfRange when new_prefix is shorter than the prefix or longer
-    // than the width, or when the split would give more than 2^16 subnets.
-    std::expected<std::vector<Subnet>, SubnetParseError> enumerate(std::uint8_t new_prefix) const;
+    // than the width, and with TooManySubnets when the split would give more
+    // than 2^16 subnets.
+    std::expected<std::vector<Subnet>, SplitError> enumerate(std::uint8_t new_prefix) const;
 
     // The parent of two sibling halves, in either order; nothing otherwise.
     std::optional<Subnet> join(const Subnet& other) const noexcept;
@@ -135,6 +146,15 @@ public:
 
     friend constexpr bool operator==(const Subnet& a, const Subnet& b) noexcept {
         return a.family_ == b.family_ && a.prefix_ == b.prefix_ && a.address_ == b.address_;
+    }
+    // The network order: IPv4 before IPv6, then by address, then the shorter
+    // prefix first, so that a network sorts before every network inside it
+    // and networks inside one another sort by size. The one order every sort
+    // of networks uses.
+    friend constexpr std::strong_ordering operator<=>(const Subnet& a, const Subnet& b) noexcept {
+        if (const auto c = a.family_ <=> b.family_; c != 0) return c;
+        if (const auto c = a.address_ <=> b.address_; c != 0) return c;
+        return a.prefix_ <=> b.prefix_;
     }
 
 private:

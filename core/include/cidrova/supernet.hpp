@@ -17,8 +17,4 @@ namespace cidrova {
 // not depend on the input order. O(n log n); an empty input gives no routes.
 std::vector<Subnet> summarise(std::span<const Subnet> networks);
 
-// The summary of a list of one family, ascending. Given both families it
-// summarises each on its own, IPv4 first, exactly as summarise does.
-std::vector<Subnet> summarise_same_family(std::vector<Subnet> networks);
-
 }  // namespace cidrova

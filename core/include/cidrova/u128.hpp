@@ -40,3 +40,23 @@ std::string to_decimal(u128 v);
 std::size_t to_decimal(u128 v, char* buf) noexcept;
 
 }  // namespace cidrova
+
+namespace cidrova {
+
+// Zero bits at the low end of v (the host end of an address); 128 for zero.
+constexpr unsigned trailing_zeros(u128 v) noexcept {
+    const auto low = static_cast<std::uint64_t>(v);
+    if (low != 0) return static_cast<unsigned>(__builtin_ctzll(low));
+    const auto high = static_cast<std::uint64_t>(v >> 64);
+    return high != 0 ? 64u + static_cast<unsigned>(__builtin_ctzll(high)) : 128u;
+}
+
+// Number of bits needed to write v: floor(log2 v) + 1, and 0 for zero.
+constexpr unsigned bit_width(u128 v) noexcept {
+    const auto high = static_cast<std::uint64_t>(v >> 64);
+    if (high != 0) return 128u - static_cast<unsigned>(__builtin_clzll(high));
+    const auto low = static_cast<std::uint64_t>(v);
+    return low != 0 ? 64u - static_cast<unsigned>(__builtin_clzll(low)) : 0u;
+}
+
+}  // namespace cidrova

@@ -1,0 +1,56 @@
+// The text of a network list field as the field shows it: an index of its
+// line starts, built once per text rather than every frame, the lines cut
+// to what is ever drawn, and whether the text is too large, or holds
+// characters too wide, to be handed to ImGui's editor. No window code; the
+// field in widgets/panel_parts draws what this holds.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cidrova {
+
+// ImGui 1.86's multi-line editor counts the lines of its whole text every
+// frame even while inactive (0.7 ms per MiB here), converts the whole text
+// to 16-bit characters when clicked (30 ms per MiB) and measures all of it
+// every frame while active (1.5 ms per MiB). So the field draws the text
+// itself, visible lines only, while the editor is not in use, and hands a
+// click to the editor in the same frame; and texts above this size are
+// never given to the editor: at 1 MiB (about 65,000 networks) editing is
+// still fluid, at 50 MiB a click would stall the window for seconds.
+inline constexpr std::size_t LARGE_TEXT_BYTES = std::size_t{1} << 20;
+
+// Lines longer than this are drawn cut: the view is far narrower, and a
+// file without line feeds would otherwise be measured whole every frame.
+inline constexpr std::size_t MAX_DRAWN_LINE_BYTES = 1024;
+
+// What the field keeps between frames; owned by the page's cache.
+struct ListFieldState {
+    // Line starts of the text last drawn by the view, and which text that
+    // was (its buffer and size). Emptied whenever the editor ran or the
+    // page saw the text change, since edits happen in place.
+    std::vector<std::size_t> line_starts;
+    const char* indexed_data = nullptr;
+    std::size_t indexed_size = 0;
+    bool beyond_bmp = false;     // the text has characters above U+FFFF
+    bool editor_active = false;  // ImGui's editor had the focus last frame
+    bool view_focused = false;   // the read-only view was clicked last
+    bool all_selected = false;   // Ctrl+A in the read-only view
+};
+
+// Indexes the lines of `text` unless the index already belongs to it.
+void ensure_indexed(const std::string& text, ListFieldState& state);
+
+// Line k of the indexed text without its line break (nor a CR before it),
+// cut to MAX_DRAWN_LINE_BYTES at a character boundary.
+std::string_view line_at(const std::string& text, const ListFieldState& state, std::size_t k);
+
+// Whether the field shows the text read-only: larger than LARGE_TEXT_BYTES,
+// or (ImGui keeps 16-bit characters, so any edit would turn every such
+// character into U+FFFD) holding characters above U+FFFF; never while the
+// editor has it.
+bool is_read_only(const std::string& text, const ListFieldState& state);
+
+}  // namespace cidrova

@@ -1,0 +1,101 @@
+// The overlap page's bars as a model: each family's networks sorted and
+// nested into a forest, laid out as bars, with the networks that overlap
+// another found from the nesting; and the pairs the page lists, read off the
+// same forest. No window code; widgets/overlap_panel draws what this holds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "cidrova/overlap.hpp"
+#include "cidrova/subnet.hpp"
+
+namespace cidrova::overlap_bars {
+
+inline constexpr std::uint32_t NO_PARENT = UINT32_MAX;
+
+// The horizontal extent of a bar, relative to the left of its group.
+struct BarLayout {
+    float x = 0;
+    float width = 0;
+};
+
+// A network of a group in network order, while the group is being built.
+// The network sits in the tail padding of its 16-byte alignment beside the
+// index, so an entry takes 32 bytes.
+struct AddressEntry {
+    [[no_unique_address]] Subnet network;
+    std::uint32_t index;  // in the family list
+};
+
+// One family's networks as the visualisation draws them, built once per
+// input text. Positions in `sorted` order are "sorted positions": larger
+// blocks first, equal sizes by address, equal networks in input order.
+struct BarGroup {
+    Family family = Family::V4;
+    std::vector<Subnet> networks;             // the family list, in input order
+    std::vector<std::size_t> input_index;     // each one's line among all parsed networks
+    std::vector<std::uint32_t> sorted;        // family index at each sorted position
+    std::vector<std::uint32_t> position;      // sorted position of each family index
+    std::vector<std::uint32_t> parent;        // per sorted position; NO_PARENT for roots
+    std::vector<std::uint32_t> depth;         // per sorted position; roots 0
+    std::vector<std::uint32_t> rows;          // sorted position of each drawn row, depth first
+    std::vector<std::uint32_t> row_of;        // row of each sorted position
+    std::vector<std::uint32_t> subtree_rows;  // rows of each sorted position's subtree, itself included
+    std::vector<BarLayout> layout;            // per sorted position, for layout_width
+    float layout_width = -1;
+    std::vector<AddressEntry> by_address;     // while the group is being built
+    static constexpr std::uint8_t BUILD_STEPS = 4;
+    std::uint8_t steps_done = 0;              // of build_step
+
+    // Whether the network at a sorted position contains, lies in or equals
+    // another network of the list: it has a parent or a child.
+    bool overlaps_another(std::uint32_t pos) const { return depth[pos] > 0 || subtree_rows[pos] > 1; }
+};
+
+// Sorts one family list and nests it, a step at a time for lists long
+// enough to take a frame a step: the address order, the two sorted orders,
+// the parents, the rows. The parent of a network is the nearest earlier
+// network (in sorted order) that contains it, which is the deepest such
+// network; found by one sweep in address order. Returns true when the group
+// is complete.
+bool build_step(BarGroup& group);
+
+// Bar extents for a group drawn `width` points wide: roots span the width;
+// a child sits where its addresses lie in its parent's bar, at least 4
+// points wide.
+void layout_bar_group(BarGroup& group, float width);
+
+// [SECTION] Results
+
+// Every pair is listed while there are at most this many: up to 2,048
+// networks (168 MB of results). Every pair of 3,000 networks would take
+// 360 MB, of 50,000 networks 100 GB, and no one reads millions of lines, so
+// longer lists list only the pairs that overlap, at most
+// MAX_OVERLAPPING_PAIRS of them; the bars still outline every network that
+// overlaps another.
+inline constexpr std::size_t MAX_ALL_PAIRS = std::size_t{1} << 21;
+inline constexpr std::size_t MAX_OVERLAPPING_PAIRS = std::size_t{1} << 16;
+
+// The results of the list whose family groups are `groups`, in input
+// order: every pair (i, j), i < j, exactly as check_all gives them, when
+// there are at most `all_limit`; otherwise the overlapping ones in the same
+// order, the first `overlapping_limit` of them. The list is refilled in
+// place, so recalculating a list of about the same length reuses its memory
+// rather than faulting in fresh pages (0.45 s for 168 MB here).
+void list_pairs(std::span<const BarGroup> groups, std::vector<OverlapResult>& out,
+                std::size_t all_limit = MAX_ALL_PAIRS, std::size_t overlapping_limit = MAX_OVERLAPPING_PAIRS);
+
+// Splits a list into its family groups, IPv4 first; empty families are
+// left out. Without `build` the groups are only split, to be built with
+// build_step later.
+std::vector<BarGroup> build_bar_groups(std::vector<Subnet> networks, bool build = true);
+
+// Room for `needed` results in `out`. A list that must grow gets
+// a quarter more, so adding lines one by one does not fault in a fresh list
+// every time; one far larger than needed is given back.
+void make_room(std::vector<OverlapResult>& out, std::size_t needed, std::size_t limit);
+
+}  // namespace cidrova::overlap_bars

@@ -1,0 +1,51 @@
+// The VLSM page as a model: the parent and the named host requirements as
+// typed, and the plan or the error made from them when they change. No
+// window code; widgets/vlsm_panel draws what this holds.
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cidrova/vlsm.hpp"
+#include "text/strings.hpp"
+
+namespace cidrova {
+
+// One requirement row as typed.
+struct VlsmRow {
+    std::string name;
+    std::string hosts;
+};
+
+// The page's state in the application object.
+struct VlsmPage {
+    std::string vlsm_address_input;
+    std::string vlsm_prefix_input;
+    std::vector<VlsmRow> vlsm_rows = {VlsmRow{}};
+    std::optional<VlsmResult> vlsm_result;
+    std::optional<std::string> vlsm_error;
+    std::string vlsm_key;  // input_key of the inputs the result belongs to
+};
+
+namespace vlsm_page {
+
+// The change key of the inputs: the untrimmed texts joined as
+// address|prefix|name:hosts|name:hosts… A "|", ":" or "\" inside a text is
+// written with a "\" before it, so that different inputs never share a key.
+std::string input_key(const std::string& address, const std::string& prefix, const std::vector<VlsmRow>& rows);
+
+// The parent as typed, when both texts are there; its parse error otherwise.
+std::optional<std::expected<Subnet, SubnetParseError>> parent(const std::string& address, const std::string& prefix);
+
+// Plans the inputs: sets either `result` or `error`, or neither when the
+// parent or every requirement row is incomplete.
+void plan(const std::string& address, const std::string& prefix, const std::vector<VlsmRow>& rows,
+          std::optional<VlsmResult>& result, std::optional<std::string>& error, const Strings& s);
+
+// Plans again when the inputs changed since the last plan.
+void update(VlsmPage& page, const Strings& s);
+
+}  // namespace vlsm_page
+}  // namespace cidrova

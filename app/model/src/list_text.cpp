@@ -1,0 +1,51 @@
+// The line index of a network list field.
+#include "model/list_text.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cidrova {
+
+namespace {
+
+void index_lines(const std::string& text, ListFieldState& st) {
+    st.line_starts.clear();
+    st.line_starts.push_back(0);
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* at = begin; at < end;) {
+        const void* nl = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        if (!nl) break;
+        at = static_cast<const char*>(nl) + 1;
+        st.line_starts.push_back(static_cast<std::size_t>(at - begin));
+    }
+    st.beyond_bmp = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
+    st.indexed_data = text.data();
+    st.indexed_size = text.size();
+}
+
+}  // namespace
+
+void ensure_indexed(const std::string& text, ListFieldState& st) {
+    if (st.indexed_data != text.data() || st.indexed_size != text.size()) index_lines(text, st);
+}
+
+std::string_view line_at(const std::string& text, const ListFieldState& st, std::size_t k) {
+    const std::size_t start = std::min(st.line_starts[k], text.size());
+    std::size_t end = k + 1 < st.line_starts.size() ? st.line_starts[k + 1] - 1 : text.size();
+    end = std::clamp(end, start, text.size());
+    if (end > start && text[end - 1] == '\r') --end;
+    if (end - start > MAX_DRAWN_LINE_BYTES) {
+        end = start + MAX_DRAWN_LINE_BYTES;
+        while (end > start && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    }
+    return std::string_view(text).substr(start, end - start);
+}
+
+bool is_read_only(const std::string& text, const ListFieldState& state) {
+    if (state.editor_active) return false;
+    const bool indexed = state.indexed_data == text.data() && state.indexed_size == text.size();
+    return text.size() > LARGE_TEXT_BYTES || (indexed && state.beyond_bmp);
+}
+
+}  // namespace cidrova

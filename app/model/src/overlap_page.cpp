@@ -1,0 +1,100 @@
+// Reading the overlap page's list, at once or a step per frame.
+#include "model/overlap_page.hpp"
+
+#include <cstdint>
+
+namespace cidrova::overlap_page {
+
+namespace {
+
+using overlap_bars::BarGroup;
+
+// What a recalculation leaves once the text is read and its groups are
+// built: the bars of every network that parses, and the error of the first
+// line that does not, or the pairs.
+void settle(const ListParse& parse, OverlapPage& page, const Strings& s) {
+    OverlapCache& c = *page.overlap_cache;
+    c.network_count = 0;
+    for (const BarGroup& g : c.groups) c.network_count += g.networks.size();
+    if (parse.lines >= 2 && parse.invalid) {
+        page.overlap_error =
+            fill(s.err_invalid_network, parse.invalid->first, s.subnet_error_detail(parse.invalid->second));
+    }
+    if (parse.lines < 2 || parse.invalid) {
+        overlap_bars::make_room(page.overlap_results, 0, overlap_bars::MAX_ALL_PAIRS);
+        return;
+    }
+    overlap_bars::list_pairs(c.groups, page.overlap_results);
+}
+
+// The text changed: nothing of the old one stays on the page.
+void restart(OverlapPage& page) {
+    OverlapCache& c = cache(page);
+    page.overlap_key = page.overlap_input;
+    page.overlap_results.clear();
+    page.overlap_error.reset();
+    c.field.indexed_data = nullptr;
+    c.job.reset();
+    c.groups.clear();
+    c.network_count = 0;
+}
+
+// One step of a long list's analysis, one frame's worth of work.
+void step(OverlapPage& page, const Strings& s) {
+    using Step = OverlapCache::Job::Step;
+    OverlapCache& c = *page.overlap_cache;
+    OverlapCache::Job& job = *c.job;
+    switch (job.step) {
+        case Step::Read:
+            parse_slice(page.overlap_input, job.parse, LIST_SLICE_BYTES, false);
+            if (job.parse.done) {
+                c.groups = overlap_bars::build_bar_groups(std::move(job.parse.networks), false);
+                job.step = Step::Build;
+            }
+            break;
+        case Step::Build: {
+            bool built = true;
+            for (BarGroup& g : c.groups) built = overlap_bars::build_step(g) && built;
+            if (built) job.step = Step::Pair;
+            break;
+        }
+        case Step::Pair:
+            settle(job.parse, page, s);
+            c.job.reset();
+            break;
+    }
+}
+
+}  // namespace
+
+OverlapCache& cache(OverlapPage& page) {
+    if (!page.overlap_cache) page.overlap_cache = std::make_unique<OverlapCache>();
+    return *page.overlap_cache;
+}
+
+void recalculate(OverlapPage& page, const Strings& s) {
+    restart(page);
+    // Every line is read, valid or not: the bars show the ones that parse.
+    ListParse parse;
+    parse_slice(page.overlap_input, parse, SIZE_MAX, false);
+    page.overlap_cache->groups = overlap_bars::build_bar_groups(std::move(parse.networks));
+    settle(parse, page, s);
+}
+
+bool update(OverlapPage& page, const Strings& s) {
+    OverlapCache& c = cache(page);
+    if (page.overlap_input != page.overlap_key) {
+        if (page.overlap_input.size() <= STAGED_LIST_BYTES) {
+            recalculate(page, s);
+        } else {
+            restart(page);
+            overlap_bars::make_room(page.overlap_results, 0, overlap_bars::MAX_ALL_PAIRS);
+            c.job.emplace();
+        }
+    } else if (c.job) {
+        step(page, s);
+    }
+    return c.job.has_value();
+}
+
+}  // namespace cidrova::overlap_page

@@ -1,0 +1,64 @@
+// Reading and summarising the supernet page's list.
+#include "model/supernet_page.hpp"
+
+#include <cstdint>
+
+#include "cidrova/supernet.hpp"
+
+namespace cidrova::supernet_page {
+
+namespace {
+
+void finish(const ListParse& parse, std::optional<std::vector<Subnet>>& result, std::optional<std::string>& error,
+            const Strings& s) {
+    if (parse.invalid) {
+        error = fill(s.err_invalid_network, parse.invalid->first, s.subnet_error_detail(parse.invalid->second));
+    } else if (!parse.networks.empty()) {
+        result = summarise(parse.networks);
+    }
+}
+
+}  // namespace
+
+SupernetCache& cache(SupernetPage& page) {
+    if (!page.supernet_cache) page.supernet_cache = std::make_unique<SupernetCache>();
+    return *page.supernet_cache;
+}
+
+void recalculate(const std::string& input, std::optional<std::vector<Subnet>>& result,
+                 std::optional<std::string>& error, const Strings& s) {
+    result.reset();
+    error.reset();
+    ListParse parse;
+    parse_slice(input, parse, SIZE_MAX, true);
+    finish(parse, result, error, s);
+}
+
+bool update(SupernetPage& page, const Strings& s) {
+    SupernetCache& c = cache(page);
+    // The whole text is compared every frame (a memcmp, 0.1 ms for 100,000
+    // networks); typing, pasting and loading all count as a change.
+    if (page.supernet_input != page.supernet_key) {
+        page.supernet_key = page.supernet_input;
+        c.widths_for = nullptr;
+        c.field.indexed_data = nullptr;
+        c.job.reset();
+        if (page.supernet_input.size() <= STAGED_LIST_BYTES) {
+            recalculate(page.supernet_input, page.supernet_result, page.supernet_error, s);
+        } else {
+            page.supernet_result.reset();
+            page.supernet_error.reset();
+            c.job.emplace();
+        }
+    } else if (c.job) {
+        // One slice a call; the call in which the reading ends summarises.
+        parse_slice(page.supernet_input, *c.job, LIST_SLICE_BYTES, true);
+        if (c.job->done) {
+            finish(*c.job, page.supernet_result, page.supernet_error, s);
+            c.job.reset();
+        }
+    }
+    return c.job.has_value();
+}
+
+}  // namespace cidrova::supernet_page

@@ -1,0 +1,70 @@
+// The calculator page's views, top to bottom.
+#include "widgets/calculator_panel.hpp"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "fonts.hpp"
+#include "probe.hpp"
+#include "widgets/binary_view.hpp"
+#include "widgets/common.hpp"
+#include "widgets/details_panel.hpp"
+#include "widgets/export.hpp"
+#include "widgets/input_panel.hpp"
+#include "widgets/subnet_map.hpp"
+#include "widgets/subnet_table.hpp"
+
+namespace cidrova::calculator_panel {
+
+void show(const Palette& p, CalculatorPage& page, IpVersion ip_version, const Strings& s) {
+    input_panel::show(p, page, ip_version, s);
+    if (calculator_page::update(page, ip_version, s)) {
+        for (const std::string* text : {&page.address_input, &page.prefix_input, &page.hosts_input, &page.subnets_input})
+            fonts_note_text(*text);
+    }
+
+    space(8);
+    if (page.calc_error) {
+        label(*page.calc_error, 13, p.error);
+        space(4);
+    }
+    if (!page.calc_result) return;
+
+    const CalcResult& result = *page.calc_result;
+    const bool is_v4 = result.subnet.is_v4();
+
+    binary_view::show(p, result, s);
+    space(8);
+    details_panel::show(p, result, s);
+    space(8);
+
+    if (!page.map_subnets.empty()) {
+        const MapAction action = subnet_map::show(p, result.subnet, page.map_subnets, page.map_selection, s);
+        calculator_page::apply_map_action(page, action);
+        space(8);
+    }
+
+    std::string split = subnet_table::show_controls(p, result, page.split_prefix_input, s);
+    if (split != page.split_prefix_input) {
+        fonts_note_text(split);
+        page.split_prefix_input = std::move(split);
+    }
+    calculator_page::enumerate(page, result.subnet);
+
+    if (!page.map_subnets.empty()) {
+        space(4);
+        subnet_table::show_table(p, page.map_subnets, page.map_selection, is_v4, s);
+        space(4);
+        const bool export_clicked = export_button("subnet_table_export", p, s);
+        probe::item("calculator/export");
+        // The content is built only after a file was chosen, so the list is
+        // read in place rather than copied every frame.
+        if (export_clicked) {
+            const std::vector<Subnet>& list = page.map_subnets;
+            run_export(s, [&](ExportFormat f) { return export_subnet_table(list, is_v4, s, f); });
+        }
+    }
+}
+
+}  // namespace cidrova::calculator_panel

@@ -1,0 +1,14 @@
+// The calculator page: the input panel, and for a result the binary view,
+// the details, the subnet map, the split controls, the subnet table and its
+// Export button. model/calculator_page calculates and edits the list; this
+// draws what it holds and hands it the map's edits.
+#pragma once
+
+#include "model/calculator_page.hpp"
+#include "theme.hpp"
+
+namespace cidrova::calculator_panel {
+
+void show(const Palette& p, CalculatorPage& page, IpVersion ip_version, const Strings& s);
+
+}  // namespace cidrova::calculator_panel

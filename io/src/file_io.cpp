@@ -1,0 +1,157 @@
+// POSIX file reading and atomic replacement.
+#include "io/file_io.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace cidrova {
+
+namespace {
+
+std::error_code last_error() { return {errno, std::generic_category()}; }
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::expected<std::string, std::error_code> read_whole_fd(int fd, std::size_t max_bytes) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return std::unexpected(last_error());
+    if (S_ISDIR(st.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
+
+    // Read straight into the string. A regular file gets room for its size
+    // and one byte more, so that the read that finds its end needs no more
+    // room; files can change while being read, and pipes and /proc files
+    // report no size, so the end is where read() says and the room doubles
+    // whenever it runs out, up to one byte past the limit.
+    constexpr std::size_t FIRST_ROOM = std::size_t{1} << 16;
+    const std::size_t most_room = max_bytes < SIZE_MAX ? max_bytes + 1 : SIZE_MAX;
+    std::string content;
+    if (S_ISREG(st.st_mode)) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        if (size > max_bytes) return std::unexpected(std::make_error_code(std::errc::file_too_large));
+        content.resize(size + 1);
+    }
+    std::size_t used = 0;
+    for (;;) {
+        if (used == content.size()) content.resize(std::min(std::max(FIRST_ROOM, 2 * content.size()), most_room));
+        const ssize_t n = ::read(fd, content.data() + used, content.size() - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(last_error());
+        }
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+        if (used > max_bytes) return std::unexpected(std::make_error_code(std::errc::file_too_large));
+    }
+    content.resize(used);
+    return content;
+}
+
+std::expected<std::string, std::error_code> read_whole_file(const std::filesystem::path& path,
+                                                            std::size_t max_bytes) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return std::unexpected(last_error());
+    return read_whole_fd(fd.get(), max_bytes);
+}
+
+namespace {
+
+std::expected<void, std::error_code> write_all(int fd, std::string_view content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(last_error());
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<void, std::error_code> write_file_atomically(const std::filesystem::path& requested,
+                                                           std::string_view content) {
+    // Replace the file a symbolic link points to, not the link itself.
+    std::filesystem::path path = requested;
+    std::error_code link_error;
+    if (std::filesystem::is_symlink(requested, link_error)) {
+        const auto resolved = std::filesystem::weakly_canonical(requested, link_error);
+        if (!link_error) path = resolved;
+    }
+    // Devices and pipes cannot be replaced by renaming (and must not be): the
+    // user asked to write into them, so write directly.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
+        // A named pipe that nobody reads would block the open for ever; opened
+        // without waiting it fails at once (ENXIO), and with a reader it is
+        // switched back to blocking writes.
+        Fd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK));
+        if (fd.get() < 0) return std::unexpected(last_error());
+        const int flags = ::fcntl(fd.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return std::unexpected(last_error());
+        if (auto r = write_all(fd.get(), content); !r) return r;
+        if (::close(fd.release()) != 0) return std::unexpected(last_error());
+        return {};
+    }
+
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    std::string hidden_name = ".";
+    hidden_name += path.filename().string();
+    hidden_name += ".XXXXXX";
+    std::string temp = (folder / hidden_name).string();
+    Fd fd(::mkstemp(temp.data()));
+    if (fd.get() < 0) return std::unexpected(last_error());
+
+    const auto fail = [&](std::error_code ec) -> std::expected<void, std::error_code> {
+        ::close(fd.release());
+        ::unlink(temp.c_str());
+        return std::unexpected(ec);
+    };
+
+    // mkstemp creates the file 0600; give it the permissions a new file of
+    // the user's would have.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd.get(), 0666 & ~mask);
+
+    if (auto r = write_all(fd.get(), content); !r) return fail(r.error());
+    if (::fsync(fd.get()) != 0) return fail(last_error());
+    if (::close(fd.release()) != 0) {
+        ::unlink(temp.c_str());
+        return std::unexpected(last_error());
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const auto ec = last_error();
+        ::unlink(temp.c_str());
+        return std::unexpected(ec);
+    }
+    return {};
+}
+
+}  // namespace cidrova

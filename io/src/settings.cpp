@@ -1,0 +1,84 @@
+// Reading and writing cidrova.ini.
+#include "io/settings.hpp"
+
+#include <system_error>
+
+#include "cidrova/text.hpp"
+#include "io/file_io.hpp"
+#include "text/pages.hpp"
+
+namespace cidrova {
+
+std::map<std::string, std::string, std::less<>> parse_settings_text(std::string_view text) {
+    std::map<std::string, std::string, std::less<>> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        const bool last = end == std::string_view::npos;
+        if (last) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!last && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (const auto eq = line.find('='); eq != std::string_view::npos) {
+            const auto key = trim_white_space(line.substr(0, eq));
+            const auto value = trim_white_space(line.substr(eq + 1));
+            out.insert_or_assign(std::string(key), std::string(value));
+        }
+        if (last) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+StoredChoices read_choices(std::string_view text) {
+    const auto map = parse_settings_text(text);
+    StoredChoices c;
+    if (map.empty()) return c;
+    c.found = true;
+    const auto get = [&](std::string_view key) -> const std::string* {
+        const auto it = map.find(key);
+        return it == map.end() ? nullptr : &it->second;
+    };
+    const auto* theme = get("theme");
+    c.theme = theme && *theme == "Light" ? Theme::Light : Theme::Dark;
+    const auto* ip = get("ip_version");
+    c.ip_version = ip && *ip == "V6" ? IpVersion::V6 : IpVersion::V4;
+    const auto* mode = get("calc_mode");
+    c.calc_mode = mode ? page_from_settings_name(*mode).value_or(CalcMode::Calculator) : CalcMode::Calculator;
+    if (const auto* lang = get("language")) c.lang = lang_from_code(*lang);
+    return c;
+}
+
+std::string format_settings(Theme theme, IpVersion ip_version, CalcMode calc_mode, Lang lang) {
+    std::string out;
+    out.append("theme=").append(to_string(theme));
+    out.append("\nip_version=").append(to_string(ip_version));
+    out.append("\ncalc_mode=").append(page_of(calc_mode).settings_name);
+    out.append("\nlanguage=").append(lang_code(lang));
+    return out;
+}
+
+StoredChoices load_choices(const std::optional<std::filesystem::path>& path) {
+    if (!path) return {};
+    // Only a regular file (or a link to one) is read: opening a named pipe
+    // would wait for a writer forever, and a device may never end.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*path, ec)) return {};
+    const auto text = read_whole_file(*path, SETTINGS_MAX_BYTES);
+    if (!text || !is_valid_utf8(*text)) return {};
+    return read_choices(*text);
+}
+
+bool save_settings_file(const std::filesystem::path& path, std::string_view content) {
+    std::error_code ec;
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), ec);
+        // An error here is not final: the folder may exist already.
+    }
+    // Whatever is in the way that is not a regular file (a folder, a named
+    // pipe with no reader, a device) is left alone rather than written into.
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return false;
+    return write_file_atomically(path, content).has_value();
+}
+
+}  // namespace cidrova

@@ -1,0 +1,263 @@
+// The pages' models without a window: the list field's line index, long
+// lists read a slice per frame ending where reading them at once ends, and
+// the calculator page's edits of its subnet list with their undo.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/calculator_page.hpp"
+#include "model/list_text.hpp"
+#include "model/overlap_page.hpp"
+#include "model/supernet_page.hpp"
+#include "model/vlsm_page.hpp"
+
+namespace cidrova::testing {
+namespace {
+
+const Strings& EN = strings_for(Lang::En);
+
+std::vector<std::string> cidrs(const std::vector<Subnet>& list) {
+    std::vector<std::string> out;
+    for (const Subnet& s : list) out.push_back(s.cidr());
+    return out;
+}
+
+// A list longer than STAGED_LIST_BYTES: /24s of 10.0.0.0/8 and 11.0.0.0/8,
+// every 97th inside the /16 before it, so that some pairs overlap.
+std::string long_list() {
+    std::string text;
+    for (std::uint32_t i = 0; text.size() <= STAGED_LIST_BYTES + 1000; ++i) {
+        text += Subnet::v4(Ipv4Address(0x0A000000u + i * 256u), i % 97 == 0 ? 16 : 24).cidr();
+        text += '\n';
+    }
+    return text;
+}
+
+// [SECTION] The list field's text
+
+TEST(ListText, LinesAsTheFieldDrawsThem) {
+    const std::string long_line(2000, 'x');
+    std::string cut_in_a_character(MAX_DRAWN_LINE_BYTES - 1, 'y');
+    cut_in_a_character += "\xC3\xA9tail";  // é straddles the cut
+    const std::string text = "10.0.0.0/8\r\n\n" + long_line + "\n" + cut_in_a_character + "\nlast";
+    ListFieldState st;
+    ensure_indexed(text, st);
+    ASSERT_EQ(st.line_starts.size(), 5u);
+    EXPECT_EQ(line_at(text, st, 0), "10.0.0.0/8") << "the CR belongs to the line break";
+    EXPECT_EQ(line_at(text, st, 1), "");
+    EXPECT_EQ(line_at(text, st, 2).size(), MAX_DRAWN_LINE_BYTES) << "long lines are cut";
+    EXPECT_EQ(line_at(text, st, 3), std::string(MAX_DRAWN_LINE_BYTES - 1, 'y')) << "never inside a character";
+    EXPECT_EQ(line_at(text, st, 4), "last") << "the last line needs no line break";
+    EXPECT_FALSE(st.beyond_bmp);
+
+    // Indexing again is free while the text is the same one.
+    st.line_starts.push_back(12345);
+    ensure_indexed(text, st);
+    EXPECT_EQ(st.line_starts.back(), 12345u);
+}
+
+TEST(ListText, WhichTextsAreReadOnly) {
+    const struct {
+        std::string text;
+        bool indexed;
+        bool editor_active;
+        bool want;
+        const char* why;
+    } cases[] = {
+        {"10.0.0.0/8", true, false, false, "an ordinary list is edited"},
+        {std::string(LARGE_TEXT_BYTES + 1, '1'), false, false, true, "too large for the editor"},
+        {std::string(LARGE_TEXT_BYTES, '1'), false, false, false, "the limit itself is still edited"},
+        {"10.0.0.0/8 \xF0\x9F\x8C\x99", true, false, true, "a character above U+FFFF"},
+        {"10.0.0.0/8 \xF0\x9F\x8C\x99", false, false, false, "known only once indexed"},
+        {std::string(LARGE_TEXT_BYTES + 1, '1'), false, true, false, "the editor keeps what it holds"},
+    };
+    for (const auto& c : cases) {
+        ListFieldState st;
+        if (c.indexed) ensure_indexed(c.text, st);
+        st.editor_active = c.editor_active;
+        EXPECT_EQ(is_read_only(c.text, st), c.want) << c.why;
+    }
+}
+
+// [SECTION] Long lists, a slice per frame
+
+TEST(StagedReading, OverlapEndsWhereReadingAtOnceEnds) {
+    const std::string text = long_list();
+    OverlapPage at_once;
+    at_once.overlap_input = text;
+    overlap_page::recalculate(at_once, EN);
+    ASSERT_FALSE(at_once.overlap_results.empty());
+
+    OverlapPage staged;
+    staged.overlap_input = text;
+    int calls = 1;
+    bool reading = overlap_page::update(staged, EN);
+    EXPECT_TRUE(reading) << "a long list is not read in one call";
+    EXPECT_TRUE(staged.overlap_results.empty());
+    while (reading && calls < 100) {
+        reading = overlap_page::update(staged, EN);
+        ++calls;
+    }
+    EXPECT_GE(calls, 5) << "read, split into groups, four build steps, pairs";
+    EXPECT_EQ(staged.overlap_results, at_once.overlap_results);
+    EXPECT_EQ(staged.overlap_error, at_once.overlap_error);
+    EXPECT_EQ(staged.overlap_cache->network_count, at_once.overlap_cache->network_count);
+    ASSERT_EQ(staged.overlap_cache->groups.size(), at_once.overlap_cache->groups.size());
+    EXPECT_EQ(staged.overlap_cache->groups[0].rows, at_once.overlap_cache->groups[0].rows);
+
+    // A new text while reading starts over with it.
+    staged.overlap_input = text + "10.0.0.0/8\n";
+    EXPECT_TRUE(overlap_page::update(staged, EN));
+    staged.overlap_input = "10.0.0.0/8\n10.1.0.0/16";
+    EXPECT_FALSE(overlap_page::update(staged, EN));
+    EXPECT_EQ(staged.overlap_results.size(), 1u);
+}
+
+TEST(StagedReading, SupernetEndsWhereReadingAtOnceEnds) {
+    const std::string text = long_list();
+    for (const std::string& input : {text, text + "10.0.0.300/24\n"}) {
+        std::optional<std::vector<Subnet>> result;
+        std::optional<std::string> error;
+        supernet_page::recalculate(input, result, error, EN);
+
+        SupernetPage staged;
+        staged.supernet_input = input;
+        int calls = 0;
+        while (supernet_page::update(staged, EN) && calls < 100) ++calls;
+        EXPECT_GE(calls, 2);
+        EXPECT_EQ(staged.supernet_result, result);
+        EXPECT_EQ(staged.supernet_error, error);
+    }
+}
+
+// [SECTION] The calculator page's list
+
+TEST(CalculatorPage, MapEditsWithUndoAndRedo) {
+    CalculatorPage page;
+    page.address_input = "192.168.1.0";
+    page.prefix_input = "24";
+    page.split_prefix_input = "26";
+    ASSERT_TRUE(calculator_page::update(page, IpVersion::V4, EN));
+    EXPECT_FALSE(calculator_page::update(page, IpVersion::V4, EN)) << "the same inputs: nothing to do";
+    const std::vector<std::string> quarters = {"192.168.1.0/26", "192.168.1.64/26", "192.168.1.128/26",
+                                               "192.168.1.192/26"};
+    ASSERT_EQ(cidrs(page.map_subnets), quarters);
+
+    calculator_page::apply_map_action(page, {MapAction::Kind::Split, 1, 0});
+    EXPECT_EQ(cidrs(page.map_subnets), (std::vector<std::string>{"192.168.1.0/26", "192.168.1.64/27",
+                                                                 "192.168.1.96/27", "192.168.1.128/26",
+                                                                 "192.168.1.192/26"}));
+    calculator_page::apply_map_action(page, {MapAction::Kind::Join, 2, 1});
+    EXPECT_EQ(cidrs(page.map_subnets), quarters) << "either order of the halves";
+    calculator_page::apply_map_action(page, {MapAction::Kind::Join, 1, 2});
+    EXPECT_EQ(cidrs(page.map_subnets), quarters) << "not halves of one block: nothing";
+    EXPECT_EQ(page.undo_stack.size(), 2u) << "only edits that happened are recorded";
+
+    page.undo();
+    EXPECT_EQ(page.map_subnets.size(), 5u);
+    page.redo();
+    EXPECT_EQ(cidrs(page.map_subnets), quarters);
+    page.undo();
+    page.undo();
+    EXPECT_EQ(cidrs(page.map_subnets), quarters);
+    page.undo();
+    EXPECT_EQ(cidrs(page.map_subnets), quarters) << "nothing more to undo";
+
+    // Splitting the first block changes the split text, and the list is
+    // enumerated again at the new length.
+    calculator_page::apply_map_action(page, {MapAction::Kind::Split, 0, 0});
+    EXPECT_EQ(page.split_prefix_input, "27");
+    calculator_page::enumerate(page, page.calc_result->subnet);
+    EXPECT_EQ(page.map_subnets.size(), 8u);
+    EXPECT_TRUE(page.redo_stack.empty()) << "an edit drops what could be redone";
+}
+
+// A split on the map rewrites the split field as the prefix in plain
+// decimal; for a text that already named that prefix, the enumeration must
+// not run again and throw the edited list away.
+TEST(CalculatorPage, EnumerationFollowsTheSplitPrefixNotItsText) {
+    const struct {
+        const char* split;
+        const char* why;
+    } cases[] = {
+        {"26", "plain"},
+        {"+26", "leading plus"},
+        {" 26", "leading space"},
+        {"26 ", "trailing space"},
+        {"026", "leading zero"},
+    };
+    const std::vector<std::string> split_second = {"192.168.1.0/26", "192.168.1.64/27", "192.168.1.96/27",
+                                                   "192.168.1.128/26", "192.168.1.192/26"};
+    for (const auto& c : cases) {
+        CalculatorPage page;
+        page.address_input = "192.168.1.0";
+        page.prefix_input = "24";
+        page.split_prefix_input = c.split;
+        ASSERT_TRUE(calculator_page::update(page, IpVersion::V4, EN));
+        ASSERT_EQ(page.map_subnets.size(), 4u) << c.why;
+        calculator_page::apply_map_action(page, {MapAction::Kind::Split, 1, 0});
+        EXPECT_EQ(page.split_prefix_input, "26") << c.why;
+        calculator_page::enumerate(page, page.calc_result->subnet);
+        EXPECT_EQ(cidrs(page.map_subnets), split_second) << c.why << ": the edited list stays";
+    }
+
+    // Text that is no prefix enumerates nothing and keeps the last list;
+    // a prefix again enumerates afresh.
+    CalculatorPage page;
+    page.address_input = "192.168.1.0";
+    page.prefix_input = "24";
+    page.split_prefix_input = "26";
+    calculator_page::update(page, IpVersion::V4, EN);
+    calculator_page::apply_map_action(page, {MapAction::Kind::Split, 1, 0});
+    for (const char* text : {"", "x", "2 6"}) {
+        page.split_prefix_input = text;
+        calculator_page::enumerate(page, page.calc_result->subnet);
+        EXPECT_EQ(cidrs(page.map_subnets), split_second) << "'" << text << "'";
+    }
+    page.split_prefix_input = "026";
+    calculator_page::enumerate(page, page.calc_result->subnet);
+    EXPECT_EQ(page.map_subnets.size(), 4u) << "back from text that was no prefix";
+}
+
+TEST(CalculatorPage, UndoKeepsTheLastFiftyEdits) {
+    CalculatorPage page;
+    page.map_subnets = {*Subnet::parse("::/0")};
+    for (int i = 0; i < 60; ++i) calculator_page::apply_map_action(page, {MapAction::Kind::Split, 0, 0});
+    EXPECT_EQ(page.map_subnets.front().prefix(), 60);
+    EXPECT_EQ(page.undo_stack.size(), CalculatorPage::UNDO_LIMIT);
+    for (int i = 0; i < 60; ++i) page.undo();
+    EXPECT_EQ(page.map_subnets.front().prefix(), 10) << "the ten oldest edits are gone";
+}
+
+TEST(CalculatorPage, HostsModeWritesThePrefixField) {
+    CalculatorPage page;
+    page.input_mode = InputMode::HostsNeeded;
+    page.address_input = "10.1.2.3";
+    page.hosts_input = "500";
+    calculator_page::update(page, IpVersion::V4, EN);
+    EXPECT_EQ(page.prefix_input, "23");
+    EXPECT_FALSE(calculator_page::update(page, IpVersion::V4, EN)) << "the written prefix is part of the key";
+    EXPECT_TRUE(calculator_page::update(page, IpVersion::V6, EN)) << "a new family calculates again";
+    EXPECT_TRUE(page.calc_error.has_value());
+}
+
+// [SECTION] The VLSM page
+
+TEST(VlsmPage, PlansOnlyWhenTheInputsChange) {
+    VlsmPage page;
+    page.vlsm_address_input = "10.0.0.0";
+    page.vlsm_prefix_input = "24";
+    page.vlsm_rows = {{"A", "10"}};
+    vlsm_page::update(page, EN);
+    ASSERT_TRUE(page.vlsm_result);
+    page.vlsm_result->allocations[0].name = "kept";
+    vlsm_page::update(page, EN);
+    EXPECT_EQ(page.vlsm_result->allocations[0].name, "kept");
+    page.vlsm_rows[0].hosts = "10 ";
+    vlsm_page::update(page, EN);
+    EXPECT_EQ(page.vlsm_result->allocations[0].name, "A");
+}
+
+}  // namespace
+}  // namespace cidrova::testing

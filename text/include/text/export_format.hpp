@@ -1,0 +1,69 @@
+// The export files: the four result tables as CSV (RFC 4180) or as a small
+// self-contained HTML page. Pure functions that return the file content; the
+// button and the save dialog live with the views. TableWriter writes a table
+// in pieces, for cidrova-cli's lists too long to hold at once.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cidrova/overlap.hpp"
+#include "cidrova/subnet.hpp"
+#include "cidrova/vlsm.hpp"
+#include "text/strings.hpp"
+
+namespace cidrova {
+
+enum class ExportFormat { Csv, Html };
+
+// HTML for the extensions "html" and "htm" exactly (lower case, as bytes);
+// CSV for everything else, including no extension and "HTML".
+ExportFormat export_format_for_path(const std::filesystem::path& path);
+
+// Appends `text` with "&", "<" and ">" escaped ("&amp;", "&lt;", "&gt;"),
+// quotes untouched: text between the tags of HTML or XML.
+void append_html_escaped(std::string& out, std::string_view text);
+
+// One table written into `out` a cell at a time, so large tables cost no
+// per-row containers: the head (the page's title and style, and the header
+// row) when constructed, then the rows, then the tail when finished. `out`
+// may be emptied between rows (output written away in blocks).
+class TableWriter {
+public:
+    TableWriter(std::string& out, ExportFormat format, const char* title, std::initializer_list<const char*> headers);
+
+    void begin_row();
+    // `escape` marks the free-text cells that HTML escapes (names and
+    // sentences): "&" → "&amp;", "<" → "&lt;", ">" → "&gt;", quotes
+    // untouched. Every other value is written as it is. In HTML,
+    // `html_prefix` goes before the value inside the cell.
+    void cell(std::string_view value, bool escape = false, std::string_view html_prefix = {});
+    void end_row();
+    // Writes the tail; nothing may follow.
+    void finish();
+
+private:
+    void csv_field(std::string_view v);
+
+    std::string* out_;
+    ExportFormat format_;
+    bool first_cell_ = true;
+};
+
+// The calculator's subnet table: #, Network, First Host, Last Host,
+// Broadcast (IPv4 only), Hosts (grouped with commas).
+std::string export_subnet_table(std::span<const Subnet> subnets, bool is_v4, const Strings& s, ExportFormat f);
+// The VLSM allocations: Name, Required, Network, Prefix, Usable, Waste.
+std::string export_vlsm_allocations(const VlsmResult& result, const Strings& s, ExportFormat f);
+// The summary routes: #, Summary Route, Total Addresses (plain digits).
+std::string export_summary_routes(std::span<const Subnet> routes, const Strings& s, ExportFormat f);
+// The overlap pairs: Network A, Network B, and the relationship sentence.
+std::string export_overlap_results(std::span<const OverlapResult> results, const Strings& s, ExportFormat f);
+// The same table in pieces: its head, then rows as the pairs come.
+TableWriter begin_overlap_table(std::string& out, const Strings& s, ExportFormat f);
+void add_overlap_rows(TableWriter& table, std::span<const OverlapResult> results, const Strings& s);
+
+}  // namespace cidrova

@@ -1,0 +1,93 @@
+// Interface languages: the `Lang` values with their codes and native names,
+// the choice of a language from a locale or a settings code, and the
+// `Strings` record of the 144 texts of one language (the 141 of the window
+// and the 3 of its desktop entry and software-centre listing), with the
+// sentences built from the library's error values and overlap results.
+//
+// The languages and their texts live in text/lang/<code>.lang, one file per
+// language, and are compiled in at build time: the files are the list of
+// languages. Nothing is read from disk at run time. No window code here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cidrova/subnet.hpp"
+#include "text/languages.hpp"  // generated from text/lang: Lang, LANG_COUNT
+
+namespace cidrova {
+
+struct VlsmError;
+struct OverlapResult;
+struct CalcError;
+
+// What the list of languages holds for each: its code ("de", "zh_cn"), the
+// name its menu entry shows and the locale entries that choose it (see
+// text/lang/en.lang).
+struct LanguageInfo {
+    std::string_view code;
+    const char* native_name;
+    std::string_view locales;
+};
+const LanguageInfo& language_info(Lang lang) noexcept;
+
+// The language for an operating-system locale such as en-US, pt_BR.UTF-8 or
+// sr_RS@latin, by the locale entries of the language files; English when
+// none matches.
+Lang lang_from_locale(std::string_view locale);
+// Exact, case-sensitive inverse of lang_code; English for anything else.
+Lang lang_from_code(std::string_view code) noexcept;
+// "bg" … "vi", "zh_cn", "zh_tw": what the settings file stores.
+std::string_view lang_code(Lang lang) noexcept;
+// What the language menu shows: "Deutsch", "日本語", …
+const char* lang_native_name(Lang lang) noexcept;
+
+// One language's interface texts, in record order (see strings_keys.inc).
+// Texts are NUL-terminated constants that live as long as the program.
+struct Strings {
+#define CIDROVA_STRING_KEY(key) const char* key;
+#include "strings_keys.inc"
+#undef CIDROVA_STRING_KEY
+
+    // Text of an address parse error, without a family prefix.
+    const char* ipv4_error_text(Ipv4ParseError e) const noexcept;
+    const char* ipv6_error_text(Ipv6ParseError e) const noexcept;
+    // "IPv4: …" / "IPv6: …" for address errors, the prefix texts otherwise.
+    std::string subnet_error_detail(const SubnetParseError& e) const;
+    // Both refusals read as a prefix out of range: a split too large even
+    // for the first-1,000 fallback has always been reported so.
+    const char* split_error_detail(SplitError e) const noexcept;
+    std::string vlsm_error_detail(const VlsmError& e) const;
+    // The sentence under the calculator's inputs.
+    std::string calc_error_text(const CalcError& e) const;
+    // The containing network is always named first in a "contains" sentence.
+    std::string overlap_description(const OverlapResult& r) const;
+};
+
+inline constexpr std::size_t STRING_KEY_COUNT = sizeof(Strings) / sizeof(const char*);
+static_assert(STRING_KEY_COUNT == 144);
+
+// Every text's key as the language files write it, with its member, in
+// record order: for the build tools and tests that go through all texts.
+struct StringKey {
+    const char* name;
+    const char* Strings::*field;
+};
+inline constexpr StringKey STRING_KEYS[] = {
+#define CIDROVA_STRING_KEY(key) {#key, &Strings::key},
+#include "strings_keys.inc"
+#undef CIDROVA_STRING_KEY
+};
+static_assert(std::size(STRING_KEYS) == STRING_KEY_COUNT);
+
+// The record of a language: a constant-time lookup.
+const Strings& strings_for(Lang lang) noexcept;
+
+// Plain placeholder filling: every "{0}" is replaced by a0, then every "{1}"
+// in the result by a1 (so a "{1}" inside a0 is replaced too).
+std::string fill(std::string_view text, std::string_view a0);
+std::string fill(std::string_view text, std::string_view a0, std::string_view a1);
+
+}  // namespace cidrova

@@ -1,0 +1,205 @@
+// CSV and HTML writers for the export files.
+#include "text/export_format.hpp"
+
+namespace cidrova {
+
+void append_html_escaped(std::string& out, std::string_view text) {
+    for (const char ch : text) {
+        switch (ch) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += ch;
+        }
+    }
+}
+
+namespace {
+
+// The page's fixed <style> element, one line per rule.
+void append_html_style(std::string& out) {
+    out +=
+        "<style>\n"
+        "body { font-family: Inter, sans-serif; margin: 20px; }\n"
+        "table { border-collapse: collapse; width: 100%; }\n"
+        "th, td { border: 1px solid #ddd; padding: 8px; text-align: left; font-family: 'JetBrains Mono', "
+        "monospace; }\n"
+        "th { background-color: #2B7AE0; color: white; }\n"
+        "tr:nth-child(even) { background-color: #f8f8f8; }\n"
+        "</style>\n";
+}
+
+std::string_view decimal(u128 v, char* buf) { return {buf, to_decimal(v, buf)}; }
+
+// Room for a whole table: its head and about 64 bytes a row.
+std::string table_buffer(std::size_t rows) {
+    std::string out;
+    out.reserve(256 + rows * 64);
+    return out;
+}
+
+}  // namespace
+
+ExportFormat export_format_for_path(const std::filesystem::path& path) {
+    const std::string ext = path.extension().string();
+    return ext == ".html" || ext == ".htm" ? ExportFormat::Html : ExportFormat::Csv;
+}
+
+// [SECTION] Table writer
+
+TableWriter::TableWriter(std::string& out, ExportFormat format, const char* title,
+                         std::initializer_list<const char*> headers)
+    : out_(&out), format_(format) {
+    if (format_ == ExportFormat::Html) {
+        out += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
+        out += title;
+        out += "</title>\n";
+        append_html_style(out);
+        out += "</head>\n<body>\n<table>\n<tr>";
+        for (const char* h : headers) out.append("<th>").append(h).append("</th>");
+        out += "</tr>\n";
+    } else {
+        bool first = true;
+        for (const char* h : headers) {
+            if (!first) out += ',';
+            first = false;
+            csv_field(h);
+        }
+        out += '\n';
+    }
+}
+
+void TableWriter::begin_row() {
+    first_cell_ = true;
+    if (format_ == ExportFormat::Html) *out_ += "<tr>";
+}
+
+void TableWriter::cell(std::string_view value, bool escape, std::string_view html_prefix) {
+    std::string& out = *out_;
+    if (format_ == ExportFormat::Html) {
+        out += "<td>";
+        out += html_prefix;
+        if (escape) {
+            append_html_escaped(out, value);
+        } else {
+            out += value;
+        }
+        out += "</td>";
+    } else {
+        if (!first_cell_) out += ',';
+        csv_field(value);
+    }
+    first_cell_ = false;
+}
+
+void TableWriter::end_row() { *out_ += format_ == ExportFormat::Html ? "</tr>\n" : "\n"; }
+
+void TableWriter::finish() {
+    if (format_ == ExportFormat::Html) *out_ += "</table>\n</body>\n</html>";
+}
+
+// RFC 4180: quote a field holding a comma, quote, CR or LF; double quotes.
+void TableWriter::csv_field(std::string_view v) {
+    std::string& out = *out_;
+    if (v.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += v;
+        return;
+    }
+    out += '"';
+    for (const char ch : v) {
+        if (ch == '"') out += '"';
+        out += ch;
+    }
+    out += '"';
+}
+
+// [SECTION] The four tables
+
+std::string export_subnet_table(std::span<const Subnet> subnets, bool is_v4, const Strings& s, ExportFormat f) {
+    std::string out = table_buffer(subnets.size());
+    TableWriter w = is_v4 ? TableWriter(out, f, s.export_subnet_table,
+                                        {s.col_index, s.col_network, s.col_first_host, s.col_last_host,
+                                         s.col_broadcast, s.col_hosts})
+                          : TableWriter(out, f, s.export_subnet_table,
+                                        {s.col_index, s.col_network, s.col_first_host, s.col_last_host,
+                                         s.col_hosts});
+    char buf[48];
+    for (std::size_t i = 0; i < subnets.size(); ++i) {
+        const Subnet& n = subnets[i];
+        w.begin_row();
+        w.cell(decimal(i + 1, buf));
+        w.cell(n.cidr());
+        w.cell(n.first_host_str());
+        w.cell(n.last_host_str());
+        if (is_v4) w.cell(n.broadcast_str().value_or(""));
+        w.cell(n.usable_hosts_str());
+        w.end_row();
+    }
+    w.finish();
+    return out;
+}
+
+std::string export_vlsm_allocations(const VlsmResult& result, const Strings& s, ExportFormat f) {
+    std::string out = table_buffer(result.allocations.size());
+    TableWriter w(out, f, s.export_vlsm_allocations,
+                  {s.col_name, s.col_required, s.col_network, s.col_prefix, s.col_usable, s.col_waste});
+    char buf[48];
+    for (const VlsmAllocation& a : result.allocations) {
+        w.begin_row();
+        w.cell(a.name, true);
+        w.cell(decimal(a.hosts_required, buf));
+        w.cell(a.subnet.network_addr_str());
+        // CSV carries the slash in the value; HTML writes it before the digits.
+        const std::string prefix = std::to_string(a.subnet.prefix());
+        if (f == ExportFormat::Html) {
+            w.cell(prefix, false, "/");
+        } else {
+            w.cell("/" + prefix);
+        }
+        w.cell(decimal(a.usable_hosts, buf));
+        w.cell(decimal(a.waste, buf));
+        w.end_row();
+    }
+    w.finish();
+    return out;
+}
+
+std::string export_summary_routes(std::span<const Subnet> routes, const Strings& s, ExportFormat f) {
+    std::string out = table_buffer(routes.size());
+    TableWriter w(out, f, s.export_summary_routes, {s.col_index, s.col_summary_route, s.col_total_addresses});
+    char buf[48];
+    for (std::size_t i = 0; i < routes.size(); ++i) {
+        w.begin_row();
+        w.cell(decimal(i + 1, buf));
+        const std::size_t n = routes[i].write_cidr(buf);
+        w.cell(std::string_view(buf, n));
+        w.cell(decimal(routes[i].total_addresses(), buf));
+        w.end_row();
+    }
+    w.finish();
+    return out;
+}
+
+TableWriter begin_overlap_table(std::string& out, const Strings& s, ExportFormat f) {
+    return TableWriter(out, f, s.export_overlap_results, {s.col_network_a, s.col_network_b, s.col_relationship});
+}
+
+void add_overlap_rows(TableWriter& table, std::span<const OverlapResult> results, const Strings& s) {
+    for (const OverlapResult& r : results) {
+        table.begin_row();
+        table.cell(r.network_a.cidr());
+        table.cell(r.network_b.cidr());
+        table.cell(s.overlap_description(r), true);
+        table.end_row();
+    }
+}
+
+std::string export_overlap_results(std::span<const OverlapResult> results, const Strings& s, ExportFormat f) {
+    std::string out = table_buffer(results.size());
+    TableWriter w = begin_overlap_table(out, s, f);
+    add_overlap_rows(w, results, s);
+    w.finish();
+    return out;
+}
+
+}  // namespace cidrova
