@@ -107,11 +107,19 @@ overlap_bars() {
     xdotool type --delay 20 "10.1.0.0/16"
     xdotool key Return
     xdotool type --delay 20 "192.168.1.0/24"
+    # The outline of 10.0.0.0/8 shows before the last line is read, and while
+    # it is being typed the error line (in the same red) can sit in the same
+    # column: read the bars only once two screenshots in a row are the same.
     top=
+    : >"$work/previous.png"
     for _ in $(seq 50); do
         screenshot
-        top=$(first_in_column 400 240 E15759)
-        [ -n "$top" ] && break
+        if [ -s "$work/previous.png" ] &&
+            [ "$(compare -metric AE "$work/shot.png" "$work/previous.png" null: 2>&1 || true)" = 0 ]; then
+            top=$(first_in_column 400 240 E15759)
+            [ -n "$top" ] && break
+        fi
+        cp "$work/shot.png" "$work/previous.png"
         sleep 0.2
     done
     [ -n "$top" ] || { echo "no outlined bar"; exit 1; }
