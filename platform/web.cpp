@@ -53,6 +53,7 @@ EM_JS(char*, js_clipboard, (), { return Module.cidrova.clipboard(); });
 EM_JS(void, js_set_cursor, (const char* cursor), { Module.cidrova.setCursor(UTF8ToString(cursor)); });
 EM_JS(void, js_first_frame, (), { Module.cidrova.firstFrame(); });
 EM_JS(void, js_show_failure, (const char* message), { Module.cidrova.showFailure(UTF8ToString(message)); });
+EM_JS(void, js_out_of_memory, (), { abort('OOM'); });
 
 namespace cidrova::platform {
 
@@ -310,6 +311,11 @@ void set_cursor(const char* css_cursor) { js_set_cursor(css_cursor); }
 void first_frame_drawn() { js_first_frame(); }
 
 void show_failure(const char* message) { js_show_failure(message); }
+
+void out_of_memory() {
+    js_out_of_memory();
+    std::abort();  // not reached: abort() above does not return
+}
 
 }  // namespace web
 

@@ -48,6 +48,12 @@ const char* clipboard_text();
 // The CSS cursor over the canvas ("default", "text", …).
 void set_cursor(const char* css_cursor);
 
+// Memory ran out: stops the program as emscripten does when the heap
+// cannot grow, so that the page says so (web/page.js). The program's
+// new-handler: an allocation of 2 GiB or more fails in malloc before the
+// heap reaches its limit, and would otherwise stop the page without a word.
+[[noreturn]] void out_of_memory();
+
 // The first frame is on screen: the loading indicator goes.
 void first_frame_drawn();
 // Start-up failed: the loading indicator says so.

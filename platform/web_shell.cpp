@@ -23,6 +23,7 @@
 #include <cfloat>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "app.hpp"
@@ -235,8 +236,9 @@ int main() {
     // atomically (a temporary file, chmod, rename) would end up unreadable;
     // the usual mask of a desktop session instead.
     ::umask(022);
+    std::set_new_handler(web::out_of_memory);
     if (!glfwInit()) {
-        web::show_failure("GLFW could not start.");
+        web::show_failure("Cidrova could not start: its window library (GLFW) did not start.");
         return 1;
     }
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
@@ -247,7 +249,7 @@ int main() {
     const int h = std::max(1, static_cast<int>(std::lround(m.css_height * m.pixel_ratio)));
     GLFWwindow* window = glfwCreateWindow(w, h, "Cidrova", nullptr, nullptr);
     if (!window) {
-        web::show_failure("This browser offers no WebGL 2, which Cidrova draws with.");
+        web::show_failure("Cidrova could not start: this browser offers no WebGL 2, which Cidrova draws with.");
         glfwTerminate();
         return 1;
     }

@@ -78,11 +78,33 @@ Module['cidrova'] = (function () {
     if (loading) loading.remove();
     document.body.dataset.ready = '1';
   };
+  // A message over the page when the program cannot start or has stopped;
+  // the canvas behind it no longer answers.
   page.showFailure = function (message) {
     const loading = byId('loading');
-    if (loading) {
-      loading.classList.add('failed');
-      loading.textContent = message;
+    if (loading) loading.remove();
+    let failure = byId('failure');
+    if (!failure) {
+      failure = document.createElement('div');
+      failure.id = 'failure';
+      failure.setAttribute('role', 'alert');
+      document.body.append(failure);
+    }
+    failure.textContent = message;
+  };
+  // emscripten stops the program on a fault, and when memory runs out (a
+  // page may have 2 GiB here): a failed allocation stops it at once rather
+  // than hand the program a null pointer it would write through.
+  Module['onAbort'] = function (what) {
+    const text = String(what);
+    if (/\bOOM\b|enlarge memory/.test(text)) {
+      page.showFailure('Cidrova ran out of memory: a web page may use at most 2 GiB. ' +
+                       'Reload the page to start again; your settings are kept.');
+    } else if (document.body.dataset.ready === '1') {
+      page.showFailure('Cidrova stopped because of an internal error (' + text + '). ' +
+                       'Reload the page to start again; your settings are kept.');
+    } else {
+      page.showFailure('Cidrova could not start: ' + text);
     }
   };
 

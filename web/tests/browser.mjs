@@ -185,12 +185,12 @@ export class Page {
     await this.click((x0 + x1) / 2, (y0 + y1) / 2, button);
   }
 
-  // Types text as key presses, as a keyboard would.
+  // Types text as key presses, as a keyboard would; "\n" is Return.
   async type(text) {
     for (const ch of text) {
-      const key = keyOf(ch);
-      await this.send('Input.dispatchKeyEvent', { type: 'keyDown', text: ch, key: ch, ...key });
-      await this.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch, ...key });
+      const key = ch === '\n' ? { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 } : { key: ch, ...keyOf(ch) };
+      await this.send('Input.dispatchKeyEvent', { type: 'keyDown', text: ch === '\n' ? '\r' : ch, ...key });
+      await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
     }
   }
 

@@ -167,6 +167,93 @@ describe('Cidrova in the browser', () => {
     await page.clickItem('lang:en');
   });
 
+  it('works on every page, in both themes, in English, Japanese and Thai', async () => {
+    // The first blocks of the subnet map and the overlap bars, by index.
+    const CATEGORY = ['4E79A7', 'F28E2B', 'E15759', '76B7B2'];
+    // How much of a rectangle of the screen is within a shade of a colour.
+    const share = (shot, colour, [x0, y0, x1, y1]) =>
+      shot.count(colour, Math.ceil(x0), Math.ceil(y0), Math.floor(x1), Math.floor(y1), 2) /
+      ((Math.floor(x1) - Math.ceil(x0)) * (Math.floor(y1) - Math.ceil(y0)));
+    // Replaces a field's text with what a user types.
+    const fill = async (tab, field, text) => {
+      await tab.clickItem(field);
+      await tab.control('a');
+      await tab.type(text);
+    };
+    const pages = [
+      // [shortcut, what is typed, what the page then shows, by probes and pixels]
+      ['1', async (tab) => {
+        await fill(tab, 'calculator/address', '10.0.0.0');
+        await fill(tab, 'calculator/prefix', '24');
+        await fill(tab, 'calculator/split', '26');
+      }, async (tab) => {
+        // The subnet map: four /26 blocks in the category colours, with no
+        // tooltip over them (the map appeared under the pointer).
+        await tab.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 1, y: 1 });
+        const blocks = [];
+        for (let k = 0; k < 4; k++) blocks.push(await tab.rect(`map/block/${k}`));
+        const shot = await tab.screenshot();
+        blocks.forEach((b, k) => assert.ok(share(shot, CATEGORY[k], b) > 0.5, `map block ${k} in ${CATEGORY[k]}`));
+        await tab.rect('text:10.0.0.192/26');
+      }],
+      ['2', async (tab) => {
+        await fill(tab, 'vlsm/address', '192.168.1.0');
+        await fill(tab, 'vlsm/prefix', '24');
+        await fill(tab, 'vlsm/row/0/name', 'Sales');
+        await fill(tab, 'vlsm/row/0/hosts', '50');
+      }, async (tab) => {
+        // The allocation: Sales in 192.168.1.0/26, and the Export button.
+        await tab.rect('vlsm/export');
+        await tab.rect('text:Sales');
+        await tab.rect('text:/26');
+      }],
+      ['3', async (tab) => {
+        await fill(tab, 'supernet/input', '192.168.0.0/24\n192.168.1.0/24');
+      }, async (tab) => {
+        await tab.rect('text:192.168.0.0/23');
+        // Nothing else is green; the strokes of Japanese text are thin.
+        await tab.waitForScreen((s) => s.count(SUCCESS, 0, 0, s.width, s.height, 30) >= 8, 'the green status line');
+      }],
+      ['5', async (tab) => {
+        await fill(tab, 'overlap/input', '10.0.0.0/8\n10.128.0.0/9');
+      }, async (tab) => {
+        // The nested bars in the category colours, and the pair's table.
+        const bars = [await tab.rect('overlap/bar/v4/0'), await tab.rect('overlap/bar/v4/1')];
+        const shot = await tab.screenshot();
+        bars.forEach((b, k) => assert.ok(share(shot, CATEGORY[k], b) > 0.3, `overlap bar ${k} in ${CATEGORY[k]}`));
+        await tab.rect('overlap/export');
+      }],
+    ];
+    const looks = [
+      // [theme, language, the page's background]
+      ['Dark', 'en', '1E1E1E'],
+      ['Light', 'en', 'F5F5F5'],
+      ['Dark', 'ja', '1E1E1E'],
+      ['Light', 'th', 'F5F5F5'],
+    ];
+    // Tall enough that the calculator's map needs no scrolling.
+    const tab = await browser.newPage(1000, 1000);
+    await tab.open(site.url);
+    for (const [theme, lang, background] of looks) {
+      await tab.evaluate(`localStorage.setItem("cidrova.ini",
+        "theme=${theme}\\nip_version=V4\\ncalc_mode=Calculator\\nlanguage=${lang}")`);
+      await tab.open();
+      assert.equal(await tab.evaluate('document.documentElement.lang'), lang);
+      await waitUntil(async () => (await tab.evaluate('Module.cidrova.missingGlyphs()')) === 0,
+        `every ${lang} character drawn`);
+      for (const [shortcut, type, check] of pages) {
+        const why = `Control+${shortcut}, ${theme}, ${lang}`;
+        await tab.control(shortcut);
+        // The page's margin, left of its groups, in the theme's background.
+        await tab.waitForScreen((s) => s.hex(4, 300) === background, `${why}: the page`);
+        await type(tab);
+        await check(tab).catch((e) => { throw new Error(`${why}: ${e.message}`); });
+      }
+    }
+    assert.deepEqual(tab.errors, []);
+    await browser.send('Target.closeTarget', { targetId: (await tab.send('Target.getTargetInfo')).targetInfo.targetId });
+  });
+
   it('takes the language from the browser\'s preferred languages until one is chosen', async () => {
     const cases = [
       // [the browser's preferred languages, the page's language, why]
@@ -209,6 +296,19 @@ describe('Cidrova in the browser', () => {
     }
     assert.equal(await dense.evaluate('document.scrollingElement.scrollWidth'), 720);
     assert.deepEqual(dense.errors, []);
+  });
+
+  it('says so when memory runs out, rather than stopping without a word', async () => {
+    const tab = await browser.newPage(1000, 700);
+    await tab.open(site.url);
+    // Two blocks of 1 GiB, more than the 2 GiB a page may have: the second
+    // fails on the path every allocation of the program takes, without its
+    // memory being used (nor the first's, which is never written).
+    await tab.evaluate('setTimeout(() => { Module._malloc(2 ** 30); Module._malloc(2 ** 30); })');
+    const message = () => tab.evaluate('document.getElementById("failure")?.textContent ?? ""');
+    await waitUntil(async () => /ran out of memory/.test(await message()), 'the message');
+    assert.match(await message(), /Reload the page/);
+    await browser.send('Target.closeTarget', { targetId: (await tab.send('Target.getTargetInfo')).targetInfo.targetId });
   });
 
   it('logs no error in the console', () => {
