@@ -52,6 +52,7 @@ EM_JS(void, js_set_clipboard, (const char* text), { Module.cidrova.setClipboard(
 EM_JS(char*, js_clipboard, (), { return Module.cidrova.clipboard(); });
 EM_JS(void, js_set_cursor, (const char* cursor), { Module.cidrova.setCursor(UTF8ToString(cursor)); });
 EM_JS(void, js_first_frame, (), { Module.cidrova.firstFrame(); });
+EM_JS(int, js_mac_keyboard, (), { return Module.cidrova.mac ? 1 : 0; });
 EM_JS(void, js_show_failure, (const char* message), { Module.cidrova.showFailure(UTF8ToString(message)); });
 EM_JS(void, js_out_of_memory, (), { abort('OOM'); });
 
@@ -309,6 +310,8 @@ const char* clipboard_text() {
 void set_cursor(const char* css_cursor) { js_set_cursor(css_cursor); }
 
 void first_frame_drawn() { js_first_frame(); }
+
+bool mac_keyboard() { return js_mac_keyboard() != 0; }
 
 void show_failure(const char* message) { js_show_failure(message); }
 

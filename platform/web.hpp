@@ -45,6 +45,9 @@ CanvasMetrics canvas_metrics();
 void set_clipboard_text(const char* text);
 const char* clipboard_text();
 
+// The browser runs on a Mac: text editing takes Command there.
+bool mac_keyboard();
+
 // The CSS cursor over the canvas ("default", "text", …).
 void set_cursor(const char* css_cursor);
 

@@ -260,6 +260,9 @@ int main() {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing is persisted through ImGui's own storage
     io.LogFilename = nullptr;
+    // Command+A, C, V, X, Z and Command with the arrows in text fields, and
+    // Option to move by words, as Mac programs have them.
+    io.ConfigMacOSXBehaviors = web::mac_keyboard();
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     // ImGui's backend installed its callbacks; they now take the events
     // from the deferral.

@@ -9,12 +9,16 @@
 // tab, close, reload, find, zoom, address bar, Control+Tab) stay the
 // browser's. Copy, cut and paste keep the browser's clipboard events.
 // While the export dialog is open, keys go to it and not to the program.
+// On a Mac, text editing takes Command, as Mac programs do (Command+A, C,
+// V, X, Z); the program's own shortcuts stay on Control, since browsers
+// there take Command with a digit for "go to tab N".
 'use strict';
 
 Module['cidrova'] = (function () {
   const page = {
     inputCount: 0,
     fontsArrived: 0,
+    mac: /^(Mac|iPhone|iPad|iPod)/.test(navigator.platform),
   };
   const answers = [];   // "requester\tpath" lines the program takes each frame
   let clipboardText = '';
@@ -46,6 +50,21 @@ Module['cidrova'] = (function () {
       return;
     }
     if (e.type === 'keydown' && e.ctrlKey && !e.altKey && !e.metaKey && CLAIMED.has(e.code)) e.preventDefault();
+    if (page.mac && e.type === 'keydown' && e.metaKey && !MODIFIERS.has(e.key)) releaseAfterPress(e.keyCode);
+  }
+  // Browsers on a Mac send no keyup for a key pressed while Command is held,
+  // so the program would see Command+V held and paste again and again. Such
+  // a key is let go as soon as its press is through: the program's key
+  // deferral shows the press for a whole frame first, and a held key's
+  // repeated presses each come through once.
+  const MODIFIERS = new Set(['Meta', 'Control', 'Alt', 'Shift', 'CapsLock']);
+  function releaseAfterPress(keyCode) {
+    setTimeout(() => {
+      if (GLFW.active && GLFW.active.domKeys[keyCode]) {
+        GLFW.onKeyChanged(keyCode, 0);
+        poke();
+      }
+    });
   }
   // Registered before GLFW's listeners (the program starts later), so these
   // run first.

@@ -205,6 +205,16 @@ export class Page {
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...control, modifiers: 0 });
   }
 
+  // Command with a key, as browsers on a Mac report it: the key's keyup
+  // never comes while Command is held, here for `holdMs`.
+  async command(ch, holdMs = 0) {
+    const meta = { key: 'Meta', code: 'MetaLeft', windowsVirtualKeyCode: 91, modifiers: 4 };
+    await this.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...meta });
+    await this.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: ch, ...keyOf(ch), modifiers: 4 });
+    await new Promise((r) => setTimeout(r, holdMs));
+    await this.send('Input.dispatchKeyEvent', { type: 'keyUp', ...meta, modifiers: 0 });
+  }
+
   async screenshot() {
     const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
     return decodePng(Buffer.from(data, 'base64'));

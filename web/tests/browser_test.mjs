@@ -276,6 +276,28 @@ describe('Cidrova in the browser', () => {
     await page.open();
   });
 
+  it('edits text with Command on a Mac, whose browsers send no keyup for a key pressed with it', async () => {
+    const mac = await browser.newPage(1000, 700);
+    await mac.send('Emulation.setUserAgentOverride',
+      { userAgent: await page.evaluate('navigator.userAgent'), platform: 'MacIntel' });
+    await mac.open(site.url);
+    await mac.evaluate('localStorage.setItem("cidrova.ini", "theme=Dark\\nip_version=V4\\ncalc_mode=Calculator\\nlanguage=en")');
+    await mac.open();
+    // Command+A selects a field's text, which typing then replaces.
+    await mac.clickItem('calculator/prefix');
+    await mac.command('a');
+    await mac.type('24');
+    // Command+V held for over a second, its keyup never sent: one paste,
+    // not one per key repeat.
+    await mac.evaluate('Module.cidrova.setClipboard("10.9.8.7")');
+    await mac.clickItem('calculator/address');
+    await mac.command('a');
+    await mac.command('v', 1200);
+    await mac.rect('text:10.9.8.0/24');
+    assert.deepEqual(mac.errors, []);
+    await browser.send('Target.closeTarget', { targetId: (await mac.send('Target.getTargetInfo')).targetInfo.targetId });
+  });
+
   it('follows the browser window\'s size and pixel ratio', async () => {
     const cases = [
       // [window width, height, device pixel ratio, canvas width, height in device pixels, why]
