@@ -39,18 +39,7 @@ trap 'rm -rf "$work"' EXIT
 iprange_cmd=(iprange)
 if unshare -n true 2>/dev/null; then iprange_cmd=(unshare -n iprange); fi
 
-now_ns() { date +%s%N; }
-
-# Milliseconds of wall time of one run of "$@", output to $work/out.
-time_ms() {
-    local start end
-    start=$(now_ns)
-    "$@" >"$work/out"
-    end=$(now_ns)
-    echo $(((end - start) / 1000000))
-}
-
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$(dirname "$0")/compare_lib.sh"
 
 # Python's reference: each family collapsed on its own, IPv4 first.
 collapse_py() {
@@ -62,16 +51,6 @@ for version in (4, 6):
     for n in ipaddress.collapse_addresses(n for n in nets if n.version == version):
         print(n)
 EOF
-}
-
-same() {
-    if cmp -s "$1" "$2"; then
-        echo "  identical: $3 ($(wc -l <"$1") routes)"
-    else
-        echo "  DIFFERENT: $3" >&2
-        diff "$1" "$2" | head -5 >&2
-        exit 1
-    fi
 }
 
 echo "Generating inputs in $work"

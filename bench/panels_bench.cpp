@@ -1,4 +1,4 @@
-// Frames of the VLSM, supernet and overlap pages: the real CidrovaApp drawn
+// Frames of the VLSM, supernet, overlap and sets pages: the real CidrovaApp drawn
 // headless (an ImGui context with the real fonts, no window, no renderer),
 // so a measured frame is all the CPU work of the program's frame except the
 // GPU upload. Inputs come from the seeded generators in route_gen.hpp.
@@ -91,13 +91,60 @@ BENCHMARK(BM_SupernetPageUnchangedFrame)
     ->Args({60'000, 0})
     ->Unit(benchmark::kMillisecond);
 
+// [SECTION] Sets page
+
+// The frame that answers a change of two 10,000-line lists, A routing-table
+// prefixes and B geo-IP blocks: an edit of A (its last line taken away and
+// put back in turn: A read again, the result made again), or another
+// operation (only the result made again). "rows" is what the page lists.
+void BM_SetsPageAnswer(benchmark::State& state) {
+    const auto lines = static_cast<std::size_t>(state.range(0));
+    const bool edit = state.range(1) == 0;
+    HeadlessWindow w(CalcMode::Sets);
+    const std::string a = as_text(bench::routing_table_v4(lines));
+    const std::string shorter = a.substr(0, a.rfind('\n', a.size() - 2) + 1);
+    w.app().sets_input_a = a;
+    w.app().sets_input_b = as_text(bench::geo_ip_v4(lines, 5));
+    w.app().sets_operation = SetOperation::Difference;
+    w.frame();
+    const SetOperation ops[] = {SetOperation::Union, SetOperation::Intersection, SetOperation::Difference};
+    std::size_t n = 0;
+    for (auto _ : state) {
+        if (edit) {
+            w.app().sets_input_a = n % 2 ? a : shorter;
+        } else {
+            w.app().sets_operation = ops[n % 3];
+        }
+        ++n;
+        w.frame();
+        if (!w.app().sets_result || w.app().wants_next_frame) state.SkipWithError("no result in the same frame");
+    }
+    state.counters["rows"] = static_cast<double>(w.app().sets_result ? w.app().sets_result->rows : 0);
+}
+BENCHMARK(BM_SetsPageAnswer)
+    ->ArgNames({"lines", "operation"})
+    ->Args({10'000, 0})
+    ->Args({10'000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// An unchanged frame of the same page, the result listed.
+void BM_SetsPageUnchangedFrame(benchmark::State& state) {
+    HeadlessWindow w(CalcMode::Sets);
+    w.app().sets_input_a = as_text(bench::routing_table_v4(static_cast<std::size_t>(state.range(0))));
+    w.app().sets_input_b = as_text(bench::geo_ip_v4(static_cast<std::size_t>(state.range(0)), 5));
+    w.frame();
+    unchanged_frames(state, w);
+}
+BENCHMARK(BM_SetsPageUnchangedFrame)->ArgName("lines")->Arg(10'000)->Unit(benchmark::kMillisecond);
+
 // [SECTION] Loading a file
 
 // Clicking Load File with a file of `lines` routing-table prefixes. The
 // measured time is the longest frame from the click until the result is
 // drawn: how long the window does not answer. "done_ms" is the time until
 // the result is on screen (lists above 8 MiB are read over several frames).
-void load_file(benchmark::State& state, CalcMode mode, const char* button) {
+void load_file(benchmark::State& state, CalcMode mode, const char* button, std::string CidrovaApp::*field,
+               const std::string& other_list = {}) {
     const auto lines = static_cast<std::size_t>(state.range(0));
     const auto path = std::filesystem::temp_directory_path() / ("cidrova-bench-" + std::to_string(lines) + ".txt");
     const std::string text = as_text(bench::routing_table_v4(lines, 7));
@@ -107,9 +154,11 @@ void load_file(benchmark::State& state, CalcMode mode, const char* button) {
     });
 
     HeadlessWindow w(mode);
+    w.app().sets_input_b = other_list;
     w.frame();
+    while (w.app().wants_next_frame) w.frame();
     const ImVec2 at = w.centre_of(button);
-    std::string& input = mode == CalcMode::Supernet ? w.app().supernet_input : w.app().overlap_input;
+    std::string& input = w.app().*field;
     double done = 0;
     for (auto _ : state) {
         input.clear();
@@ -125,7 +174,9 @@ void load_file(benchmark::State& state, CalcMode mode, const char* button) {
     std::filesystem::remove(path);
 }
 
-void BM_SupernetLoadFile(benchmark::State& state) { load_file(state, CalcMode::Supernet, "supernet/load"); }
+void BM_SupernetLoadFile(benchmark::State& state) {
+    load_file(state, CalcMode::Supernet, "supernet/load", &CidrovaApp::supernet_input);
+}
 BENCHMARK(BM_SupernetLoadFile)
     ->ArgName("lines")
     ->Arg(1'000'000)
@@ -134,11 +185,25 @@ BENCHMARK(BM_SupernetLoadFile)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-void BM_OverlapLoadFile(benchmark::State& state) { load_file(state, CalcMode::Overlap, "overlap/load"); }
+void BM_OverlapLoadFile(benchmark::State& state) {
+    load_file(state, CalcMode::Overlap, "overlap/load", &CidrovaApp::overlap_input);
+}
 BENCHMARK(BM_OverlapLoadFile)
     ->ArgName("lines")
     ->Arg(1'000'000)
     ->Arg(3'400'000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Loading 1,000,000 lines into list A while list B holds 560,000 geo-IP
+// blocks: A is read a slice per frame, then the difference made.
+void BM_SetsLoadFile(benchmark::State& state) {
+    load_file(state, CalcMode::Sets, "sets/load_a", &CidrovaApp::sets_input_a, as_text(bench::geo_ip_v4(560'000, 5)));
+}
+BENCHMARK(BM_SetsLoadFile)
+    ->ArgName("lines")
+    ->Arg(1'000'000)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -3,6 +3,10 @@
 // loop around CidrovaApp and writes the settings when the window closes.
 #define GL_SILENCE_DEPRECATION
 #include <GLFW/glfw3.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 #include <imgui.h>
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
@@ -60,6 +64,28 @@ float points_to_window(GLFWwindow* window) {
     const float s = sx / framebuffer_ratio;
     return s > 0.25f ? s : 1.0f;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer counts a block as leaked when nothing in the memory still
+// mapped at exit points to it. The OpenGL driver (Mesa's dri/*.so) is
+// unloaded before that check, taking with it its pointers to what it keeps
+// for the life of the process, so those blocks would read as leaks, without
+// a library name to suppress them by. In the sanitizer build the driver
+// stays loaded to the end.
+void keep_gl_driver_loaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "/dri/") != nullptr) {
+                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+            }
+            return 0;
+        },
+        &drivers);
+    // Outside the iteration, which holds the loader's lock.
+    for (const std::string& driver : drivers) dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#endif
 
 class GlfwShell final : public WindowShell {
 public:
@@ -167,6 +193,9 @@ int main(int argc, char** argv) {
     glfwSetWindowSizeLimits(window, static_cast<int>(MIN_WIDTH * scale), static_cast<int>(MIN_HEIGHT * scale),
                             GLFW_DONT_CARE, GLFW_DONT_CARE);
     glfwMakeContextCurrent(window);
+#if defined(__SANITIZE_ADDRESS__)
+    keep_gl_driver_loaded();
+#endif
     glfwSwapInterval(1);
 
     IMGUI_CHECKVERSION();

@@ -3,9 +3,9 @@
 // starts, inside the emscripten module, so FS is the program's in-memory
 // file system.
 //
-// Keyboard: the program claims Control with 1 to 6 (main row and keypad),
+// Keyboard: the program claims Control with 1 to 7 (main row and keypad),
 // its page and address-family shortcuts, which browsers would take for
-// "go to tab N"; Control+7, 8 and 9 and every other browser shortcut (new
+// "go to tab N"; Control+8 and 9 and every other browser shortcut (new
 // tab, close, reload, find, zoom, address bar, Control+Tab) stay the
 // browser's. Copy, cut and paste keep the browser's clipboard events.
 // While the export dialog is open, keys go to it and not to the program.
@@ -39,8 +39,8 @@ Module['cidrova'] = (function () {
 
   // [SECTION] Input: what wakes the frame loop, and the shortcuts
 
-  const CLAIMED = new Set(['Digit1', 'Digit2', 'Digit3', 'Digit4', 'Digit5', 'Digit6',
-                           'Numpad1', 'Numpad2', 'Numpad3', 'Numpad4', 'Numpad5', 'Numpad6']);
+  const CLAIMED = new Set(['Digit1', 'Digit2', 'Digit3', 'Digit4', 'Digit5', 'Digit6', 'Digit7',
+                           'Numpad1', 'Numpad2', 'Numpad3', 'Numpad4', 'Numpad5', 'Numpad6', 'Numpad7']);
   function onKey(e) {
     poke();
     if (dialogOpen()) {

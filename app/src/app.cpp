@@ -22,6 +22,7 @@
 #include "widgets/common.hpp"
 #include "widgets/input_panel.hpp"
 #include "widgets/overlap_panel.hpp"
+#include "widgets/sets_panel.hpp"
 #include "widgets/supernet_panel.hpp"
 #include "widgets/vlsm_panel.hpp"
 
@@ -32,6 +33,25 @@ namespace {
 constexpr float TOOLBAR_HEIGHT = 48;
 constexpr float STATUS_HEIGHT = 24;
 constexpr float CENTRAL_PADDING = 8;
+
+// The toolbar's toggle rows give each label SEGMENT_PAD of room; in a
+// window too narrow for that (five pages in a language with long names, at
+// the narrowest window) every segment gives up the same share of it, down
+// to this, so that the rows never run into each other.
+constexpr float MIN_SEGMENT_PAD = 10;
+
+// The room beside each toolbar segment's label in a window `width` wide:
+// the address family, 12 points, the pages, 12, the theme, 12 and the
+// 142 points of the language box.
+float toolbar_segment_pad(float width, std::span<const std::pair<int, const char*>> family,
+                          std::span<const std::pair<int, const char*>> pages,
+                          std::span<const std::pair<int, const char*>> themes) {
+    const float needed = 8 + segmented_control_width(family) + 12 + segmented_control_width(pages) + 12 +
+                         segmented_control_width(themes) + 12 + 142;
+    if (needed <= width) return SEGMENT_PAD;
+    const auto segments = static_cast<float>(family.size() + pages.size() + themes.size());
+    return std::max(MIN_SEGMENT_PAD, std::floor(SEGMENT_PAD - (needed - width) / segments));
+}
 
 constexpr ImGuiWindowFlags PANEL_FLAGS = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                          ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
@@ -101,16 +121,26 @@ void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
     const ImVec2 r_max(r_min.x + display.x, r_min.y + TOOLBAR_HEIGHT);
     const float top = std::floor((r_min.y + r_max.y) * 0.5f - 14);
 
+    const std::pair<int, const char*> family_segments[] = {{static_cast<int>(IpVersion::V4), s.ip_v4},
+                                                           {static_cast<int>(IpVersion::V6), s.ip_v6}};
+    std::vector<std::pair<int, const char*>> page_segments;
+    std::vector<int> pages_off;
+    for (const Page& page : PAGES) {
+        page_segments.emplace_back(static_cast<int>(page.mode), s.*page.label);
+        if (page.ipv4_only && ip_version == IpVersion::V6) pages_off.push_back(static_cast<int>(page.mode));
+    }
+    const std::pair<int, const char*> theme_segments[] = {{static_cast<int>(Theme::Light), s.theme_light},
+                                                          {static_cast<int>(Theme::Dark), s.theme_dark}};
+    const float pad = toolbar_segment_pad(display.x, family_segments, page_segments, theme_segments);
+
     // Address family; a page for IPv4 only turns IPv6 off.
     ImGui::SetCursorScreenPos(ImVec2(r_min.x + 8, top));
     ImGui::PushID("ip_version");
-    const std::pair<int, const char*> family_segments[] = {{static_cast<int>(IpVersion::V4), s.ip_v4},
-                                                           {static_cast<int>(IpVersion::V6), s.ip_v6}};
-    const float family_width = segmented_control_width(family_segments);
+    const float family_width = segmented_control_width(family_segments, pad);
     const int v6_off[] = {static_cast<int>(IpVersion::V6)};
     int family = static_cast<int>(ip_version);
     segmented_control(p, family, family_segments,
-                      page_of(calc_mode).ipv4_only ? std::span<const int>(v6_off) : std::span<const int>());
+                      page_of(calc_mode).ipv4_only ? std::span<const int>(v6_off) : std::span<const int>(), pad);
     ip_version = static_cast<IpVersion>(family);
     ImGui::PopID();
 
@@ -118,14 +148,8 @@ void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
     // page, the pages for IPv4 only turned off while IPv6 is chosen.
     ImGui::SetCursorScreenPos(ImVec2(r_min.x + 8 + family_width + 12, top));
     ImGui::PushID("calc_mode");
-    std::vector<std::pair<int, const char*>> page_segments;
-    std::vector<int> pages_off;
-    for (const Page& page : PAGES) {
-        page_segments.emplace_back(static_cast<int>(page.mode), s.*page.label);
-        if (page.ipv4_only && ip_version == IpVersion::V6) pages_off.push_back(static_cast<int>(page.mode));
-    }
     int mode = static_cast<int>(calc_mode);
-    segmented_control(p, mode, page_segments, pages_off);
+    segmented_control(p, mode, page_segments, pages_off, pad);
     calc_mode = static_cast<CalcMode>(mode);
     ImGui::PopID();
 
@@ -153,6 +177,7 @@ void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
                 vlsm_key.clear();
                 supernet_key.clear();
                 overlap_key.clear();
+                sets_key.clear();
                 fonts_set_language(lang);
             }
         }
@@ -168,11 +193,12 @@ void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
     ImGui::PopFont();
 
     // Theme, ending 12 points left of the language box.
-    const float theme_width = (text_width(s.theme_light, FontFamily::Proportional, 12) + 24) +
-                              (text_width(s.theme_dark, FontFamily::Proportional, 12) + 24) + 1;
+    const float theme_width = segmented_control_width(theme_segments, pad);
     ImGui::SetCursorScreenPos(ImVec2(r_max.x - 142 - 12 - theme_width, top));
     ImGui::PushID("theme");
-    if (segmented_control_ex(p, theme, {{Theme::Light, s.theme_light}, {Theme::Dark, s.theme_dark}})) {
+    int chosen_theme = static_cast<int>(theme);
+    if (segmented_control(p, chosen_theme, theme_segments, {}, pad)) {
+        theme = static_cast<Theme>(chosen_theme);
         apply_theme(ImGui::GetStyle(), theme);
     }
     ImGui::PopID();
@@ -234,6 +260,7 @@ float CidrovaApp::central_page(const Palette& p, const Strings& s) {
         case CalcMode::Vlsm: vlsm_panel::show(p, *this, s); break;
         case CalcMode::Supernet: wants_next_frame = supernet_panel::show(p, *this, ip_version, s); break;
         case CalcMode::Overlap: wants_next_frame = overlap_panel::show(p, *this, ip_version, s); break;
+        case CalcMode::Sets: wants_next_frame = sets_panel::show(p, *this, ip_version, s); break;
     }
     // The height ImGui scrolls over: up to the lowest point any item reached
     // (not just the last cursor position). Only the window's internal

@@ -9,6 +9,7 @@
 
 #include "model/calculator_page.hpp"
 #include "model/overlap_page.hpp"
+#include "model/sets_page.hpp"
 #include "model/supernet_page.hpp"
 #include "model/vlsm_page.hpp"
 #include "text/modes.hpp"
@@ -30,9 +31,13 @@ struct StartupEnvironment {
     std::optional<std::filesystem::path> settings;    // cidrova.ini, if there is a home
 };
 
-// The application object is the state of its four pages (each page's view
+// The application object is the state of its five pages (each page's view
 // gets its own part, see model/) and the choices shared by all of them.
-class CidrovaApp : public CalculatorPage, public VlsmPage, public SupernetPage, public OverlapPage {
+class CidrovaApp : public CalculatorPage,
+                   public VlsmPage,
+                   public SupernetPage,
+                   public OverlapPage,
+                   public SetsPage {
 public:
     // Fonts and text styles must already be installed on the ImGui context.
     CidrovaApp(const StartupEnvironment& env, WindowShell* shell);

@@ -1,8 +1,10 @@
 // `cidrova-cli calc`.
+#include "cidrova/notation.hpp"
 #include "cidrova/text.hpp"
 #include "cli.hpp"
 #include "json.hpp"
 #include "text/calculator.hpp"
+#include "text/network_list.hpp"
 
 namespace cidrova::cli {
 
@@ -36,6 +38,50 @@ CalcInputs calc_inputs(std::string_view text, const Args& args) {
         in.prefix = in.family == IpVersion::V4 ? "32" : "128";
     }
     return in;
+}
+
+// The inputs of calc's arguments, with a dotted mask (a second argument, or
+// the text after the last "/" when it has a dot) read as its prefix length.
+// The address is judged before the mask, so a wrong address gets the
+// calculator's own error. The inputs' prefix is set by the caller from
+// `mask_prefix`, which must outlive them.
+struct MaskedInputs {
+    CalcInputs inputs;
+    std::optional<std::string> mask_prefix;
+};
+
+std::expected<MaskedInputs, Failure> with_mask_as_prefix(std::span<const std::string_view> positional,
+                                                         const Args& args, const Strings& s) {
+    std::string_view text = trim_white_space(positional[0]);
+    std::optional<std::string_view> mask;
+    std::string shown(text);  // the text an error quotes
+    if (positional.size() == 2) {
+        if (text.find('/') != std::string_view::npos) return usage_error("calc takes a prefix or a mask, not both");
+        mask = trim_white_space(positional[1]);
+        shown.append(" ").append(*mask);
+    } else if (const auto slash = text.rfind('/'); slash != std::string_view::npos &&
+                                                   text.find('.', slash) != std::string_view::npos) {
+        mask = trim_white_space(text.substr(slash + 1));
+        text = trim_white_space(text.substr(0, slash));
+    }
+    MaskedInputs out{calc_inputs(text, args), {}};
+    if (!mask) return out;
+
+    CalcInputs address_only = out.inputs;
+    address_only.mode = InputMode::Prefix;
+    address_only.prefix = address_only.family == IpVersion::V4 ? "32" : "128";
+    if (const auto r = calculate(address_only); !r) return sentence(s.calc_error_text(r.error()));
+
+    const auto invalid = [&](const std::string& reason) {
+        return sentence(fill(s.err_invalid_network, displayed_line(shown), reason));
+    };
+    if (out.inputs.family == IpVersion::V6) return invalid(s.perr_mask_after_ipv6);
+    const auto m = Ipv4Address::parse(*mask);
+    if (!m) return invalid(fill(s.perr_invalid_mask, s.ipv4_error_text(m.error())));
+    const auto prefix = mask_prefix_length(*m);
+    if (!prefix) return invalid(s.perr_noncontiguous_mask);
+    out.mask_prefix = std::to_string(*prefix);
+    return out;
 }
 
 // One object; counts as decimal strings (they outgrow JSON numbers), values
@@ -76,16 +122,21 @@ std::string calc_json(const CalcResult& r) {
 }  // namespace
 
 Result run_calc(const Args& args, const Context& ctx) {
-    if (args.positional.size() != 1) {
-        return usage_error(args.positional.empty() ? "calc needs an address" : "calc takes one address");
-    }
+    if (args.positional.empty()) return usage_error("calc needs an address");
+    if (args.positional.size() > 2) return usage_error("calc takes an address and at most a mask");
     if (args.hosts && args.subnets) return usage_error("--hosts and --subnets cannot be used together");
     const std::string_view text = args.positional[0];
     if ((args.hosts || args.subnets) && text.find(':') != std::string_view::npos) {
         return usage_error("--hosts and --subnets apply to IPv4 addresses only");
     }
 
-    const auto result = calculate(calc_inputs(text, args));
+    // ADDRESS MASK and ADDRESS/MASK: the mask becomes the prefix.
+    const auto masked = with_mask_as_prefix(args.positional, args, ctx.strings);
+    if (!masked) return std::unexpected(masked.error());
+    CalcInputs inputs = masked->inputs;
+    if (masked->mask_prefix) inputs.prefix = *masked->mask_prefix;
+
+    const auto result = calculate(inputs);
     if (!result) return sentence(ctx.strings.calc_error_text(result.error()));
 
     if (args.json) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cidrova/ranges.hpp"
 #include "text/strings.hpp"
 
 namespace cidrova::cli {
@@ -51,6 +52,11 @@ enum Option : unsigned {
     OPT_HOSTS = 1u << 2,
     OPT_SUBNETS = 1u << 3,
     OPT_ONLY_OVERLAPPING = 1u << 4,
+    OPT_RANGES = 1u << 5,
+    OPT_EXCEPT = 1u << 6,
+    OPT_PREFIX = 1u << 7,
+    OPT_FIRST = 1u << 8,
+    OPT_COUNT = 1u << 9,
 };
 
 struct Args {
@@ -58,9 +64,16 @@ struct Args {
     std::optional<std::string_view> lang;
     std::optional<std::string_view> hosts;
     std::optional<std::string_view> subnets;
+    std::optional<std::string_view> prefix;
+    std::optional<std::string_view> count;
     Format format = Format::Text;
     bool json = false;
     bool only_overlapping = false;
+    bool ranges = false;
+    bool first = false;
+    // --except: how many positional arguments came before it (the sources
+    // of exclude before it, the ones to take away after it).
+    std::optional<std::size_t> except_at;
 };
 
 // Options may come before, between and after the positional arguments, as
@@ -127,6 +140,10 @@ std::string quoted(std::string_view text);
 // Decimal digits of a count, without grouping.
 std::string_view decimal(u128 value, char (&buf)[48]) noexcept;
 
+// Address ranges in a format: text "FIRST-LAST" lines, the range table, or
+// a JSON array (summarise --ranges).
+Result write_address_ranges(std::span<const AddressRange> ranges, Format format, const Context& ctx);
+
 
 // The subcommands.
 Result run_calc(const Args& args, const Context& ctx);
@@ -134,6 +151,12 @@ Result run_split(const Args& args, const Context& ctx);
 Result run_vlsm(const Args& args, const Context& ctx);
 Result run_summarise(const Args& args, const Context& ctx);
 Result run_overlap(const Args& args, const Context& ctx);
+Result run_range(const Args& args, const Context& ctx);
+Result run_exclude(const Args& args, const Context& ctx);
+Result run_intersect(const Args& args, const Context& ctx);
+Result run_free(const Args& args, const Context& ctx);
+Result run_reverse(const Args& args, const Context& ctx);
+Result run_ula(const Args& args, const Context& ctx);
 
 
 // The whole program: arguments without the program name; returns the exit

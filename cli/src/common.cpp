@@ -21,6 +21,11 @@ constexpr OptionName OPTIONS[] = {
     {"--hosts", OPT_HOSTS, true},
     {"--subnets", OPT_SUBNETS, true},
     {"--only-overlapping", OPT_ONLY_OVERLAPPING, false},
+    {"--ranges", OPT_RANGES, false},
+    {"--except", OPT_EXCEPT, false},
+    {"--prefix", OPT_PREFIX, true},
+    {"--first", OPT_FIRST, false},
+    {"--count", OPT_COUNT, true},
 };
 
 std::optional<Format> format_from_name(std::string_view name) {
@@ -115,14 +120,24 @@ std::expected<Args, Failure> parse_args(std::span<const std::string_view> args, 
                 break;
             }
             case OPT_HOSTS:
-            case OPT_SUBNETS: {
+            case OPT_SUBNETS:
+            case OPT_PREFIX:
+            case OPT_COUNT: {
                 const auto v = take_value();
                 if (!v) return std::unexpected(v.error());
-                (found->option == OPT_HOSTS ? out.hosts : out.subnets) = *v;
+                switch (found->option) {
+                    case OPT_HOSTS: out.hosts = *v; break;
+                    case OPT_SUBNETS: out.subnets = *v; break;
+                    case OPT_PREFIX: out.prefix = *v; break;
+                    default: out.count = *v; break;
+                }
                 break;
             }
             case OPT_JSON: out.json = true; break;
             case OPT_ONLY_OVERLAPPING: out.only_overlapping = true; break;
+            case OPT_RANGES: out.ranges = true; break;
+            case OPT_FIRST: out.first = true; break;
+            case OPT_EXCEPT: out.except_at = out.positional.size(); break;
         }
     }
     return out;

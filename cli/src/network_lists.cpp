@@ -1,6 +1,7 @@
 // `cidrova-cli summarise` and `cidrova-cli overlap`: lists of networks read
 // one per line from files or standard input, the way the supernet and
-// overlap pages read a loaded file.
+// overlap pages read a loaded file; `summarise --ranges` gives the merged
+// address ranges instead of the routes.
 //
 // summarise is the hot path for large routing tables: each file is read
 // whole, its lines parsed in place (no copy of a line) into one reserved
@@ -10,9 +11,10 @@
 #include <optional>
 
 #include "cidrova/overlap.hpp"
+#include "cidrova/sets.hpp"
 #include "cidrova/supernet.hpp"
 #include "cli.hpp"
-#include "io/file_io.hpp"
+#include "input.hpp"
 #include "json.hpp"
 #include "text/export_format.hpp"
 #include "text/network_list.hpp"
@@ -28,28 +30,14 @@ using Networks = std::vector<Subnet>;
 // The networks of every input, in input order and line order. The first
 // unreadable or non-text input, or the first invalid line, stops the reading.
 std::expected<Networks, Failure> read_networks(const Args& args, const Context& ctx) {
-    static constexpr std::string_view STDIN_NAME = "-";
     const std::span<const std::string_view> names =
         args.positional.empty() ? std::span<const std::string_view>(&STDIN_NAME, 1) : std::span(args.positional);
 
     Networks networks;
     for (const std::string_view name : names) {
-        const bool is_stdin = name == "-";
-        const auto text = is_stdin ? read_whole_fd(ctx.in_fd, NETWORK_LIST_MAX_BYTES)
-                                   : read_whole_file(std::string(name), NETWORK_LIST_MAX_BYTES);
-        const std::string shown = is_stdin ? std::string("standard input") : quoted(name);
-        if (!text && text.error() == std::errc::file_too_large) {
-            return input_error("cannot read " + shown + ": larger than " +
-                               std::to_string(NETWORK_LIST_MAX_BYTES >> 20) + " MiB");
-        }
-        if (!text) return input_error("cannot read " + shown + ": " + text.error().message());
-        const std::string_view content = *text;
-        // A NUL byte is valid UTF-8, but no text file holds one.
-        if (content.find('\0') != std::string_view::npos || !is_valid_utf8(content)) {
-            return input_error(shown + " is not UTF-8 text");
-        }
-
-        auto parsed = parse_network_list(content);
+        const auto text = read_list_input(name, ctx);
+        if (!text) return std::unexpected(text.error());
+        auto parsed = parse_network_list(*text);
         if (!parsed) {
             const Strings& s = ctx.strings;
             return sentence(fill(s.err_invalid_network, displayed_line(parsed.error().line),
@@ -137,6 +125,11 @@ private:
 Result run_summarise(const Args& args, const Context& ctx) {
     auto networks = read_networks(args, ctx);
     if (!networks) return std::unexpected(std::move(networks.error()));
+    if (args.ranges) {
+        const std::vector<AddressRange> ranges = merged_ranges(*networks);
+        *networks = Networks();
+        return write_address_ranges(ranges, args.format, ctx);
+    }
     const std::vector<Subnet> routes = summarise(*networks);
     *networks = Networks();
 

@@ -25,16 +25,31 @@ constexpr std::string_view PROGRAM_HELP_TEMPLATE =
     "Subnet calculations for IPv4 and IPv6 networks.\n"
     "\n"
     "Commands:\n"
-    "  calc TEXT [--hosts N | --subnets N] [--json]\n"
+    "  calc TEXT [MASK] [--hosts N | --subnets N] [--json]\n"
     "        everything about one network\n"
     "  split NETWORK PREFIX [--format FORMAT]\n"
     "        the subnets of NETWORK with a longer prefix\n"
     "  vlsm PARENT NAME=HOSTS... [--format FORMAT]\n"
     "        named host requirements packed into PARENT\n"
-    "  summarise [FILE...] [--format FORMAT]\n"
+    "  summarise [FILE...] [--ranges] [--format FORMAT]\n"
     "        the fewest routes that cover a list of networks\n"
     "  overlap [FILE...] [--only-overlapping] [--format FORMAT]\n"
     "        how the networks of a list relate, pair by pair\n"
+    "  range [RANGE...] [--format FORMAT]\n"
+    "        the fewest networks that cover address ranges\n"
+    "  exclude SOURCE... --except SOURCE... [--format FORMAT]\n"
+    "        the addresses of some networks without those of others\n"
+    "  intersect SOURCE SOURCE... [--format FORMAT]\n"
+    "        the addresses that every source holds\n"
+    "  free PARENT [SOURCE...] [--prefix N] [--first] [--format FORMAT]\n"
+    "        the free space of a network, or its free /N blocks\n"
+    "  reverse NETWORK... [--format FORMAT]\n"
+    "        the reverse-DNS zones of networks\n"
+    "  ula [--count N] [--format FORMAT]\n"
+    "        random unique local IPv6 prefixes (RFC 4193)\n"
+    "\n"
+    "A SOURCE is a network or range written out (10.0.0.0/8, 10.0.0.1-10.0.0.99),\n"
+    "a file of them one per line, or '-' for standard input.\n"
     "\n"
     "Options:\n"
     "  --lang CODE   write labels and messages in another language:\n"
@@ -49,12 +64,15 @@ constexpr std::string_view PROGRAM_HELP_TEMPLATE =
     "that cannot be read), 2 for a usage error.\n";
 
 constexpr std::string_view CALC_HELP =
-    "Usage: cidrova-cli calc TEXT [--hosts N | --subnets N] [--json]\n"
+    "Usage: cidrova-cli calc TEXT [MASK] [--hosts N | --subnets N] [--json]\n"
     "\n"
     "Everything about the network of an IPv4 or IPv6 address, one 'Label: value'\n"
     "line per detail.\n"
     "\n"
     "TEXT is an address with an optional /PREFIX (192.168.1.130/26, 2001:db8::1/64).\n"
+    "An IPv4 address may take a dotted mask instead, after a '/' or as a second\n"
+    "argument: 192.168.1.130/255.255.255.192 and 192.168.1.130 255.255.255.192\n"
+    "are 192.168.1.130/26; the mask's one bits must be contiguous.\n"
     "Without a prefix an IPv4 address is a /32 and an IPv6 address a /128. The\n"
     "host bits of the address are cleared; class, default mask and scope describe\n"
     "the address as given.\n"
@@ -73,6 +91,7 @@ constexpr std::string_view CALC_HELP =
     "\n"
     "Examples:\n"
     "  cidrova-cli calc 192.168.1.130/26\n"
+    "  cidrova-cli calc 192.168.1.130 255.255.255.192\n"
     "  cidrova-cli calc 10.0.0.1 --hosts 500 --json\n"
     "  cidrova-cli calc 172.16.0.0/16 --subnets 12\n";
 
@@ -110,7 +129,7 @@ constexpr std::string_view VLSM_HELP =
     "  cidrova-cli vlsm 192.168.1.0/24 Sales=50 Lab=20 Office=10\n";
 
 constexpr std::string_view SUMMARISE_HELP =
-    "Usage: cidrova-cli summarise [FILE...] [--format text|csv|html|json]\n"
+    "Usage: cidrova-cli summarise [FILE...] [--ranges] [--format text|csv|html|json]\n"
     "\n"
     "Reads networks (IPv4 and IPv6, mixed) one per line from the files in order,\n"
     "or from standard input when no file is given ('-' also means standard input),\n"
@@ -119,6 +138,12 @@ constexpr std::string_view SUMMARISE_HELP =
     "skipped and Windows line ends accepted; the first line that is not a network\n"
     "is an error, and so is an input of more than 256 MiB.\n"
     "\n"
+    "  --ranges   the merged address ranges instead of the routes: the runs of\n"
+    "             consecutive addresses the list covers, as FIRST-LAST lines\n"
+    "             (10.0.0.0-10.0.3.255); csv and html: #, First Address, Last\n"
+    "             Address, Total Addresses; json: objects with first_address,\n"
+    "             last_address and total_addresses\n"
+    "\n"
     "  text   one route per line (the default)\n"
     "  csv    the route table: #, Summary Route, Total Addresses\n"
     "  html   the same table as a web page\n"
@@ -126,8 +151,9 @@ constexpr std::string_view SUMMARISE_HELP =
     "\n"
     "'summarize' is accepted as well.\n"
     "\n"
-    "Example:\n"
-    "  printf '192.168.0.0/24\\n192.168.1.0/24\\n' | cidrova-cli summarise\n";
+    "Examples:\n"
+    "  printf '192.168.0.0/24\\n192.168.1.0/24\\n' | cidrova-cli summarise\n"
+    "  cidrova-cli summarise acl.txt --ranges\n";
 
 constexpr std::string_view OVERLAP_HELP =
     "Usage: cidrova-cli overlap [FILE...] [--only-overlapping] [--format text|csv|html|json]\n"
@@ -149,6 +175,113 @@ constexpr std::string_view OVERLAP_HELP =
     "Example:\n"
     "  cidrova-cli overlap networks.txt --only-overlapping\n";
 
+// What the set commands print, in every format.
+#define CIDROVA_SET_FORMATS                                                      \
+    "  text   one network per line (the default)\n"                              \
+    "  csv    the table: #, Network, First Address, Last Address, Total Addresses\n" \
+    "  html   the same table as a web page\n"                                    \
+    "  json   an array of objects with cidr, first_address, last_address and\n"  \
+    "         total_addresses (a decimal string)\n"
+
+constexpr std::string_view RANGE_HELP =
+    "Usage: cidrova-cli range [RANGE...] [--format text|csv|html|json]\n"
+    "\n"
+    "The fewest networks that cover exactly the addresses of the ranges: IPv4\n"
+    "first, each family in ascending order. A RANGE is FIRST-LAST, two addresses\n"
+    "of one family with the last not below the first (10.0.0.1-10.0.0.99; blanks\n"
+    "around the '-' are allowed), or a network (10.0.0.0/8, 192.168.1.7,\n"
+    "10.1.0.0 255.255.0.0). Without a RANGE the ranges are read one per line\n"
+    "from standard input, as 'exclude' reads a file.\n"
+    "\n" CIDROVA_SET_FORMATS
+    "\n"
+    "Example:\n"
+    "  cidrova-cli range 192.168.1.10-192.168.1.20\n";
+
+constexpr std::string_view EXCLUDE_HELP =
+    "Usage: cidrova-cli exclude SOURCE... --except SOURCE... [--format text|csv|html|json]\n"
+    "\n"
+    "The addresses of the sources before --except without those of the sources\n"
+    "after it, as the fewest networks: IPv4 first, each family ascending.\n"
+    "\n"
+    "A SOURCE is a network or range written out (10.0.0.0/8, 192.168.1.7,\n"
+    "10.1.0.0 255.255.0.0, 10.1.0.0/255.255.0.0, 10.0.0.1-10.0.0.99), a file of\n"
+    "them one per line, or '-' for standard input (once). A text that reads as a\n"
+    "network or range is one even where a file of that name exists: ./NAME names\n"
+    "the file. Lines are trimmed, blank lines skipped and Windows line ends\n"
+    "accepted; the first line that is none of these forms is an error, and so is\n"
+    "an input of more than 256 MiB. Masks must be contiguous.\n"
+    "\n"
+    "  --except   the sources after it are taken away from those before it\n"
+    "\n" CIDROVA_SET_FORMATS
+    "\n"
+    "Example:\n"
+    "  cidrova-cli exclude 0.0.0.0/0 --except 10.0.0.0/8 172.16.0.0/12 192.168.0.0/16\n";
+
+constexpr std::string_view INTERSECT_HELP =
+    "Usage: cidrova-cli intersect SOURCE SOURCE... [--format text|csv|html|json]\n"
+    "\n"
+    "The addresses that every source holds, as the fewest networks: IPv4 first,\n"
+    "each family ascending. A SOURCE is read as 'exclude' reads it: a network or\n"
+    "range written out, a file of them one per line, or '-' for standard input.\n"
+    "\n" CIDROVA_SET_FORMATS
+    "\n"
+    "Example:\n"
+    "  cidrova-cli intersect customers.txt feed.txt\n";
+
+constexpr std::string_view FREE_HELP =
+    "Usage: cidrova-cli free PARENT [SOURCE...] [--prefix N] [--first]\n"
+    "                        [--format text|csv|html|json]\n"
+    "\n"
+    "The free space of the network PARENT after the used networks of the\n"
+    "sources, which are read as 'exclude' reads them; the parts of used networks\n"
+    "outside PARENT do not count. Without a SOURCE nothing is used ('-' reads\n"
+    "standard input). PARENT is a CIDR, or an IPv4 address and a dotted mask.\n"
+    "\n"
+    "  --prefix N   every aligned /N block that is wholly free, in ascending\n"
+    "               order, instead of the fewest networks; written as they are\n"
+    "               found, so millions of them take no more memory than a few\n"
+    "  --first      only the first free block (or network); exit status 1 with a\n"
+    "               message when there is none\n"
+    "\n" CIDROVA_SET_FORMATS
+    "\n"
+    "Examples:\n"
+    "  cidrova-cli free 10.20.0.0/16 used.txt --prefix 27 --first\n"
+    "  cidrova-cli free 192.168.0.0/22 192.168.1.0/24\n";
+
+constexpr std::string_view REVERSE_HELP =
+    "Usage: cidrova-cli reverse NETWORK... [--format text|csv|html|json]\n"
+    "\n"
+    "The reverse-DNS zones that together cover exactly each network, one name\n"
+    "per line, each ending in '.'. IPv4 prefixes up to /24 give the zones at the\n"
+    "first octet boundary at or after the prefix (a /22 gives four /24 zones, a\n"
+    "/0 in-addr.arpa.); /25 to /31 give the classless name of RFC 2317\n"
+    "(128/26.1.168.192.in-addr.arpa.); a /32 the address's own name. IPv6 goes\n"
+    "by nibbles under ip6.arpa. the same way (a /35 gives two /36 zones). A\n"
+    "NETWORK is a CIDR, a bare address, or an IPv4 address and a dotted mask.\n"
+    "\n"
+    "  text   one zone per line (the default)\n"
+    "  csv    the table: Network, Reverse Zone\n"
+    "  html   the same table as a web page\n"
+    "  json   an array of objects with network and zone\n"
+    "\n"
+    "Example:\n"
+    "  cidrova-cli reverse 192.168.0.0/22 2001:db8::/35\n";
+
+constexpr std::string_view ULA_HELP =
+    "Usage: cidrova-cli ula [--count N] [--format text|csv|html|json]\n"
+    "\n"
+    "Unique local IPv6 prefixes (RFC 4193): fd00::/8 and a 40-bit global ID from\n"
+    "the system's random source, one /48 for each site. The prefixes of one run\n"
+    "are all different.\n"
+    "\n"
+    "  --count N   how many prefixes, from 1 to 1,000,000 (default 1)\n"
+    "\n" CIDROVA_SET_FORMATS
+    "\n"
+    "Example:\n"
+    "  cidrova-cli ula --count 3\n";
+
+#undef CIDROVA_SET_FORMATS
+
 using Command = Result (*)(const Args&, const Context&);
 
 struct CommandEntry {
@@ -162,9 +295,15 @@ constexpr CommandEntry COMMANDS[] = {
     {"calc", run_calc, OPT_HOSTS | OPT_SUBNETS | OPT_JSON, CALC_HELP},
     {"split", run_split, OPT_FORMAT, SPLIT_HELP},
     {"vlsm", run_vlsm, OPT_FORMAT, VLSM_HELP},
-    {"summarise", run_summarise, OPT_FORMAT, SUMMARISE_HELP},
-    {"summarize", run_summarise, OPT_FORMAT, SUMMARISE_HELP},
+    {"summarise", run_summarise, OPT_FORMAT | OPT_RANGES, SUMMARISE_HELP},
+    {"summarize", run_summarise, OPT_FORMAT | OPT_RANGES, SUMMARISE_HELP},
     {"overlap", run_overlap, OPT_FORMAT | OPT_ONLY_OVERLAPPING, OVERLAP_HELP},
+    {"range", run_range, OPT_FORMAT, RANGE_HELP},
+    {"exclude", run_exclude, OPT_FORMAT | OPT_EXCEPT, EXCLUDE_HELP},
+    {"intersect", run_intersect, OPT_FORMAT, INTERSECT_HELP},
+    {"free", run_free, OPT_FORMAT | OPT_PREFIX | OPT_FIRST, FREE_HELP},
+    {"reverse", run_reverse, OPT_FORMAT, REVERSE_HELP},
+    {"ula", run_ula, OPT_FORMAT | OPT_COUNT, ULA_HELP},
 };
 
 const CommandEntry* find_command(std::string_view name) {

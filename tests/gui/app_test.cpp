@@ -152,6 +152,39 @@ TEST(Toolbar, SegmentGeometry) {
     EXPECT_FLOAT_EQ(segmented_control_width(pair), v6.max.x - v4.min.x);
 }
 
+// At the narrowest window, in a language with long page names, every
+// toolbar segment gives up the same share of the room beside its label, so
+// that the rows stay apart; a window wide enough keeps them as they are.
+TEST(Toolbar, NarrowWindowNarrowsEverySegmentAlike) {
+    for (const auto& [width, lang] : {std::pair(720.0f, Lang::Bg), std::pair(720.0f, Lang::Ru),
+                                      std::pair(1100.0f, Lang::Ru), std::pair(720.0f, Lang::En)}) {
+        Harness h(StartupEnvironment{std::string(lang_code(lang)), std::nullopt}, ImVec2(width, 600));
+        h.frame();
+        const Strings& s = strings_for(lang);
+        std::vector<const char*> labels = {s.ip_v4, s.ip_v6};
+        for (const Page& page : PAGES) labels.push_back(s.*page.label);
+        labels.push_back(s.theme_light);
+        labels.push_back(s.theme_dark);
+        std::vector<float> pads;
+        float right = 0;
+        for (const char* text : labels) {
+            const auto r = h.rect(std::string("segment:") + text);
+            pads.push_back(r.max.x - r.min.x - text_width(text, FontFamily::Proportional, 12));
+            EXPECT_GE(r.min.x, right) << lang_code(lang) << " " << text << ": the rows overlap";
+            right = r.max.x;
+        }
+        EXPECT_LE(right, h.rect("toolbar/lang").min.x - 12) << lang_code(lang);
+        for (const float pad : pads) EXPECT_NEAR(pad, pads[0], 0.01) << lang_code(lang) << ": one share for all";
+        const bool roomy = lang == Lang::En || width > 1000;
+        if (roomy) {
+            EXPECT_NEAR(pads[0], 24, 0.01) << lang_code(lang) << " at " << width;
+        } else {
+            EXPECT_LT(pads[0], 24) << lang_code(lang) << " at " << width;
+            EXPECT_GE(pads[0], 10) << lang_code(lang) << " at " << width;
+        }
+    }
+}
+
 TEST(Shortcuts, Table) {
     struct Case {
         CalcMode mode_before;
@@ -175,6 +208,10 @@ TEST(Shortcuts, Table) {
         {M::Calculator, V::V4, GLFW_KEY_3, true, M::Supernet, V::V4, "Ctrl+3"},
         {M::Calculator, V::V4, GLFW_KEY_5, true, M::Overlap, V::V4, "Ctrl+5"},
         {M::Calculator, V::V4, GLFW_KEY_KP_5, true, M::Overlap, V::V4, "keypad 5"},
+        {M::Calculator, V::V4, GLFW_KEY_7, true, M::Sets, V::V4, "Ctrl+7"},
+        {M::Vlsm, V::V4, GLFW_KEY_KP_7, true, M::Sets, V::V4, "keypad 7"},
+        {M::Supernet, V::V6, GLFW_KEY_7, true, M::Sets, V::V6, "the Sets page takes IPv6"},
+        {M::Sets, V::V4, GLFW_KEY_6, true, M::Sets, V::V6, "and IPv6 stays on it"},
         {M::Calculator, V::V4, GLFW_KEY_4, true, M::Calculator, V::V4, "4 is IPv4, not a mode"},
         {M::Calculator, V::V4, GLFW_KEY_3, false, M::Calculator, V::V4, "no Control"},
     };

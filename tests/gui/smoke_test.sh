@@ -1,9 +1,10 @@
 #!/bin/sh
 # Smoke test of the real window program under Xvfb with a window manager:
 # it opens, draws the toolbar and the dark page, calculates a network typed
-# into the calculator, switches page with quick Control+digit chords and with
-# Control+2, and writes its settings file when the window is closed (but not
-# when the start-up benchmark makes it exit after its first frame).
+# into the calculator, switches page with quick Control+digit chords, with
+# Control+2 and with Control+7 (the Sets page, where a typed list draws its
+# bar), and writes its settings file when the window is closed (but not when
+# the start-up benchmark makes it exit after its first frame).
 set -eu
 program=$1
 . "$(dirname "$0")/xvfb_session.sh"
@@ -90,10 +91,24 @@ echo "50 chords with xdotool key --delay 0: $hits changed the page"
 xdotool keydown ctrl+2; sleep 0.3; xdotool keyup ctrl+2  # held across frames, also in slow builds
 wait_for_pixel 200 24 3B8AF0
 
+# Control+7: the Sets page, its segment blue. A network typed into list A
+# is the union: the result's bar, green, spans the whole track of the
+# picture (the window made tall enough to show it).
+xdotool keydown ctrl+7; sleep 0.3; xdotool keyup ctrl+7
+wait_for_pixel 392 13 3B8AF0
+xdotool windowsize "$window" 800 900
+xdotool mousemove --window "$window" 150 150 click 1
+xdotool type --delay 40 "10.0.0.0/16"
+for _ in $(seq 50); do
+    [ "$(count_pixels 59A14F)" -gt 10000 ] && break
+    sleep 0.2
+done
+[ "$(count_pixels 59A14F)" -gt 10000 ] || { echo "no result bar on the Sets page: $(count_pixels 59A14F) green pixels"; exit 1; }
+
 # Closing through the window manager writes the settings.
 xdotool key alt+F4
 for _ in $(seq 50); do kill -0 $app_pid 2>/dev/null || break; sleep 0.2; done
 if kill -0 $app_pid 2>/dev/null; then echo "still running after close"; exit 1; fi
-expected=$(printf 'theme=Dark\nip_version=V4\ncalc_mode=Vlsm\nlanguage=en')
+expected=$(printf 'theme=Dark\nip_version=V4\ncalc_mode=Sets\nlanguage=en')
 [ "$(cat "$settings")" = "$expected" ] || { echo "settings: $(cat "$settings")"; exit 1; }
 echo "smoke test passed"

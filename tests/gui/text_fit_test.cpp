@@ -15,6 +15,7 @@
 
 #include "calculator_helpers.hpp"
 #include "harness.hpp"
+#include "text/pages.hpp"
 #include "widgets/common.hpp"
 
 namespace cidrova::testing {
@@ -80,16 +81,18 @@ float item_spacing() { return ImGui::GetStyle().ItemSpacing.x; }
 
 // [SECTION] Toolbar
 
+// Every page's segment, the last one included, ends 12 points before the
+// theme toggle.
 TEST(TextFit, ToolbarModesLeaveRoomForTheThemeToggle) {
     Misfits misfits;
     for (const Lang lang : all_langs()) {
         auto h = window_in(lang);
         const Strings& s = strings_for(lang);
-        const float modes_right = h->rect(std::string("segment:") + s.mode_overlap).max.x;
+        const float modes_left = h->rect(std::string("segment:") + s.*PAGES[0].label).min.x;
+        const float modes_right = h->rect(std::string("segment:") + s.*std::end(PAGES)[-1].label).max.x;
         const float theme_left = h->rect(std::string("segment:") + s.theme_light).min.x;
-        const float modes_left = h->rect(std::string("segment:") + s.mode_calculator).min.x;
-        std::string modes = std::string(s.mode_calculator) + " | " + s.mode_vlsm + " | " + s.mode_supernet + " | " +
-                            s.mode_overlap;
+        std::string modes;
+        for (const Page& page : PAGES) modes += (modes.empty() ? "" : " | ") + std::string(s.*page.label);
         misfits.fit(lang, "mode toggles", modes, modes_right - modes_left, theme_left - TOOLBAR_GAP - modes_left);
     }
     EXPECT_TRUE(misfits.report().empty()) << misfits.report();
@@ -169,6 +172,15 @@ TEST(TextFit, HeadingsLeaveRoomForTheirButtons) {
         h->frames(2);
         beside("overlap heading", s.heading_overlap, "overlap/load");
         beside("relationships heading", s.heading_relationships, "overlap/export");
+
+        // The lists of the Sets page are half the page wide each.
+        h->app().calc_mode = CalcMode::Sets;
+        h->app().sets_input_a = "10.0.0.0/8\n";
+        h->app().sets_input_b = "10.1.0.0/16\n";
+        h->frames(2);
+        beside("list A heading", s.heading_list_a, "sets/load_a");
+        beside("list B heading", s.heading_list_b, "sets/load_b");
+        beside("sets result heading", s.heading_result, "sets/copy");
     }
     EXPECT_TRUE(misfits.report().empty()) << misfits.report();
 }
@@ -215,6 +227,17 @@ TEST(TextFit, LabelsAndTheirFieldsFitOnOneRow) {
         const probe::ItemRect name = h->rect("vlsm/row/1/name");
         misfits.fit(lang, "VLSM name field example", s.hint_subnet_name, width_of(s.hint_subnet_name, 12),
                     name.max.x - name.min.x - 2 * EXAMPLE_INSET);
+
+        // The Sets page: the operation row, and the hint over each half-wide list.
+        app.calc_mode = CalcMode::Sets;
+        app.sets_input_a = "10.0.0.0/8";
+        h->frames(2);
+        right = h->rect("sets/track/v4/0").max.x;
+        row("sets operation row", s.label_operation, "sets/blocks", right);
+        for (const char* field : {"sets/input_a", "sets/input_b"}) {
+            misfits.fit(lang, std::string("sets hint over ") + field, s.hint_one_entry_per_line,
+                        width_of(s.hint_one_entry_per_line, 12), h->rect(field).max.x - h->rect(field).min.x);
+        }
     }
     EXPECT_TRUE(misfits.report().empty()) << misfits.report();
 }
@@ -322,14 +345,37 @@ TEST(TextFit, SentencesFitTheNarrowestPage) {
         };
         for (const char* r : v4) errors.push_back(fill(s.err_invalid_ipv4, r));
         for (const char* r : v6) errors.push_back(fill(s.err_invalid_ipv6, r));
+        std::vector<std::string> list_errors;
         for (const std::string& r : reasons) {
             errors.push_back(fill(s.err_subnet, r));
             errors.push_back(fill(s.err_invalid_parent, r));
             // Qualified: with a std::string argument, std::fill would compete.
             errors.push_back(cidrova::fill(s.err_invalid_network, "10.0.0.0/33", r));
+            // A line of a Sets list: the list's letter, and the reason as
+            // it is or as one end of a range.
+            list_errors.push_back(
+                cidrova::fill(s.err_in_list, "A", cidrova::fill(s.err_invalid_network, "10.0.0.0/33", r)));
+            for (const char* end : {s.perr_range_start, s.perr_range_end}) {
+                list_errors.push_back(cidrova::fill(
+                    s.err_in_list, "B", cidrova::fill(s.err_invalid_network, "10.0.0.1-10.0.0.", fill(end, r))));
+            }
+        }
+        for (const char* r : v4) {
+            list_errors.push_back(cidrova::fill(
+                s.err_in_list, "A", cidrova::fill(s.err_invalid_network, "10.0.0.0 255.0.0.", fill(s.perr_invalid_mask, r))));
+        }
+        for (const char* r : {s.perr_noncontiguous_mask, s.perr_mask_after_ipv6, s.perr_range_mixed,
+                              s.perr_range_reversed}) {
+            list_errors.push_back(
+                cidrova::fill(s.err_in_list, "B", cidrova::fill(s.err_invalid_network, "10.0.0.9-10.0.0.1", r)));
         }
         // Error lines stand on the page, outside any group, at 13 points.
         for (const std::string& e : errors) misfits.fit(lang, "error line", e, width_of(e, 13), page_right - page_left);
+        // The Sets page wraps its error line at the page's edge: two lines at
+        // most, the first short of the edge by up to a word.
+        for (const std::string& e : list_errors) {
+            misfits.fit(lang, "sets error line", e, width_of(e, 13), 1.8f * (page_right - page_left));
+        }
 
         // Inside full-width groups.
         const std::string legend = std::string("[===") + fill(s.binary_prefix_bits, "128") + "===][---" +
@@ -343,6 +389,15 @@ TEST(TextFit, SentencesFitTheNarrowestPage) {
         }
         const std::string free = fill(s.free_space_entry, "255.255.255.255/32", "4294967296");
         misfits.fit(lang, "free space entry", free, width_of(free, 12, true), inner);
+        // The Sets page's counts (each at most a line of its own), its
+        // empty result and its warning.
+        for (const std::string& line :
+             {fill(s.count_networks, "1,000,000"), fill(s.count_blocks, "128", "4,194,304"),
+              fill(s.count_ipv4_addresses, "4,294,967,296"),
+              fill(s.count_ipv6_addresses, "340,282,366,920,938,463,463,374,607,431,768,211,455"),
+              std::string(s.text_empty_result), fill(s.warn_too_many_blocks, "4,194,304")}) {
+            misfits.fit(lang, "sets line", line, width_of(line, 12), inner);
+        }
 
         // The status bar, 8 points in from each side of the window.
         for (const char* status : {s.status_ready, s.hint_enter_address}) {

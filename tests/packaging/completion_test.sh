@@ -17,7 +17,7 @@ touch "$work/files/networks.txt" "$work/files/-dash.txt" "$work/files/lists/a.tx
 # line | candidates, space-separated, sorted | why
 cases="
 cidrova-cli su|summarise| a subcommand from its first letters
-cidrova-cli |calc overlap split summarise vlsm| every command, the 'summarize' spelling left out
+cidrova-cli |calc exclude free intersect overlap range reverse split summarise ula vlsm| every command, the 'summarize' spelling left out
 cidrova-cli --|--help --lang --version| the options before a command
 cidrova-cli --lang z|zh_cn zh_tw| language codes
 cidrova-cli --lang=z|zh_cn zh_tw| language codes after '='
@@ -37,6 +37,18 @@ cidrova-cli summarize net|networks.txt| the other spelling reads files too
 cidrova-cli overlap lists/|lists/a.txt lists/b.txt| files in a folder
 cidrova-cli summarise -- -|-dash.txt| after -- a file may start with '-'
 cidrova-cli vlsm 10.0.0.0/24 net|(none)| vlsm reads no files
+cidrova-cli summarise --r|--ranges| the merged ranges of summarise
+cidrova-cli exclude --|--except --format --help --lang| the options of exclude
+cidrova-cli exclude net|networks.txt| a source may be a file
+cidrova-cli exclude 10.0.0.0/8 --except lists/|lists/a.txt lists/b.txt| the sources after --except too
+cidrova-cli intersect lists/a.txt net|networks.txt| every source of intersect
+cidrova-cli free 10.0.0.0/8 --|--first --format --help --lang --prefix| the options of free
+cidrova-cli free 10.0.0.0/8 --prefix |(none)| a prefix length has no candidates
+cidrova-cli free 10.0.0.0/8 --prefix 30 net|networks.txt| a source after the value of --prefix
+cidrova-cli ula --|--count --format --help --lang| the options of ula
+cidrova-cli ula --count 3 --f|--format| a count, then the next option
+cidrova-cli range net|(none)| a range is not a file
+cidrova-cli reverse 10.0.0.0/8 net|(none)| reverse reads no files
 "
 
 run_table() {  # run_table MODE

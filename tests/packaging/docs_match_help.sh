@@ -12,7 +12,8 @@
 # - every --format value, every language code and every command appears in
 #   the page, and the completion offers exactly the commands, each command's
 #   options (besides --lang and --help), the --format values of each command,
-#   the language codes, and file names exactly where a usage line says FILE.
+#   the language codes, and file names exactly where a usage line says FILE
+#   or SOURCE (a source of the set commands may be a file).
 #
 # usage: docs_match_help.sh CLI WINDOW MANUAL_DIR COMPLETION LANG_DIR
 # Prints every mismatch and exits 1 when there is one.
@@ -177,9 +178,10 @@ for c in "${commands[@]}"; do
         fi
     fi
 
-    # File names where the usage line takes FILE, nothing where it does not.
+    # File names where the usage line takes FILE or SOURCE, nothing where it
+    # does not.
     offered=$(cd "$scratch" && complete_line "cidrova-cli $c networks-in")
-    if grep -E '^Usage:' <<<"$command_help" | grep -qw FILE; then
+    if grep -E '^Usage:' <<<"$command_help" | grep -qwE 'FILE|SOURCE'; then
         [[ $offered == networks-in-a-file.txt ]] ||
             problem "completion of 'cidrova-cli $c networks-in' does not offer the file (offers [$offered])"
     else

@@ -75,15 +75,17 @@ EOF
         completion_invents_option)
             sed -i 's/calc) echo "--hosts --subnets --json"/calc) echo "--hosts --subnets --json --xml"/' "$work/case/completion" ;;
         completion_loses_command)
-            sed -i 's/^_cidrova_cli_commands="calc split vlsm summarise overlap"/_cidrova_cli_commands="calc split vlsm summarise"/' "$work/case/completion" ;;
+            sed -i 's/^\(_cidrova_cli_commands="[^"]*\) overlap/\1/' "$work/case/completion" ;;
         completion_loses_language)
             sed -i 's/ vi zh_cn/ zh_cn/' "$work/case/completion" ;;
         completion_loses_format)
             sed -i 's/^_cidrova_cli_formats="text csv html json"/_cidrova_cli_formats="text csv html"/' "$work/case/completion" ;;
         completion_files_everywhere)
-            sed -i 's/summarise | summarize | overlap) return 0 ;;/*) return 0 ;;/' "$work/case/completion" ;;
+            sed -i 's/summarise | summarize | overlap[^)]*) return 0 ;;/*) return 0 ;;/' "$work/case/completion" ;;
         completion_no_files)
-            sed -i 's/summarise | summarize | overlap) return 0 ;;/none) return 0 ;;/' "$work/case/completion" ;;
+            sed -i 's/summarise | summarize | overlap[^)]*) return 0 ;;/none) return 0 ;;/' "$work/case/completion" ;;
+        completion_no_source_files)
+            sed -i 's/ | exclude | intersect | free) return 0 ;;/) return 0 ;;/' "$work/case/completion" ;;
         *) echo "unknown mutation $1"; exit 2 ;;
     esac
 }
@@ -112,6 +114,7 @@ completion_loses_language|completion of 'cidrova-cli --lang ' offers| a language
 completion_loses_format|'cidrova-cli split --format ' offers| a format the completion forgot
 completion_files_everywhere|offers [networks-in-a-file.txt] where calc takes no file| files offered where no file is read
 completion_no_files|'cidrova-cli summarise networks-in' does not offer the file| no files where files are read
+completion_no_source_files|'cidrova-cli exclude networks-in' does not offer the file| no files where a SOURCE is read
 "
 
 failures=0

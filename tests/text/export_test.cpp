@@ -1,6 +1,7 @@
 // The export files, byte for byte: CSV quoting, HTML escaping of the
 // free-text cells only, the IPv6 table without a broadcast column, the
-// totals of the summary routes, and the choice of format by extension.
+// totals of the summary routes, the tables of address sets, ranges and
+// reverse zones, and the choice of format by extension.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -252,6 +253,72 @@ TEST(ExportFormatForPath, OnlyLowerCaseHtmlAndHtm) {
         {"report.\xFFhtml", ExportFormat::Csv},
     };
     for (const auto& c : cases) EXPECT_EQ(export_format_for_path(c.path), c.want) << c.path;
+}
+
+TEST(IsTextExportPath, OnlyLowerCaseTxt) {
+    const struct {
+        const char* path;
+        bool text;
+    } cases[] = {
+        {"free.txt", true},  {"/tmp/a.b.txt", true}, {"free.TXT", false},      {"free.csv", false},
+        {"free", false},     {"txt", false},         {"dir.txt/free", false}, {"free.txt.html", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_text_export_path(c.path), c.text) << c.path;
+}
+
+// The networks of a set: first and last address of each, IPv6 compressed,
+// the IPv6 /0 counted as 2^128 - 1 like a summary route.
+TEST(ExportSetTable, RowsOfBothFamilies) {
+    for (const ExportFormat f : {ExportFormat::Csv, ExportFormat::Html}) {
+        std::string out;
+        TableWriter table = begin_set_table(out, en(), f);
+        u128 number = 0;
+        for (const Subnet& n : networks({"10.0.0.0/8", "192.168.1.128/25", "2001:db8::/127", "::/0"})) {
+            add_set_row(table, ++number, n);
+        }
+        table.finish();
+        if (f == ExportFormat::Csv) {
+            EXPECT_EQ(out,
+                      "#,Network,First Address,Last Address,Total Addresses\n"
+                      "1,10.0.0.0/8,10.0.0.0,10.255.255.255,16777216\n"
+                      "2,192.168.1.128/25,192.168.1.128,192.168.1.255,128\n"
+                      "3,2001:db8::/127,2001:db8::,2001:db8::1,2\n"
+                      "4,::/0,::,ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff,340282366920938463463374607431768211455\n");
+        } else {
+            EXPECT_EQ(out.substr(0, out.find("<tr><td>2</td>")),
+                      html_page("Address Set", "<tr><th>#</th><th>Network</th><th>First Address</th><th>Last Address</th>"
+                                               "<th>Total Addresses</th></tr>\n"
+                                               "<tr><td>1</td><td>10.0.0.0/8</td><td>10.0.0.0</td>"
+                                               "<td>10.255.255.255</td><td>16777216</td></tr>\n")
+                          .substr(0, out.find("<tr><td>2</td>")));
+        }
+    }
+}
+
+TEST(ExportRangeTable, FirstLastAndCount) {
+    std::string out;
+    TableWriter table = begin_range_table(out, en(), ExportFormat::Csv);
+    add_range_row(table, 1, AddressRange{Family::V4, 0x0A000001, 0x0A000063});
+    add_range_row(table, 2, AddressRange{Family::V6, 0, U128_MAX});
+    table.finish();
+    EXPECT_EQ(out,
+              "#,First Address,Last Address,Total Addresses\n"
+              "1,10.0.0.1,10.0.0.99,99\n"
+              "2,::,ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff,340282366920938463463374607431768211455\n");
+    const Strings& ja = strings_for(Lang::Ja);
+    std::string html;
+    TableWriter page = begin_range_table(html, ja, ExportFormat::Html);
+    page.finish();
+    EXPECT_NE(html.find(std::string("<title>") + ja.export_address_ranges + "</title>"), std::string::npos);
+    EXPECT_NE(html.find(std::string("<th>") + ja.col_first_address + "</th>"), std::string::npos);
+}
+
+TEST(ExportReverseZoneTable, NetworkAndZone) {
+    std::string out;
+    TableWriter table = begin_reverse_zone_table(out, en(), ExportFormat::Csv);
+    add_reverse_zone_row(table, *Subnet::parse("192.168.1.128/26"), "128/26.1.168.192.in-addr.arpa.");
+    table.finish();
+    EXPECT_EQ(out, "Network,Reverse Zone\n192.168.1.128/26,128/26.1.168.192.in-addr.arpa.\n");
 }
 
 }  // namespace

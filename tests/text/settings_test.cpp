@@ -7,6 +7,7 @@
 
 #include "io/file_io.hpp"
 #include "io/settings.hpp"
+#include "text/pages.hpp"
 
 namespace cidrova {
 namespace {
@@ -33,6 +34,10 @@ TEST(SettingsRead, Table) {
          "VLSM with IPv6 is accepted"},
         {"calc_mode=Overlap\r\ntheme=Light\r\n", true, Theme::Light, IpVersion::V4, CalcMode::Overlap, std::nullopt,
          "CRLF line ends"},
+        {"calc_mode=Sets\nip_version=V6", true, Theme::Dark, IpVersion::V6, CalcMode::Sets, std::nullopt,
+         "the fifth page, with IPv6"},
+        {"calc_mode=sets", true, Theme::Dark, IpVersion::V4, CalcMode::Calculator, std::nullopt,
+         "sets is not Sets"},
         {"language=de\nlanguage=fr", true, Theme::Dark, IpVersion::V4, CalcMode::Calculator, Lang::Fr, "last wins"},
         {"no equals sign", false, Theme::Dark, IpVersion::V4, CalcMode::Calculator, std::nullopt,
          "a line without = is ignored"},
@@ -62,6 +67,11 @@ TEST(SettingsWrite, FourLinesReadBack) {
         const auto back = read_choices(format_settings(Theme::Dark, IpVersion::V4, CalcMode::Overlap, lang));
         EXPECT_EQ(back.lang, lang) << lang_code(lang);
         EXPECT_EQ(back.calc_mode, CalcMode::Overlap);
+    }
+    for (const Page& page : PAGES) {
+        const std::string written = format_settings(Theme::Dark, IpVersion::V4, page.mode, Lang::En);
+        EXPECT_NE(written.find("calc_mode=" + std::string(page.settings_name) + "\n"), std::string::npos);
+        EXPECT_EQ(read_choices(written).calc_mode, page.mode) << page.settings_name;
     }
 }
 

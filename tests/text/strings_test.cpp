@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cidrova/notation.hpp"
 #include "cidrova/overlap.hpp"
 #include "cidrova/text.hpp"
 #include "cidrova/vlsm.hpp"
@@ -173,6 +174,41 @@ TEST(EnglishTexts, EveryKeyInRecordOrder) {
         {"verr_exceeds_capacity", "requirements exceed parent network capacity"},
         {"verr_cannot_fit", "cannot fit requirement '{0}' in any prefix"},
         {"verr_ipv4_only", "VLSM is only supported for IPv4"},
+        {"mode_sets", "Sets"},
+        {"heading_list_a", "List A"},
+        {"heading_list_b", "List B"},
+        {"hint_one_entry_per_line", "One network or range per line:"},
+        {"label_operation", "Operation:"},
+        {"op_union", "A ∪ B"},
+        {"op_intersection", "A ∩ B"},
+        {"op_difference", "A − B"},
+        {"tip_union", "Addresses in A or in B"},
+        {"tip_intersection", "Addresses in both A and B"},
+        {"tip_difference", "Addresses in A but not in B"},
+        {"label_as_blocks", "As blocks of /"},
+        {"heading_result", "Result"},
+        {"count_networks", "Networks: {0}"},
+        {"count_blocks", "/{0} blocks: {1}"},
+        {"count_ipv4_addresses", "IPv4 addresses: {0}"},
+        {"count_ipv6_addresses", "IPv6 addresses: {0}"},
+        {"text_empty_result", "No addresses in the result"},
+        {"warn_too_many_blocks", "Too many blocks to list: the limit is {0}"},
+        {"col_first_address", "First Address"},
+        {"col_last_address", "Last Address"},
+        {"col_reverse_zone", "Reverse Zone"},
+        {"export_address_set", "Address Set"},
+        {"export_address_ranges", "Address Ranges"},
+        {"export_reverse_zones", "Reverse Zones"},
+        {"err_in_list", "List {0}: {1}"},
+        {"err_no_free_block", "No free /{1} block in {0}"},
+        {"err_nothing_free", "No free space in {0}"},
+        {"perr_invalid_mask", "invalid subnet mask: {0}"},
+        {"perr_noncontiguous_mask", "non-contiguous subnet mask"},
+        {"perr_mask_after_ipv6", "dotted masks are for IPv4 only"},
+        {"perr_range_start", "range start: {0}"},
+        {"perr_range_end", "range end: {0}"},
+        {"perr_range_mixed", "range mixes IPv4 and IPv6"},
+        {"perr_range_reversed", "range ends before it starts"},
         {"desktop_generic_name", "Subnet Calculator"},
         {"desktop_comment", "IPv4 and IPv6 subnet calculator: VLSM, route summarisation and overlap checks"},
         {"desktop_keywords", "subnet;CIDR;IPv4;IPv6;VLSM;netmask;network;supernet;route;"},
@@ -244,6 +280,25 @@ TEST(LanguageRecords, UntranslatedTexts) {
         EXPECT_STREQ(s.ip_v6, "IPv6") << lang_code(lang);
         EXPECT_STREQ(s.mode_vlsm, "VLSM") << lang_code(lang);
         EXPECT_STREQ(s.col_index, "#") << lang_code(lang);
+        // The signs of the Sets page name the lists by their letters, in
+        // every language the same.
+        EXPECT_STREQ(s.op_union, "A ∪ B") << lang_code(lang);
+        EXPECT_STREQ(s.op_intersection, "A ∩ B") << lang_code(lang);
+        EXPECT_STREQ(s.op_difference, "A − B") << lang_code(lang);
+        // The lists keep their letters where they are named.
+        for (const char* t : {s.heading_list_a, s.tip_union, s.tip_intersection, s.tip_difference}) {
+            EXPECT_TRUE(has(t, "A")) << lang_code(lang) << ": " << t;
+        }
+        for (const char* t : {s.heading_list_b, s.tip_union, s.tip_intersection, s.tip_difference}) {
+            EXPECT_TRUE(has(t, "B")) << lang_code(lang) << ": " << t;
+        }
+        EXPECT_TRUE(has(s.count_ipv4_addresses, "IPv4")) << lang_code(lang);
+        EXPECT_TRUE(has(s.count_ipv6_addresses, "IPv6")) << lang_code(lang);
+        EXPECT_TRUE(has(s.perr_range_mixed, "IPv4") && has(s.perr_range_mixed, "IPv6")) << lang_code(lang);
+        // A label directly before a prefix-length field ends in "/".
+        for (const char* t : {s.label_split_into, s.label_as_blocks}) {
+            EXPECT_TRUE(std::string_view(t).ends_with("/")) << lang_code(lang) << ": " << t;
+        }
     }
 }
 
@@ -300,6 +355,9 @@ TEST(LanguageRecords, CountsEndTheirPhraseWhereNounsChangeWithTheNumber) {
         {&Strings::map_usable_hosts, "{0}"},     {&Strings::free_space_entry, "{1}"},
         {&Strings::binary_prefix_bits, "{0}"},   {&Strings::binary_interface_bits, "{0}"},
         {&Strings::err_cannot_fit_hosts, "{0}"}, {&Strings::err_cannot_create_subnets, "{0}"},
+        {&Strings::count_networks, "{0}"},       {&Strings::count_blocks, "{1}"},
+        {&Strings::count_ipv4_addresses, "{0}"}, {&Strings::count_ipv6_addresses, "{0}"},
+        {&Strings::warn_too_many_blocks, "{0}"},
     };
     for (const auto& row : COUNT_FORMS) {
         const Strings& s = strings_for(row.lang);
@@ -546,6 +604,38 @@ TEST(SubnetErrorDetail, EveryKind) {
     EXPECT_NE(german, "IPv4: octet value out of range (0-255)");
     EXPECT_EQ(de.subnet_error_detail(SubnetParseError::of(Ipv6ParseError::TooFewGroups)),
               std::string("IPv6: ") + de.perr_too_few_groups);
+}
+
+TEST(NotationErrorDetail, EveryKind) {
+    using K = NotationError::Kind;
+    const struct {
+        NotationError error;
+        const char* want;
+    } cases[] = {
+        {NotationError::of(SubnetParseError::of(Ipv4ParseError::OctetOutOfRange)),
+         "IPv4: octet value out of range (0-255)"},
+        {NotationError::of(SubnetParseError::of(SubnetParseError::Kind::PrefixOutOfRange)),
+         "prefix length out of range"},
+        {NotationError::invalid_mask(Ipv4ParseError::TooFewOctets), "invalid subnet mask: too few octets (expected 4)"},
+        {NotationError::of(K::NonContiguousMask), "non-contiguous subnet mask"},
+        {NotationError::of(K::MaskAfterIpv6), "dotted masks are for IPv4 only"},
+        {NotationError::of(K::InvalidRangeStart, SubnetParseError::of(Ipv6ParseError::MultipleDoubleColon)),
+         "range start: IPv6: multiple :: in address"},
+        {NotationError::of(K::InvalidRangeEnd, SubnetParseError::of(SubnetParseError::Kind::Empty)),
+         "range end: empty input"},
+        {NotationError::of(K::RangeMixedFamilies), "range mixes IPv4 and IPv6"},
+        {NotationError::of(K::RangeEndBeforeStart), "range ends before it starts"},
+    };
+    const Strings& en = strings_for(Lang::En);
+    for (const auto& c : cases) EXPECT_EQ(en.notation_error_detail(c.error), c.want);
+
+    // The reasons inside are those of the language, the family prefix not.
+    const Strings& ru = strings_for(Lang::Ru);
+    EXPECT_EQ(ru.notation_error_detail(
+                  NotationError::of(K::InvalidRangeEnd, SubnetParseError::of(Ipv4ParseError::LeadingZeros))),
+              fill(ru.perr_range_end, std::string("IPv4: ") + ru.perr_leading_zeros));
+    EXPECT_EQ(ru.notation_error_detail(NotationError::invalid_mask(Ipv4ParseError::OctetOutOfRange)),
+              fill(ru.perr_invalid_mask, ru.perr_octet_range));
 }
 
 TEST(VlsmErrorDetail, EveryKind) {

@@ -45,6 +45,13 @@ ExportFormat export_format_for_path(const std::filesystem::path& path) {
     return ext == ".html" || ext == ".htm" ? ExportFormat::Html : ExportFormat::Csv;
 }
 
+bool is_text_export_path(const std::filesystem::path& path) { return path.extension().string() == ".txt"; }
+
+std::size_t write_address(Family family, u128 address, char* buf) noexcept {
+    return family == Family::V4 ? Ipv4Address(static_cast<std::uint32_t>(address)).write(buf)
+                                : Ipv6Address(address).write_compressed(buf);
+}
+
 // [SECTION] Table writer
 
 TableWriter::TableWriter(std::string& out, ExportFormat format, const char* title,
@@ -200,6 +207,51 @@ std::string export_overlap_results(std::span<const OverlapResult> results, const
     add_overlap_rows(w, results, s);
     w.finish();
     return out;
+}
+
+// [SECTION] Address sets, ranges and reverse zones
+
+TableWriter begin_set_table(std::string& out, const Strings& s, ExportFormat f) {
+    return TableWriter(out, f, s.export_address_set,
+                       {s.col_index, s.col_network, s.col_first_address, s.col_last_address, s.col_total_addresses});
+}
+
+void add_set_row(TableWriter& table, u128 number, const Subnet& network) {
+    char buf[48];
+    table.begin_row();
+    table.cell(decimal(number, buf));
+    table.cell(std::string_view(buf, network.write_cidr(buf)));
+    table.cell(std::string_view(buf, write_address(network.family(), network.address(), buf)));
+    table.cell(std::string_view(buf, write_address(network.family(), network.last_address(), buf)));
+    table.cell(decimal(network.total_addresses(), buf));
+    table.end_row();
+}
+
+TableWriter begin_range_table(std::string& out, const Strings& s, ExportFormat f) {
+    return TableWriter(out, f, s.export_address_ranges,
+                       {s.col_index, s.col_first_address, s.col_last_address, s.col_total_addresses});
+}
+
+void add_range_row(TableWriter& table, u128 number, const AddressRange& range) {
+    char buf[48];
+    table.begin_row();
+    table.cell(decimal(number, buf));
+    table.cell(std::string_view(buf, write_address(range.family, range.first, buf)));
+    table.cell(std::string_view(buf, write_address(range.family, range.last, buf)));
+    table.cell(decimal(range.address_count(), buf));
+    table.end_row();
+}
+
+TableWriter begin_reverse_zone_table(std::string& out, const Strings& s, ExportFormat f) {
+    return TableWriter(out, f, s.export_reverse_zones, {s.col_network, s.col_reverse_zone});
+}
+
+void add_reverse_zone_row(TableWriter& table, const Subnet& network, std::string_view zone) {
+    char buf[48];
+    table.begin_row();
+    table.cell(std::string_view(buf, network.write_cidr(buf)));
+    table.cell(zone);
+    table.end_row();
 }
 
 }  // namespace cidrova

@@ -79,16 +79,16 @@ std::string displayed_line(std::string_view line) {
     return out;
 }
 
+std::size_t slice_end(std::string_view text, std::size_t offset, std::size_t bytes) noexcept {
+    if (offset >= text.size() || bytes >= text.size() - offset) return text.size();
+    const std::size_t nl = text.find('\n', offset + bytes);
+    return nl == std::string_view::npos ? text.size() : nl + 1;
+}
+
 void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes, bool stop_at_invalid) {
     if (parse.done) return;
-    if (parse.offset == 0) {
-        parse.networks.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    }
-    std::size_t end = text.size();
-    if (bytes < text.size() - parse.offset) {
-        const std::size_t nl = text.find('\n', parse.offset + bytes);
-        end = nl == std::string_view::npos ? text.size() : nl + 1;
-    }
+    if (parse.offset == 0) parse.networks.reserve(line_estimate(text));
+    const std::size_t end = slice_end(text, parse.offset, bytes);
     for_each_network_line(text.substr(parse.offset, end - parse.offset), [&](std::string_view line) {
         ++parse.lines;
         const auto net = Subnet::parse(line);
@@ -102,6 +102,24 @@ void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes, boo
     });
     parse.offset = end;
     parse.done = end == text.size() || (stop_at_invalid && parse.invalid);
+}
+
+void parse_set_slice(std::string_view text, SetListParse& parse, std::size_t bytes) {
+    if (parse.done) return;
+    if (parse.offset == 0) parse.builder.reserve(line_estimate(text));
+    const std::size_t end = slice_end(text, parse.offset, bytes);
+    for_each_network_line(text.substr(parse.offset, end - parse.offset), [&](std::string_view line) {
+        ++parse.lines;
+        const auto entry = parse_set_entry(line);
+        if (entry) {
+            parse.builder.add(*entry);
+            return true;
+        }
+        parse.invalid.emplace(displayed_line(line), entry.error());
+        return false;
+    });
+    parse.offset = end;
+    parse.done = end == text.size() || parse.invalid;
 }
 
 }  // namespace cidrova

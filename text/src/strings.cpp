@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "cidrova/notation.hpp"
 #include "cidrova/overlap.hpp"
 #include "cidrova/vlsm.hpp"
 #include "text/calculator.hpp"
@@ -136,6 +137,21 @@ std::string Strings::subnet_error_detail(const SubnetParseError& e) const {
         case K::InvalidIpv6: return std::string("IPv6: ") + ipv6_error_text(e.ipv6);
     }
     return perr_empty;
+}
+
+std::string Strings::notation_error_detail(const NotationError& e) const {
+    using K = NotationError::Kind;
+    switch (e.kind) {
+        case K::Network: return subnet_error_detail(e.network);
+        case K::InvalidMask: return fill(perr_invalid_mask, ipv4_error_text(e.mask));
+        case K::NonContiguousMask: return perr_noncontiguous_mask;
+        case K::MaskAfterIpv6: return perr_mask_after_ipv6;
+        case K::InvalidRangeStart: return fill(perr_range_start, subnet_error_detail(e.network));
+        case K::InvalidRangeEnd: return fill(perr_range_end, subnet_error_detail(e.network));
+        case K::RangeMixedFamilies: return perr_range_mixed;
+        case K::RangeEndBeforeStart: return perr_range_reversed;
+    }
+    return subnet_error_detail(e.network);
 }
 
 const char* Strings::split_error_detail(SplitError e) const noexcept {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -16,25 +17,34 @@ namespace cidrova {
 
 namespace {
 
-// What the export button that reported this frame hands to run_export: its
-// id, which names it to a dialog that answers late, and the late answer.
+// What the export button that reported this frame hands to the save flow:
+// its id, which names it to a dialog that answers late, and the late answer.
 struct Reported {
     std::string_view requester;
     std::optional<std::filesystem::path> late_path;
 };
 Reported reported;
 
+bool save_as(std::span<const platform::FileFilter> filters,
+             const std::function<std::string(const std::filesystem::path&)>& content) {
+    Reported r = std::exchange(reported, {});
+    auto path = std::move(r.late_path);
+    if (!path) path = platform::save_file_dialog(filters, "export.csv", r.requester);
+    if (!path) return false;
+    return write_file_atomically(*path, content(*path)).has_value();
+}
+
 }  // namespace
 
 bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>& content) {
-    Reported r = std::exchange(reported, {});
-    auto path = std::move(r.late_path);
-    if (!path) {
-        const platform::FileFilter filters[] = {{s.filter_csv, {"csv"}}, {s.filter_html, {"html"}}};
-        path = platform::save_file_dialog(filters, "export.csv", r.requester);
-    }
-    if (!path) return false;
-    return write_file_atomically(*path, content(export_format_for_path(*path))).has_value();
+    const platform::FileFilter filters[] = {{s.filter_csv, {"csv"}}, {s.filter_html, {"html"}}};
+    return save_as(filters, [&](const std::filesystem::path& path) { return content(export_format_for_path(path)); });
+}
+
+bool run_list_export(const Strings& s, const std::function<std::string(const std::filesystem::path&)>& content) {
+    const platform::FileFilter filters[] = {
+        {s.filter_csv, {"csv"}}, {s.filter_html, {"html"}}, {s.filter_text, {"txt"}}};
+    return save_as(filters, content);
 }
 
 bool export_button(const char* id, const Palette& p, const Strings& s) {

@@ -10,6 +10,7 @@
 // the one shown when the name arrived.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -25,5 +26,10 @@ bool export_button(const char* id, const Palette& p, const Strings& s);
 // runs only after a file was chosen. Returns true when a file was written.
 // Called in the frame of the export_button that reported.
 bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>& content);
+
+// The same for a list that is also written as plain text: the dialog offers
+// text files after CSV and HTML, and `content` builds the file for the
+// chosen path (is_text_export_path says when it is text).
+bool run_list_export(const Strings& s, const std::function<std::string(const std::filesystem::path&)>& content);
 
 }  // namespace cidrova

@@ -21,34 +21,33 @@ namespace cidrova {
 namespace {
 
 constexpr float SEGMENT_HEIGHT = 28;
-constexpr float SEGMENT_PAD = 24;
 
-float segment_width(const char* text) { return text_width(text, FontFamily::Proportional, 12) + SEGMENT_PAD; }
+float segment_width(const char* text, float pad) { return text_width(text, FontFamily::Proportional, 12) + pad; }
 
 }  // namespace
 
-float segmented_control_width(std::span<const std::pair<int, const char*>> segments) {
+float segmented_control_width(std::span<const std::pair<int, const char*>> segments, float pad) {
     float w = 0;
-    for (const auto& seg : segments) w += segment_width(seg.second);
+    for (const auto& seg : segments) w += segment_width(seg.second, pad);
     return w + static_cast<float>(segments.size() > 0 ? segments.size() - 1 : 0);
 }
 
 bool segmented_control(const Palette& p, int& value, std::span<const std::pair<int, const char*>> segments,
-                       std::span<const int> disabled) {
+                       std::span<const int> disabled, float pad) {
     ImGuiStyle& style = ImGui::GetStyle();
     const float saved_spacing = style.ItemSpacing.x;
     style.ItemSpacing.x = 1;
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 origin = ImGui::GetCursorScreenPos();
-    const float track_width = segmented_control_width(segments);
+    const float track_width = segmented_control_width(segments, pad);
     dl->AddRectFilled(origin, ImVec2(origin.x + track_width, origin.y + SEGMENT_HEIGHT), col(p.group_border), 8);
 
     bool changed = false;
     float x = origin.x;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         const auto& [seg_value, text] = segments[i];
-        const float w = segment_width(text);
+        const float w = segment_width(text, pad);
         const bool is_disabled = std::find(disabled.begin(), disabled.end(), seg_value) != disabled.end();
         const bool selected = !is_disabled && value == seg_value;
 

@@ -29,6 +29,10 @@ float line_height(FontFamily family, int size) { return font(family, size)->Font
 // [SECTION] Heading row
 
 HeadingRow begin_heading_row(std::string_view heading, int size, Rgba colour, const char* button_text) {
+    return begin_heading_row(heading, size, colour, button_width(button_text));
+}
+
+HeadingRow begin_heading_row(std::string_view heading, int size, Rgba colour, float buttons_width) {
     const float label_h = line_height(FontFamily::Proportional, size);
     const float button_h = line_height(FontFamily::Proportional, 12) + 2 * 8;
     const HeadingRow row{ImGui::GetCursorPosY(), std::max(label_h, button_h)};
@@ -37,7 +41,7 @@ HeadingRow begin_heading_row(std::string_view heading, int size, Rgba colour, co
     ImGui::SetCursorPosY(row.top + (row.height - label_h) * 0.5f);
     label(heading, size, colour);
     ImGui::SameLine();
-    ImGui::SetCursorPos(ImVec2(left + avail - button_width(button_text), row.top + (row.height - button_h) * 0.5f));
+    ImGui::SetCursorPos(ImVec2(left + avail - buttons_width, row.top + (row.height - button_h) * 0.5f));
     return row;
 }
 
@@ -212,16 +216,16 @@ bool load_network_file(std::string& text, const Strings& s, std::string_view req
 // [SECTION] The list group
 
 void network_list_group(const Palette& p, std::string_view heading, const char* example, const ListGroupIds& ids,
-                        std::string& text, ListFieldState& state, const Strings& s) {
+                        std::string& text, ListFieldState& state, const Strings& s, const char* hint, float width) {
     bool load = false;
     {
-        const GroupFrame frame(p);
+        const GroupFrame frame(p, width);
         const auto row = begin_heading_row(heading, 15, p.heading_text, s.button_load_file);
         load = button(s.button_load_file, p);
         probe::item(ids.load_probe);
         end_heading_row(row);
         space(4);
-        label(s.hint_one_network_per_line, 12, p.muted_text);
+        label(hint ? hint : s.hint_one_network_per_line, 12, p.muted_text);
         space(4);
         network_list_field(p, ids.field, text, state, 6, example, ids.field_probe);
     }

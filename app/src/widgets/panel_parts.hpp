@@ -1,5 +1,5 @@
-// Pieces the VLSM, supernet and overlap pages share: a heading row with a
-// right-aligned button, the multi-line field for a list of networks (which
+// Pieces the VLSM, supernet, overlap and sets pages share: a heading row with
+// right-aligned buttons, the multi-line field for a list of networks (which
 // draws only its visible lines, and keeps texts ImGui's editor cannot take
 // read-only; model/list_text holds its line index), loading a list from a
 // file, and the striped result tables.
@@ -32,6 +32,9 @@ struct HeadingRow {
     float height = 0;
 };
 HeadingRow begin_heading_row(std::string_view heading, int size, Rgba colour, const char* button_text);
+// The same for a row of buttons `buttons_width` wide in all (their widths
+// and the item spacing between them).
+HeadingRow begin_heading_row(std::string_view heading, int size, Rgba colour, float buttons_width);
 void end_heading_row(const HeadingRow& row);
 
 // [SECTION] Network list field
@@ -63,18 +66,20 @@ bool load_network_file(std::string& text, const Strings& s, std::string_view req
 
 // [SECTION] The list group
 
-// The framed group at the top of the supernet and overlap pages: `heading`
-// (15 points) with Load File at the right of the row, the one-network-per-
-// line hint and the list field (6 rows). A click on Load File opens the
-// dialog once the group is drawn. `ids` names the field for ImGui and the
-// button and the field for the probes.
+// The framed group of a list on the supernet, overlap and sets pages:
+// `heading` (15 points) with Load File at the right of the row, `hint`
+// (12 points; the one-network-per-line hint when null) and the list field
+// (6 rows), `width` points wide (0: the available width). A click on Load
+// File opens the dialog once the group is drawn. `ids` names the field for
+// ImGui and the button and the field for the probes.
 struct ListGroupIds {
     const char* field;
     std::string_view load_probe;
     std::string_view field_probe;
 };
 void network_list_group(const Palette& p, std::string_view heading, const char* example, const ListGroupIds& ids,
-                        std::string& text, ListFieldState& state, const Strings& s);
+                        std::string& text, ListFieldState& state, const Strings& s, const char* hint = nullptr,
+                        float width = 0);
 
 // [SECTION] Result tables
 

@@ -1,7 +1,8 @@
-// The export files: the four result tables as CSV (RFC 4180) or as a small
+// The export files: the result tables as CSV (RFC 4180) or as a small
 // self-contained HTML page. Pure functions that return the file content; the
 // button and the save dialog live with the views. TableWriter writes a table
-// in pieces, for cidrova-cli's lists too long to hold at once.
+// in pieces, for lists too long to hold at once (cidrova-cli's, and the Sets
+// page's blocks, which exist only one at a time).
 #pragma once
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "cidrova/overlap.hpp"
+#include "cidrova/ranges.hpp"
 #include "cidrova/subnet.hpp"
 #include "cidrova/vlsm.hpp"
 #include "text/strings.hpp"
@@ -22,6 +24,10 @@ enum class ExportFormat { Csv, Html };
 // HTML for the extensions "html" and "htm" exactly (lower case, as bytes);
 // CSV for everything else, including no extension and "HTML".
 ExportFormat export_format_for_path(const std::filesystem::path& path);
+// The Sets page also exports plain text, one network per line (what
+// cidrova-cli prints), for the extension "txt" exactly; every other name
+// as export_format_for_path says.
+bool is_text_export_path(const std::filesystem::path& path);
 
 // Appends `text` with "&", "<" and ">" escaped ("&amp;", "&lt;", "&gt;"),
 // quotes untouched: text between the tags of HTML or XML.
@@ -65,5 +71,22 @@ std::string export_overlap_results(std::span<const OverlapResult> results, const
 // The same table in pieces: its head, then rows as the pairs come.
 TableWriter begin_overlap_table(std::string& out, const Strings& s, ExportFormat f);
 void add_overlap_rows(TableWriter& table, std::span<const OverlapResult> results, const Strings& s);
+
+// The networks of an address set (the Sets page's result, cidrova-cli's
+// set commands), a row at a time: #, Network, First Address, Last Address,
+// Total Addresses (plain digits; an IPv6 /0 counts 2^128 - 1).
+TableWriter begin_set_table(std::string& out, const Strings& s, ExportFormat f);
+void add_set_row(TableWriter& table, u128 number, const Subnet& network);
+// Merged address ranges (cidrova-cli summarise --ranges): #, First Address,
+// Last Address, Total Addresses.
+TableWriter begin_range_table(std::string& out, const Strings& s, ExportFormat f);
+void add_range_row(TableWriter& table, u128 number, const AddressRange& range);
+// Reverse-DNS zones (cidrova-cli reverse): Network, Reverse Zone.
+TableWriter begin_reverse_zone_table(std::string& out, const Strings& s, ExportFormat f);
+void add_reverse_zone_row(TableWriter& table, const Subnet& network, std::string_view zone);
+
+// Writes an address of a family into buf (at least 40 bytes): IPv4 dotted,
+// IPv6 compressed; returns its length.
+std::size_t write_address(Family family, u128 address, char* buf) noexcept;
 
 }  // namespace cidrova

@@ -9,7 +9,7 @@
 namespace cidrova {
 
 // The window's pages; text/pages.hpp lists them with what each page needs.
-enum class CalcMode : std::uint8_t { Calculator, Vlsm, Supernet, Overlap };
+enum class CalcMode : std::uint8_t { Calculator, Vlsm, Supernet, Overlap, Sets };
 enum class IpVersion : std::uint8_t { V4, V6 };
 enum class InputMode : std::uint8_t { Prefix, HostsNeeded, SubnetsNeeded };
 enum class Theme : std::uint8_t { Light, Dark };

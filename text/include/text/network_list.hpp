@@ -1,6 +1,6 @@
-// Lists of networks typed or loaded one per line, as the supernet and
-// overlap pages and cidrova-cli read them: lines split at LF (a CR before the
-// LF belongs to the break), trimmed of white space, blank lines skipped.
+// Lists of networks typed or loaded one per line, as the supernet, overlap
+// and sets pages and cidrova-cli read them: lines split at LF (a CR before
+// the LF belongs to the break), trimmed of white space, blank lines skipped.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "cidrova/notation.hpp"
+#include "cidrova/sets.hpp"
 #include "cidrova/subnet.hpp"
 #include "cidrova/text.hpp"
 
@@ -73,9 +75,32 @@ struct ListParse {
     bool done = false;
 };
 
+// Where a slice of about `bytes` from `offset` ends: at the end of the line
+// it ends in, or at the end of the text. Slices of one text read in turn
+// cover it exactly, whole lines each.
+std::size_t slice_end(std::string_view text, std::size_t offset, std::size_t bytes) noexcept;
+
 // Reads whole lines of `text` from parse.offset: `bytes` of them (to the
 // end of the line they end in) or all that are left. With `stop_at_invalid`
 // the first invalid line ends the reading.
 void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes, bool stop_at_invalid);
+
+// [SECTION] Reading a list of a set operation
+
+// The lines of a set list read so far: each line a network in any notation
+// of parse_set_entry (a CIDR, a bare address, an address and a dotted mask,
+// a range "FIRST-LAST"), its addresses added to `builder`. The first line
+// that does not parse ends the reading.
+struct SetListParse {
+    std::size_t offset = 0;  // where the next slice starts
+    std::size_t lines = 0;   // non-blank lines read
+    AddressSetBuilder builder;
+    // The first line that did not parse, as an error text quotes it, and why.
+    std::optional<std::pair<std::string, NotationError>> invalid;
+    bool done = false;
+};
+
+// Reads whole lines of `text` from parse.offset, as parse_slice reads them.
+void parse_set_slice(std::string_view text, SetListParse& parse, std::size_t bytes);
 
 }  // namespace cidrova

@@ -25,6 +25,7 @@ inline constexpr Page PAGES[] = {
     {CalcMode::Vlsm, "Vlsm", &Strings::mode_vlsm, 2, true},
     {CalcMode::Supernet, "Supernet", &Strings::mode_supernet, 3, false},
     {CalcMode::Overlap, "Overlap", &Strings::mode_overlap, 5, false},
+    {CalcMode::Sets, "Sets", &Strings::mode_sets, 7, false},
 };
 
 // The row of a page.

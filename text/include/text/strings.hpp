@@ -1,8 +1,9 @@
 // Interface languages: the `Lang` values with their codes and native names,
 // the choice of a language from a locale or a settings code, and the
-// `Strings` record of the 144 texts of one language (the 141 of the window
-// and the 3 of its desktop entry and software-centre listing), with the
-// sentences built from the library's error values and overlap results.
+// `Strings` record of the 179 texts of one language (the 176 of the window
+// and cidrova-cli, and the 3 of the desktop entry and software-centre
+// listing), with the sentences built from the library's error values and
+// overlap results.
 //
 // The languages and their texts live in text/lang/<code>.lang, one file per
 // language, and are compiled in at build time: the files are the list of
@@ -22,6 +23,7 @@ namespace cidrova {
 struct VlsmError;
 struct OverlapResult;
 struct CalcError;
+struct NotationError;
 
 // What the list of languages holds for each: its code ("de", "zh_cn"), the
 // name its menu entry shows and the locale entries that choose it (see
@@ -56,6 +58,9 @@ struct Strings {
     const char* ipv6_error_text(Ipv6ParseError e) const noexcept;
     // "IPv4: …" / "IPv6: …" for address errors, the prefix texts otherwise.
     std::string subnet_error_detail(const SubnetParseError& e) const;
+    // The same for the other notations of a line (a mask, a range): a
+    // network's own error reads as subnet_error_detail gives it.
+    std::string notation_error_detail(const NotationError& e) const;
     // Both refusals read as a prefix out of range: a split too large even
     // for the first-1,000 fallback has always been reported so.
     const char* split_error_detail(SplitError e) const noexcept;
@@ -67,7 +72,7 @@ struct Strings {
 };
 
 inline constexpr std::size_t STRING_KEY_COUNT = sizeof(Strings) / sizeof(const char*);
-static_assert(STRING_KEY_COUNT == 144);
+static_assert(STRING_KEY_COUNT == 179);
 
 // Every text's key as the language files write it, with its member, in
 // record order: for the build tools and tests that go through all texts.

@@ -1,0 +1,217 @@
+// Reading the Sets page's lists and making its result.
+#include "model/sets_page.hpp"
+
+#include <cstdint>
+
+#include "cidrova/text.hpp"
+
+namespace cidrova {
+
+AddressSet apply(SetOperation op, const AddressSet& a, const AddressSet& b) {
+    switch (op) {
+        case SetOperation::Union: return set_union(a, b);
+        case SetOperation::Intersection: return set_intersection(a, b);
+        case SetOperation::Difference: return set_difference(a, b);
+    }
+    return set_union(a, b);
+}
+
+Subnet SetsResult::row(u128 index) const noexcept {
+    if (blocks) return (*blocks)[index];
+    return networks[static_cast<std::size_t>(index)];
+}
+
+namespace sets_page {
+
+namespace {
+
+// The list's set from its finished reading.
+void settle(SetList& list, SetListParse& parse) {
+    list.lines = parse.lines;
+    if (parse.invalid) {
+        list.invalid = std::move(parse.invalid);
+    } else {
+        list.set = parse.builder.build();
+    }
+    list.ready = true;
+}
+
+// Starts over on a changed text: nothing of the old one stays.
+void restart(SetList& list, const std::string& text) {
+    list.key = text;
+    list.job.reset();
+    list.set = AddressSet();
+    list.lines = 0;
+    list.invalid.reset();
+    list.ready = false;
+}
+
+// One step of a long list: a slice of its lines, or, once they are all
+// read, building its set (a frame of its own: a million networks take tens
+// of milliseconds to sort).
+void step(SetList& list, const std::string& text) {
+    SetListParse& job = *list.job;
+    if (!job.done) {
+        parse_set_slice(text, job, LIST_SLICE_BYTES);
+        return;
+    }
+    settle(list, job);
+    list.job.reset();
+}
+
+// The block field: N as typed ("27" or "/27"), at most 128, or empty.
+struct BlockSize {
+    bool valid = true;
+    std::optional<std::uint8_t> prefix;  // none: list the fewest networks
+};
+
+BlockSize block_size(const std::string& input) {
+    std::string_view text = trim_white_space(input);
+    if (text.empty()) return {};
+    if (text.starts_with('/')) text.remove_prefix(1);
+    const auto p = parse_u8_decimal(text);
+    if (!p || *p > 128) return {false, std::nullopt};
+    return {true, p};
+}
+
+// How many addresses `count` blocks of /prefix hold in a family, at most
+// 2^128 - 1.
+u128 block_addresses(u128 count, std::uint8_t prefix, Family family) {
+    const unsigned width = family == Family::V4 ? 32 : 128;
+    if (count == 0 || prefix > width) return 0;
+    const unsigned host_bits = width - prefix;
+    if (host_bits == 128 || count > (U128_MAX >> host_bits)) return U128_MAX;
+    return count << host_bits;
+}
+
+std::string list_error(const char* letter, const std::pair<std::string, NotationError>& invalid, const Strings& s) {
+    return cidrova::fill(s.err_in_list, letter,
+                fill(s.err_invalid_network, invalid.first, s.notation_error_detail(invalid.second)));
+}
+
+}  // namespace
+
+SetsCache& cache(SetsPage& page) {
+    if (!page.sets_cache) page.sets_cache = std::make_unique<SetsCache>();
+    return *page.sets_cache;
+}
+
+std::string choice_key(SetOperation op, const std::string& block_input) {
+    return std::to_string(static_cast<int>(op)) + "|" + block_input;
+}
+
+void read_list(SetList& list, const std::string& text) {
+    restart(list, text);
+    SetListParse parse;
+    parse_set_slice(text, parse, SIZE_MAX);
+    settle(list, parse);
+}
+
+void calculate(const SetList& a, const SetList& b, SetOperation op, const std::string& block_input,
+               std::optional<SetsResult>& result, std::optional<std::string>& error, const Strings& s) {
+    result.reset();
+    error.reset();
+    if (a.invalid) {
+        error = list_error("A", *a.invalid, s);
+        return;
+    }
+    if (b.invalid) {
+        error = list_error("B", *b.invalid, s);
+        return;
+    }
+    if (a.lines == 0 && b.lines == 0) return;
+    const BlockSize size = block_size(block_input);
+    if (!size.valid) {
+        error = s.err_prefix_range_v6;
+        return;
+    }
+    const std::optional<std::uint8_t>& prefix = size.prefix;
+
+    SetsResult r;
+    r.set = apply(op, a.set, b.set);
+    if (prefix) {
+        r.blocks.emplace(r.set, *prefix);
+        r.rows = r.blocks->size();
+        // The blocks come IPv4 first: the IPv4 ones are those before the
+        // first IPv6 block, found by halving.
+        u128 lo = 0;
+        u128 hi = r.rows;
+        while (lo < hi) {
+            const u128 mid = lo + (hi - lo) / 2;
+            if ((*r.blocks)[mid].is_v4()) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        r.addresses_v4 = block_addresses(lo, *prefix, Family::V4);
+        r.addresses_v6 = block_addresses(r.rows - lo, *prefix, Family::V6);
+        r.has_v4 = lo > 0;
+        r.has_v6 = r.rows > lo;
+    } else {
+        r.networks = r.set.cidrs();
+        r.rows = r.networks.size();
+        r.addresses_v4 = r.set.address_count(Family::V4);
+        r.addresses_v6 = r.set.address_count(Family::V6);
+        r.has_v4 = r.set.range_count(Family::V4) > 0;
+        r.has_v6 = r.set.range_count(Family::V6) > 0;
+    }
+    result = std::move(r);
+}
+
+bool update(SetsPage& page, const Strings& s) {
+    SetsCache& c = cache(page);
+    // The whole texts are compared every frame (a memcmp); typing, pasting
+    // and loading all count as a change.
+    const std::pair<SetList*, ListFieldState*> lists[] = {{&c.a, &c.field_a}, {&c.b, &c.field_b}};
+    const std::string* texts[] = {&page.sets_input_a, &page.sets_input_b};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SetList& list = *lists[i].first;
+        const std::string& text = *texts[i];
+        if (text == list.key && (list.ready || list.job)) continue;
+        page.sets_key.clear();
+        lists[i].second->indexed_data = nullptr;
+        if (text.size() <= STAGED_LIST_BYTES) {
+            read_list(list, text);
+        } else {
+            restart(list, text);
+            list.job.emplace();
+        }
+    }
+    // One step of the first list still being read.
+    for (std::size_t i = 0; i < 2; ++i) {
+        SetList& list = *lists[i].first;
+        if (list.ready) continue;
+        step(list, *texts[i]);
+        if (list.ready) page.sets_key.clear();
+        break;
+    }
+    if (!c.a.ready || !c.b.ready) {
+        page.sets_result.reset();
+        page.sets_error.reset();
+        c.bars.clear();
+        return true;
+    }
+    const std::string key = choice_key(page.sets_operation, page.sets_block_input);
+    if (page.sets_key != key) {
+        page.sets_key = key;
+        calculate(c.a, c.b, page.sets_operation, page.sets_block_input, page.sets_result, page.sets_error, s);
+        c.bars = page.sets_result ? set_bars::axes(c.a.set, c.b.set) : std::vector<set_bars::FamilyBars>();
+        c.bars_width = -1;
+        ++c.generation;
+    }
+    return false;
+}
+
+std::string rows_text(const SetsResult& result) {
+    std::string out;
+    char buf[48];
+    result.for_each_row([&](const Subnet& n) {
+        out.append(buf, n.write_cidr(buf));
+        out += '\n';
+    });
+    return out;
+}
+
+}  // namespace sets_page
+}  // namespace cidrova

@@ -1,0 +1,18 @@
+// The Sets page: two typed or loaded lists A and B, their union,
+// intersection or difference, listed as the fewest networks or as aligned
+// /N blocks, with counts, Copy and Export, and a picture of A, B and the
+// result as bars on one axis per address family. model/sets_page reads the
+// lists and makes the result; this draws what it holds.
+#pragma once
+
+#include "model/sets_page.hpp"
+#include "text/modes.hpp"
+#include "theme.hpp"
+
+namespace cidrova::sets_panel {
+
+// Draws the page. Returns true while a long list is still being read, so
+// that the frame loop runs the next frame without waiting for an event.
+bool show(const Palette& p, SetsPage& page, IpVersion ip_version, const Strings& s);
+
+}  // namespace cidrova::sets_panel

@@ -1,0 +1,410 @@
+// The address-set commands of cidrova-cli: `range`, `exclude`, `intersect`,
+// `free`, `reverse` and `ula`, and the merged ranges of `summarise
+// --ranges`.
+//
+// A SOURCE is one network or range written on the command line, a file of
+// lines, or "-" for standard input. A file's lines are read as the Sets page
+// of the window reads its lists (any notation of parse_set_entry: a CIDR, a
+// bare address, an address and a dotted mask, a range "FIRST-LAST"), all of
+// them into one set. Each input is read whole, its text released before its
+// set is built, and results are streamed through the output buffer a block
+// at a time, so `free --prefix 30` of a /8 writes millions of blocks at a
+// steady memory.
+#include <sys/random.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <unordered_set>
+
+#include "cidrova/notation.hpp"
+#include "cidrova/reverse_dns.hpp"
+#include "cidrova/sets.hpp"
+#include "cidrova/text.hpp"
+#include "cidrova/ula.hpp"
+#include "cli.hpp"
+#include "input.hpp"
+#include "json.hpp"
+#include "text/export_format.hpp"
+#include "text/network_list.hpp"
+
+namespace cidrova::cli {
+
+namespace {
+
+// [SECTION] Output
+
+ExportFormat table_format(Format f) { return f == Format::Html ? ExportFormat::Html : ExportFormat::Csv; }
+
+// Networks written one at a time in any format: text one CIDR a line, the
+// set table of the Sets page's export, or a JSON array of objects.
+class NetworkWriter {
+public:
+    NetworkWriter(Format format, const Strings& s, Output& out) : format_(format), out_(out), json_(out.text) {
+        if (format_ == Format::Csv || format_ == Format::Html) {
+            table_.emplace(begin_set_table(out_.text, s, table_format(format_)));
+        } else if (format_ == Format::Json) {
+            json_.begin_array();
+        }
+    }
+
+    // Returns false once the output has failed, so that a long stream stops.
+    bool write(const Subnet& n) {
+        char buf[48];
+        switch (format_) {
+            case Format::Text:
+                out_.text.append(buf, n.write_cidr(buf));
+                out_.text += '\n';
+                break;
+            case Format::Csv:
+            case Format::Html: add_set_row(*table_, ++rows_, n); break;
+            case Format::Json:
+                json_.begin_object(JsonWriter::Layout::Inline);
+                json_.field("cidr", std::string_view(buf, n.write_cidr(buf)));
+                json_.field("first_address", std::string_view(buf, write_address(n.family(), n.address(), buf)));
+                json_.field("last_address", std::string_view(buf, write_address(n.family(), n.last_address(), buf)));
+                json_.field("total_addresses", decimal(n.total_addresses(), buf));
+                json_.end();
+                break;
+        }
+        out_.flush_if_large();
+        return !out_.failed();
+    }
+
+    void finish() {
+        if (table_) table_->finish();
+        if (format_ == Format::Json) json_.end();
+    }
+
+private:
+    Format format_;
+    Output& out_;
+    std::optional<TableWriter> table_;
+    JsonWriter json_;
+    u128 rows_ = 0;
+};
+
+void write_cidrs(const AddressSet& set, const Args& args, const Context& ctx) {
+    NetworkWriter writer(args.format, ctx.strings, ctx.out);
+    set.for_each_cidr([&](const Subnet& n) { return writer.write(n); });
+    writer.finish();
+}
+
+// [SECTION] Reading sources
+
+std::unexpected<Failure> invalid_line(std::string_view line, const NotationError& e, const Strings& s) {
+    return sentence(fill(s.err_invalid_network, displayed_line(line), s.notation_error_detail(e)));
+}
+
+// Every non-blank line of a list into one set; the first invalid line is
+// the error. The text is released before the set is built.
+std::expected<AddressSet, Failure> set_of_text(std::string text, const Strings& s) {
+    SetListParse parse;
+    parse_set_slice(text, parse, SIZE_MAX);
+    text = std::string();
+    if (parse.invalid) {
+        return sentence(fill(s.err_invalid_network, parse.invalid->first, s.notation_error_detail(parse.invalid->second)));
+    }
+    return parse.builder.build();
+}
+
+// Whether an argument that is neither a network, a range nor an existing
+// file was meant as an address: it has only the characters of addresses,
+// masks, prefixes, ranges and blanks, a digit, and a "." or a ":". Such a
+// text gets the reason it is no network; anything else (notes.txt) is a
+// file that cannot be read.
+bool looks_like_an_address(std::string_view text) {
+    bool digit = false;
+    bool separator = false;
+    for (const char c : text) {
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex && std::string_view(".:/- \t").find(c) == std::string_view::npos) return false;
+        digit = digit || (c >= '0' && c <= '9');
+        separator = separator || c == '.' || c == ':';
+    }
+    return digit && separator;
+}
+
+// One SOURCE: a network or range written out (even where a file of that
+// name exists: ./NAME names the file), "-" for standard input, or a file.
+std::expected<AddressSet, Failure> read_source(std::string_view source, const Context& ctx) {
+    if (source != STDIN_NAME) {
+        const auto entry = parse_set_entry(source);
+        if (entry) return AddressSet::of(*entry);
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::path(source), ec) && looks_like_an_address(source)) {
+            return invalid_line(trim_white_space(source), entry.error(), ctx.strings);
+        }
+    }
+    auto text = read_list_input(source, ctx);
+    if (!text) return std::unexpected(std::move(text.error()));
+    return set_of_text(std::move(*text), ctx.strings);
+}
+
+// The addresses of all the sources.
+std::expected<AddressSet, Failure> read_union(std::span<const std::string_view> sources, const Context& ctx) {
+    AddressSet all;
+    for (const std::string_view source : sources) {
+        auto set = read_source(source, ctx);
+        if (!set) return std::unexpected(std::move(set.error()));
+        all = all.empty() ? std::move(*set) : set_union(all, *set);
+    }
+    return all;
+}
+
+// Standard input can be read once: a second "-" would read nothing.
+Result stdin_at_most_once(std::span<const std::string_view> sources) {
+    if (std::count(sources.begin(), sources.end(), STDIN_NAME) > 1) {
+        return usage_error("standard input ('-') can be read only once");
+    }
+    return {};
+}
+
+// A prefix length for blocks inside a network of `family`: "30" or "/30",
+// from 0 to the family's width.
+std::optional<std::uint8_t> block_prefix(std::string_view text, Family family) {
+    text = trim_white_space(text);
+    if (text.starts_with('/')) text.remove_prefix(1);
+    const auto p = parse_u8_decimal(text);
+    if (!p || *p > (family == Family::V4 ? 32 : 128)) return std::nullopt;
+    return p;
+}
+
+}  // namespace
+
+// [SECTION] The commands
+
+Result write_address_ranges(std::span<const AddressRange> ranges, Format format, const Context& ctx) {
+    std::string& out = ctx.out.text;
+    char buf[96];
+    char number[48];
+    switch (format) {
+        case Format::Text:
+            for (const AddressRange& r : ranges) {
+                out.append(buf, r.write(buf));
+                out += '\n';
+                ctx.out.flush_if_large();
+            }
+            break;
+        case Format::Csv:
+        case Format::Html: {
+            TableWriter table = begin_range_table(out, ctx.strings, table_format(format));
+            u128 row = 0;
+            for (const AddressRange& r : ranges) {
+                add_range_row(table, ++row, r);
+                ctx.out.flush_if_large();
+            }
+            table.finish();
+            break;
+        }
+        case Format::Json: {
+            JsonWriter json(out);
+            json.begin_array();
+            for (const AddressRange& r : ranges) {
+                json.begin_object(JsonWriter::Layout::Inline);
+                json.field("first_address", std::string_view(buf, write_address(r.family, r.first, buf)));
+                json.field("last_address", std::string_view(buf, write_address(r.family, r.last, buf)));
+                json.field("total_addresses", decimal(r.address_count(), number));
+                json.end();
+                ctx.out.flush_if_large();
+            }
+            json.end();
+            break;
+        }
+    }
+    return {};
+}
+
+Result run_range(const Args& args, const Context& ctx) {
+    AddressSet set;
+    if (args.positional.empty()) {
+        auto text = read_list_input(STDIN_NAME, ctx);
+        if (!text) return std::unexpected(std::move(text.error()));
+        auto read = set_of_text(std::move(*text), ctx.strings);
+        if (!read) return std::unexpected(std::move(read.error()));
+        set = std::move(*read);
+    } else {
+        AddressSetBuilder builder;
+        for (const std::string_view text : args.positional) {
+            const auto entry = parse_set_entry(text);
+            if (!entry) return invalid_line(trim_white_space(text), entry.error(), ctx.strings);
+            builder.add(*entry);
+        }
+        set = builder.build();
+    }
+    write_cidrs(set, args, ctx);
+    return {};
+}
+
+Result run_exclude(const Args& args, const Context& ctx) {
+    if (!args.except_at) return usage_error("exclude needs --except and the sources to take away after it");
+    const std::span<const std::string_view> all(args.positional);
+    const auto from = all.first(*args.except_at);
+    const auto taken = all.subspan(*args.except_at);
+    if (from.empty()) return usage_error("exclude needs a source before --except");
+    if (taken.empty()) return usage_error("exclude needs a source after --except");
+    if (const Result once = stdin_at_most_once(all); !once) return once;
+
+    auto a = read_union(from, ctx);
+    if (!a) return std::unexpected(std::move(a.error()));
+    auto b = read_union(taken, ctx);
+    if (!b) return std::unexpected(std::move(b.error()));
+    write_cidrs(set_difference(*a, *b), args, ctx);
+    return {};
+}
+
+Result run_intersect(const Args& args, const Context& ctx) {
+    if (args.positional.size() < 2) return usage_error("intersect needs at least two sources");
+    if (const Result once = stdin_at_most_once(args.positional); !once) return once;
+    AddressSet common;
+    for (std::size_t i = 0; i < args.positional.size(); ++i) {
+        // Every source is read, so that an invalid one is reported even
+        // after the common part has become empty.
+        auto set = read_source(args.positional[i], ctx);
+        if (!set) return std::unexpected(std::move(set.error()));
+        common = i == 0 ? std::move(*set) : set_intersection(common, *set);
+    }
+    write_cidrs(common, args, ctx);
+    return {};
+}
+
+Result run_free(const Args& args, const Context& ctx) {
+    if (args.positional.empty()) return usage_error("free needs a parent network");
+    const Strings& s = ctx.strings;
+    const auto parent = parse_network_notation(args.positional[0]);
+    if (!parent) return sentence(fill(s.err_invalid_parent, s.notation_error_detail(parent.error())));
+    std::optional<std::uint8_t> prefix;
+    if (args.prefix) {
+        prefix = block_prefix(*args.prefix, parent->family());
+        if (!prefix) return sentence(parent->is_v4() ? s.err_prefix_range_v4 : s.err_prefix_range_v6);
+    }
+    const auto sources = std::span<const std::string_view>(args.positional).subspan(1);
+    if (const Result once = stdin_at_most_once(sources); !once) return once;
+    auto used = read_union(sources, ctx);
+    if (!used) return std::unexpected(std::move(used.error()));
+
+    // Parts of the used networks outside the parent fall away here.
+    const AddressSet free = set_difference(AddressSet::of(*parent), *used);
+    *used = AddressSet();
+
+    NetworkWriter writer(args.format, s, ctx.out);
+    if (args.first) {
+        std::optional<Subnet> first;
+        if (prefix) {
+            first = first_aligned_block(free, *prefix);
+        } else {
+            free.for_each_cidr([&](const Subnet& n) {
+                first = n;
+                return false;
+            });
+        }
+        if (!first) {
+            const std::string cidr = parent->cidr();
+            return sentence(prefix ? fill(s.err_no_free_block, cidr, std::to_string(*prefix))
+                                   : fill(s.err_nothing_free, cidr));
+        }
+        writer.write(*first);
+    } else if (prefix) {
+        AlignedBlocks(free, *prefix).for_each([&](const Subnet& n) { return writer.write(n); });
+    } else {
+        free.for_each_cidr([&](const Subnet& n) { return writer.write(n); });
+    }
+    writer.finish();
+    return {};
+}
+
+Result run_reverse(const Args& args, const Context& ctx) {
+    if (args.positional.empty()) return usage_error("reverse needs a network");
+    const Strings& s = ctx.strings;
+    std::vector<Subnet> networks;
+    for (const std::string_view text : args.positional) {
+        const auto n = parse_network_notation(text);
+        if (!n) return invalid_line(trim_white_space(text), n.error(), s);
+        networks.push_back(*n);
+    }
+
+    std::string& out = ctx.out.text;
+    std::optional<TableWriter> table;
+    JsonWriter json(out);
+    if (args.format == Format::Csv || args.format == Format::Html) {
+        table.emplace(begin_reverse_zone_table(out, s, table_format(args.format)));
+    } else if (args.format == Format::Json) {
+        json.begin_array();
+    }
+    char buf[48];
+    for (const Subnet& n : networks) {
+        for (const std::string& zone : reverse_zones(n)) {
+            switch (args.format) {
+                case Format::Text: out.append(zone).append("\n"); break;
+                case Format::Csv:
+                case Format::Html: add_reverse_zone_row(*table, n, zone); break;
+                case Format::Json:
+                    json.begin_object(JsonWriter::Layout::Inline);
+                    json.field("network", std::string_view(buf, n.write_cidr(buf)));
+                    json.field("zone", zone);
+                    json.end();
+                    break;
+            }
+            ctx.out.flush_if_large();
+        }
+    }
+    if (table) table->finish();
+    if (args.format == Format::Json) json.end();
+    return {};
+}
+
+namespace {
+
+// The most prefixes one ula command makes: far more sites than anyone plans.
+constexpr std::uint32_t MAX_ULA_COUNT = 1'000'000;
+
+// `bytes` bytes from the system's random source (getrandom(2), which waits
+// only until the kernel's generator is first seeded at boot).
+std::expected<void, int> random_bytes(unsigned char* out, std::size_t bytes) {
+    while (bytes > 0) {
+        const ssize_t n = ::getrandom(out, bytes, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(errno);
+        }
+        out += n;
+        bytes -= static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+}  // namespace
+
+Result run_ula(const Args& args, const Context& ctx) {
+    if (!args.positional.empty()) return usage_error("ula takes no arguments");
+    std::uint32_t count = 1;
+    if (args.count) {
+        const auto n = parse_u32_decimal(trim_white_space(*args.count));
+        if (!n || *n == 0 || *n > MAX_ULA_COUNT) {
+            return input_error("--count needs a whole number from 1 to " + format_with_commas(MAX_ULA_COUNT));
+        }
+        count = *n;
+    }
+    // Distinct global IDs: two sites must never be given the same prefix.
+    std::unordered_set<std::uint64_t> seen;
+    seen.reserve(count);
+    NetworkWriter writer(args.format, ctx.strings, ctx.out);
+    unsigned char random[5 * 64];
+    while (seen.size() < count) {
+        if (const auto got = random_bytes(random, sizeof random); !got) {
+            return input_error(std::string("cannot read the system's random source: ") + std::strerror(got.error()));
+        }
+        for (std::size_t i = 0; i + 5 <= sizeof random && seen.size() < count; i += 5) {
+            std::uint64_t id = 0;
+            for (std::size_t k = 0; k < 5; ++k) id = (id << 8) | random[i + k];
+            if (seen.insert(id).second && !writer.write(ula_prefix(id))) break;
+        }
+        if (ctx.out.failed()) break;
+    }
+    writer.finish();
+    return {};
+}
+
+}  // namespace cidrova::cli
