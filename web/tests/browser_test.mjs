@@ -223,6 +223,17 @@ describe('Cidrova in the browser', () => {
         bars.forEach((b, k) => assert.ok(share(shot, CATEGORY[k], b) > 0.3, `overlap bar ${k} in ${CATEGORY[k]}`));
         await tab.rect('overlap/export');
       }],
+      ['7', async (tab) => {
+        await fill(tab, 'sets/input_a', '10.0.0.0/16');
+      }, async (tab) => {
+        // List A and the result (here A, list B being empty) as bars across
+        // their tracks, in A's colour and the result's green.
+        const bars = [[await tab.rect('sets/track/v4/0/bar/0'), CATEGORY[0]],
+                      [await tab.rect('sets/track/v4/2/bar/0'), '59A14F']];
+        const shot = await tab.screenshot();
+        bars.forEach(([b, colour]) => assert.ok(share(shot, colour, b) > 0.5, `sets bar in ${colour}`));
+        await tab.rect('sets/export');
+      }],
     ];
     const looks = [
       // [theme, language, the page's background]
