@@ -27,7 +27,14 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_
 MONKEY_SECONDS ?= 600
 MONKEY_SEED ?= $(shell date +%s)
 
-.PHONY: all deps configure build run test test-sanitize test-deb fuzz fuzz-build bench install deb clean monkey
+
+# `make web` builds the window program for the browser with emscripten into
+# WEB_BUILD_DIR; `make serve-web` serves it on http://localhost:WEB_PORT/.
+WEB_BUILD_DIR ?= build-web
+WEB_PORT ?= 8000
+
+.PHONY: all deps configure build run test test-sanitize test-deb test-web fuzz fuzz-build bench install deb clean \
+	web serve-web monkey
 
 all: build
 
@@ -52,7 +59,23 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j 2
 	@$(MAKE) --no-print-directory test-sanitize fuzz-build
 	fuzz/run $(FUZZ_BUILD_DIR) $(FUZZ_TEST_SECONDS)
+	@$(MAKE) --no-print-directory test-web
 	@$(MAKE) --no-print-directory test-deb
+
+# The browser build in headless Chromium (web/tests); exports are compared
+# with cidrova-cli's. Skipped, with a word, only where emscripten or
+# Chromium is missing.
+CHROMIUM ?= /usr/bin/chromium
+test-web: build
+	@if ! command -v em++ >/dev/null 2>&1; then \
+		echo "test-web: SKIPPED: emscripten (em++) is not installed; scripts/install-deps installs it"; \
+	elif [ ! -x "$(CHROMIUM)" ]; then \
+		echo "test-web: SKIPPED: Chromium ($(CHROMIUM)) is not installed; scripts/install-deps installs it"; \
+	else \
+		$(MAKE) --no-print-directory web && \
+		CHROMIUM=$(CHROMIUM) CIDROVA_WEB_BUILD=$(WEB_BUILD_DIR) CIDROVA_CLI=$(BUILD_DIR)/cidrova-cli \
+			node --test web/tests/browser_test.mjs; \
+	fi
 
 $(SANITIZE_BUILD_DIR)/build.ninja:
 	cmake -S . -B $(SANITIZE_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -84,6 +107,20 @@ bench: configure
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
+# emscripten's tools need Debian's node modules (node-acorn), which a node
+# from outside Debian does not look for.
+web test-web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+
+web:
+	@scripts/install-deps --imgui-source $(WEB_BUILD_DIR)/imgui-src
+	@[ -f $(WEB_BUILD_DIR)/build.ninja ] || emcmake cmake -S . -B $(WEB_BUILD_DIR) -G Ninja \
+		-DCMAKE_BUILD_TYPE=Release -DCIDROVA_IMGUI_SOURCE=$(CURDIR)/$(WEB_BUILD_DIR)/imgui-src \
+		-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node)
+	cmake --build $(WEB_BUILD_DIR)
+
+serve-web: web
+	node web/serve.mjs $(WEB_BUILD_DIR) $(WEB_PORT)
+
 # The Debian package cidrova_<version>_<arch>.deb, built with dpkg-buildpackage
 # from debian/ on a copy of the source in build-deb/.
 deb: deps
@@ -95,4 +132,4 @@ test-deb: deb
 	tests/packaging/check_deb.sh "$$(scripts/build-deb --name)"
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR) build-deb
+	rm -rf $(BUILD_DIR) $(SANITIZE_BUILD_DIR) $(FUZZ_BUILD_DIR) $(WEB_BUILD_DIR) build-deb

@@ -209,16 +209,18 @@ std::optional<FontFace> match_lang(const char* lang) {
 
 void set_dialog_hook(DialogHook hook) { dialog_hook() = std::move(hook); }
 
-std::optional<std::filesystem::path> open_file_dialog(std::span<const FileFilter> filters) {
+std::optional<std::filesystem::path> open_file_dialog(std::span<const FileFilter> filters, std::string_view) {
     if (dialog_hook()) return dialog_hook()(DialogKind::Open, filters, {});
     return run_chooser(GTK_FILE_CHOOSER_ACTION_OPEN, filters, nullptr);
 }
 
 std::optional<std::filesystem::path> save_file_dialog(std::span<const FileFilter> filters,
-                                                      const std::string& proposed_name) {
+                                                      const std::string& proposed_name, std::string_view) {
     if (dialog_hook()) return dialog_hook()(DialogKind::Save, filters, proposed_name);
     return run_chooser(GTK_FILE_CHOOSER_ACTION_SAVE, filters, &proposed_name);
 }
+
+std::optional<std::filesystem::path> take_late_answer(std::string_view) { return std::nullopt; }
 
 std::optional<std::string> preferred_locale() {
     // gettext's order: the first entry of LANGUAGE (a list separated by

@@ -53,6 +53,10 @@ inline constexpr std::size_t MAX_TYPED_CHARS = 2048;
 void fonts_note_text(std::string_view text);
 // Whether the atlas in use was taken from the cache folder rather than built.
 bool fonts_from_cache();
+// A font file became available after start-up (the browser fetches a
+// language's font when that language is chosen): the faces are looked for
+// again, and the next rebuild uses them.
+void fonts_find_faces_again();
 // Rebuilds the atlas between frames when something was queued. Returns true
 // when it did; the renderer must then upload the new texture.
 bool fonts_rebuild_if_needed(ImGuiIO& io);

@@ -44,7 +44,7 @@ std::vector<FamilyBars> axes(const AddressSet& a, const AddressSet& b) {
 }
 
 double position(const FamilyBars& f, u128 address, float width) noexcept {
-    return static_cast<double>(static_cast<long double>(address - f.first) / span(f) * width);
+    return static_cast<double>(static_cast<long double>(address - f.first) / span(f) * static_cast<long double>(width));
 }
 
 void layout(FamilyBars& f, const AddressSet& a, const AddressSet& b, const AddressSet& result, float width,

@@ -11,10 +11,6 @@
 #include "fonts.hpp"
 
 #include <imgui.h>
-#include <imgui_freetype.h>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <bitset>
 #include <cmath>
@@ -27,6 +23,7 @@
 #include "fonts/atlas_cache.hpp"
 #include "fonts/faces.hpp"
 #include "fonts/glyph_sets.hpp"
+#include "fonts/rasteriser.hpp"
 #include "fonts/symbols.hpp"
 #include "io/file_io.hpp"
 #include "platform/platform.hpp"
@@ -84,8 +81,7 @@ ImFont* add_mapped_face(ImFontAtlas* atlas, const LoadedFace& face, float pixels
 }
 
 void set_builder(ImFontAtlas* atlas) {
-    atlas->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
-    atlas->FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+    rasteriser::use_for(*atlas);
     atlas->Flags |= ImFontAtlasFlags_NoMouseCursors;
 }
 
@@ -108,8 +104,7 @@ std::string cache_key(const State& s) {
         };
         (one(pieces), ...);
     };
-    add("imgui ", IMGUI_VERSION_NUM, " glyph ", sizeof(ImFontGlyph), " freetype ", FREETYPE_MAJOR, ".", FREETYPE_MINOR,
-        ".", FREETYPE_PATCH, " flags ", static_cast<int>(ImGuiFreeTypeBuilderFlags_LightHinting), " thai ", THAI_SCALE,
+    add("imgui ", IMGUI_VERSION_NUM, " glyph ", sizeof(ImFontGlyph), " ", rasteriser::describe(), " thai ", THAI_SCALE,
         "\nsizes");
     for (const int size : FONT_SIZES) add(" ", size);
     char scale[32];
@@ -347,6 +342,13 @@ void fonts_note_text(std::string_view text) {
 }
 
 bool fonts_from_cache() { return state().from_cache; }
+
+void fonts_find_faces_again() {
+    State& s = state();
+    if (!s.configured) return;
+    s.faces = faces::find_faces();
+    s.dirty = true;
+}
 
 bool fonts_rebuild_if_needed(ImGuiIO& io) {
     if (!state().dirty) return false;

@@ -1,7 +1,8 @@
 // The two interface symbols above U+FFFF (🌙 and 📂). ImGui keeps characters
 // in 16 bits, so they are drawn from glyphs of our own at private-use code
-// points: rendered here from the symbol face with FreeType, and mapped in
-// texts for display and measurement. No window code.
+// points: rendered from the symbol face by the atlas's rasteriser
+// (fonts/rasteriser.hpp), and mapped in texts for display and measurement.
+// No window code.
 #pragma once
 
 #include <array>
@@ -32,8 +33,8 @@ struct SymbolBitmap {
     std::vector<unsigned char> alpha;
 };
 
-// Renders the symbols at pixel sizes from the symbol face, through one
-// FreeType library for all of them.
+// Renders the symbols at pixel sizes (the em size) from the symbol face,
+// through one instance of the rasteriser for all of them.
 class Renderer {
 public:
     Renderer();
@@ -41,12 +42,12 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Nothing when FreeType did not start, the face does not load or has no
-    // such glyph.
+    // Nothing when the rasteriser did not start, the face does not load or
+    // has no such glyph.
     std::optional<SymbolBitmap> render(const faces::LoadedFace& face, char32_t symbol, float pixels) const;
 
 private:
-    void* library_ = nullptr;  // FT_Library
+    void* state_ = nullptr;  // the rasteriser's own: FreeType's FT_Library, or stb_truetype's parsed face
 };
 
 }  // namespace cidrova::symbols

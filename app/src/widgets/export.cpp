@@ -3,6 +3,12 @@
 
 #include <imgui.h>
 
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+
 #include "io/file_io.hpp"
 #include "platform/platform.hpp"
 #include "widgets/common.hpp"
@@ -11,9 +17,19 @@ namespace cidrova {
 
 namespace {
 
+// What the export button that reported this frame hands to the save flow:
+// its id, which names it to a dialog that answers late, and the late answer.
+struct Reported {
+    std::string_view requester;
+    std::optional<std::filesystem::path> late_path;
+};
+Reported reported;
+
 bool save_as(std::span<const platform::FileFilter> filters,
              const std::function<std::string(const std::filesystem::path&)>& content) {
-    const auto path = platform::save_file_dialog(filters, "export.csv");
+    Reported r = std::exchange(reported, {});
+    auto path = std::move(r.late_path);
+    if (!path) path = platform::save_file_dialog(filters, "export.csv", r.requester);
     if (!path) return false;
     return write_file_atomically(*path, content(*path)).has_value();
 }
@@ -35,7 +51,8 @@ bool export_button(const char* id, const Palette& p, const Strings& s) {
     ImGui::PushID(id);
     const bool clicked = button(s.button_export, p);
     ImGui::PopID();
-    return clicked;
+    reported = {id, clicked ? std::nullopt : platform::take_late_answer(id)};
+    return clicked || reported.late_path.has_value();
 }
 
 }  // namespace cidrova

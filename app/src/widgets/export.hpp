@@ -3,6 +3,11 @@
 // the format the chosen file name's extension asks for. Failures are silent.
 // A page draws the button inside its group and runs the export once the
 // group is drawn, so that no dialog runs in the middle of drawing.
+//
+// In the browser the file name arrives on a later frame
+// (platform::take_late_answer): the button then reports a click again, and
+// run_export writes to that name instead of asking, so the table written is
+// the one shown when the name arrived.
 #pragma once
 
 #include <filesystem>
@@ -14,11 +19,12 @@
 
 namespace cidrova {
 
-// Draws the button; true when it was clicked.
+// Draws the button; true when it was clicked (or its late answer arrived).
 bool export_button(const char* id, const Palette& p, const Strings& s);
 
 // Asks for a path and writes the file; `content` builds it for a format and
 // runs only after a file was chosen. Returns true when a file was written.
+// Called in the frame of the export_button that reported.
 bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>& content);
 
 // The same for a list that is also written as plain text: the dialog offers

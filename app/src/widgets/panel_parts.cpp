@@ -6,7 +6,7 @@
 #include "widgets/panel_parts.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>  // the editor's selection, for a paste made here
+#include <imgui_internal.h>  // the editor's selection for a paste made here; ClearActiveID, as ImGui has no public way to end an edit
 
 #include <algorithm>
 #include <cmath>
@@ -122,19 +122,19 @@ bool text_view(const Palette& p, const char* id, std::string& text, ListFieldSta
     ImGui::PopStyleColor();
 
     const std::size_t lines = st.line_starts.size();
-    const double line_h = fs;
+    const double line_h = static_cast<double>(fs);
     const double content_h = static_cast<double>(lines) * line_h + static_cast<double>(pad.y);
     const double range_h = std::min(content_h, MAX_SCROLL_RANGE);
     const ImVec2 origin = ImGui::GetCursorScreenPos();  // scrolled
     ImGui::SetCursorScreenPos(ImVec2(origin.x + pad.x, origin.y + pad.y));
     ImGui::Dummy(ImVec2(0, static_cast<float>(range_h)));
 
-    const double scroll = ImGui::GetScrollY();
-    const double scroll_max = ImGui::GetScrollMaxY();
+    const double scroll = static_cast<double>(ImGui::GetScrollY());
+    const double scroll_max = static_cast<double>(ImGui::GetScrollMaxY());
     const double hidden = content_h - range_h;  // what the capped range leaves out
     const double true_scroll = hidden > 0 && scroll_max > 0 ? scroll * (scroll_max + hidden) / scroll_max : scroll;
     const double top = static_cast<double>(origin.y) + scroll + static_cast<double>(pad.y);  // line 0, unscrolled
-    const double view_h = ImGui::GetWindowHeight();
+    const double view_h = static_cast<double>(ImGui::GetWindowHeight());
     // From one line early: the clip rectangle may start above the text.
     const auto first = static_cast<std::size_t>(std::max(0.0, (true_scroll - static_cast<double>(pad.y)) / line_h - 1));
     const double bottom = static_cast<double>(ImGui::GetWindowPos().y) + view_h;
@@ -240,15 +240,22 @@ bool network_list_field(const Palette& p, const char* id, std::string& text, Lis
 
 // [SECTION] Loading a list from a file
 
-bool load_network_file(std::string& text, const Strings& s) {
-    const platform::FileFilter filters[] = {{s.filter_text, {"txt", "csv"}}, {s.filter_all, {}}};
-    const auto path = platform::open_file_dialog(filters);
+namespace {
+
+bool replace_with_file(std::string& text, const std::optional<std::filesystem::path>& path) {
     if (!path) return false;
     auto content = read_network_list_file(*path);
     if (!content) return false;
     fonts_note_text(*content);
     text = std::move(*content);
     return true;
+}
+
+}  // namespace
+
+bool load_network_file(std::string& text, const Strings& s, std::string_view requester) {
+    const platform::FileFilter filters[] = {{s.filter_text, {"txt", "csv"}}, {s.filter_all, {}}};
+    return replace_with_file(text, platform::open_file_dialog(filters, requester));
 }
 
 // [SECTION] The list group
@@ -267,7 +274,16 @@ void network_list_group(const Palette& p, std::string_view heading, const char* 
         space(4);
         network_list_field(p, ids.field, text, state, 6, example, ids.field_probe);
     }
-    if (load) load_network_file(text, s);
+    if (load) {
+        load_network_file(text, s, ids.field);
+    } else if (replace_with_file(text, platform::take_late_answer(ids.field))) {
+        // In the browser the chosen file arrives on a later frame, perhaps
+        // while the user edits the field: ImGui's editor keeps its own copy
+        // of the text, which would hide the file and overwrite it at the
+        // next key, so the edit ends.
+        if (state.editor_active) ImGui::ClearActiveID();
+        state.editor_active = false;
+    }
 }
 
 // [SECTION] Result tables

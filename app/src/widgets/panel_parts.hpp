@@ -60,8 +60,9 @@ bool network_list_field(const Palette& p, const char* id, std::string& text, Lis
 // UTF-8. Cancelling, an unreadable file, invalid UTF-8 or a file above
 // NETWORK_LIST_MAX_BYTES (the text, its change key and the parsed list all
 // live in memory at once) change nothing.
-// Returns true when the text was replaced.
-bool load_network_file(std::string& text, const Strings& s);
+// Returns true when the text was replaced. `requester` names the field for
+// answers that come late (platform::take_late_answer).
+bool load_network_file(std::string& text, const Strings& s, std::string_view requester = {});
 
 // [SECTION] The list group
 

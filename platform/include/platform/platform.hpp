@@ -1,6 +1,7 @@
 // The small layer between the application and the operating system: file
 // dialogs, the preferred locale, the settings location and system fonts.
-// One source file per platform (linux.cpp; a macOS build adds macos.mm).
+// One source file per platform (linux.cpp, web.cpp for the browser; a macOS
+// build adds macos.mm).
 // Nothing here draws with ImGui.
 #pragma once
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cidrova::platform {
@@ -25,9 +27,20 @@ enum class DialogKind { Open, Save };
 
 // Native, modal dialogs; nothing when cancelled. The open dialog sets no
 // title, folder or name; the save dialog proposes `proposed_name`.
-std::optional<std::filesystem::path> open_file_dialog(std::span<const FileFilter> filters);
+// `requester` names the control that asked, for take_late_answer.
+std::optional<std::filesystem::path> open_file_dialog(std::span<const FileFilter> filters,
+                                                      std::string_view requester = {});
 std::optional<std::filesystem::path> save_file_dialog(std::span<const FileFilter> filters,
-                                                      const std::string& proposed_name);
+                                                      const std::string& proposed_name,
+                                                      std::string_view requester = {});
+
+// A browser cannot hold the program while the user picks a file: there the
+// dialogs above answer nothing at once, and the path of the file chosen
+// (opened, or to be written and then handed over as a download) arrives on
+// a later frame for the control that asked. It is there for that one frame
+// only. Desktop dialogs answer at once, so on the desktop this is always
+// empty.
+std::optional<std::filesystem::path> take_late_answer(std::string_view requester);
 
 // Tests replace the native dialogs with a function that answers them.
 using DialogHook = std::function<std::optional<std::filesystem::path>(

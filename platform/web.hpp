@@ -1,0 +1,65 @@
+// What the browser shell (web_shell.cpp) needs from the page beyond the
+// platform layer every build has (platform.hpp). The page's side of each
+// call is web/page.js.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cidrova::platform::web {
+
+// Dialog answers that arrived since the last frame become available to
+// take_late_answer during this one.
+void begin_frame();
+// Answers nobody took are dropped, files read for them deleted, and files
+// written in answer to a save dialog handed to the browser as downloads.
+void end_frame();
+
+// Keeps the settings text in the browser's storage, under the name of the
+// settings file.
+void store_settings(std::string_view text);
+
+// The page's language and the label of the save dialog's button.
+void set_page_language(const char* code, const char* export_label);
+
+// Asks for the font of a language's own script (Thai, Japanese, Korean,
+// Chinese); nothing for the others, and nothing when it is already there or
+// on its way.
+void request_language_font(const char* code);
+// Whether a requested font arrived since the last call.
+bool font_arrived();
+
+// Whether the user did anything (keys, pointer, wheel, resizing, paste)
+// since the last call.
+bool had_input();
+
+// The canvas's size in CSS pixels and the device pixel ratio.
+struct CanvasMetrics {
+    double css_width = 0;
+    double css_height = 0;
+    double pixel_ratio = 1;
+};
+CanvasMetrics canvas_metrics();
+
+// The clipboard: text put there by the program, or pasted into the page.
+void set_clipboard_text(const char* text);
+const char* clipboard_text();
+
+// The browser runs on a Mac: text editing takes Command there.
+bool mac_keyboard();
+
+// The CSS cursor over the canvas ("default", "text", …).
+void set_cursor(const char* css_cursor);
+
+// Memory ran out: stops the program as emscripten does when the heap
+// cannot grow, so that the page says so (web/page.js). The program's
+// new-handler: an allocation of 2 GiB or more fails in malloc before the
+// heap reaches its limit, and would otherwise stop the page without a word.
+[[noreturn]] void out_of_memory();
+
+// The first frame is on screen: the loading indicator goes.
+void first_frame_drawn();
+// Start-up failed: the loading indicator says so.
+void show_failure(const char* message);
+
+}  // namespace cidrova::platform::web
