@@ -13,6 +13,9 @@ openbox >/dev/null 2>&1 &
 wm_pid=$!
 sleep 0.5
 
-export HOME="$work/home" XDG_CONFIG_HOME= XDG_CACHE_HOME= LANGUAGE= LC_ALL=C LC_MESSAGES= LANG=C
+export HOME="$work/home" XDG_CONFIG_HOME= LANGUAGE= LC_ALL=C LC_MESSAGES= LANG=C
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+# The caches under the scratch home (an empty XDG_CACHE_HOME would leave
+# the graphics driver without its shader cache).
+unset XDG_CACHE_HOME
 mkdir -p "$HOME"
