@@ -26,8 +26,8 @@ bool ends_with(const std::string& s, std::string_view suffix) {
 // The text fields of every page go by these names (page/field); the
 // calculator's input mode radio buttons are "calculator/mode/…".
 bool is_field(const std::string& name) {
-    static constexpr std::array<std::string_view, 7> SUFFIXES = {"/address", "/prefix", "/hosts", "/subnets",
-                                                                 "/split",   "/name",   "/input"};
+    static constexpr std::array<std::string_view, 10> SUFFIXES = {
+        "/address", "/prefix", "/hosts", "/subnets", "/split", "/name", "/input", "/input_a", "/input_b", "/blocks"};
     if (name.find("/mode/") != std::string::npos) return false;
     for (const std::string_view s : SUFFIXES) {
         if (ends_with(name, s)) return true;
@@ -142,6 +142,9 @@ std::string Generator::valid_text(const std::string& field, const Harness& h) {
     }
     if (ends_with(field, "/hosts")) return std::to_string(chance(rng_, 0.8) ? pick(rng_, 1, 300) : pick(rng_, 301, 70000));
     if (ends_with(field, "/subnets")) return std::to_string(pick(rng_, 1, 64));
+    // The Sets page's block size: mostly one that yields a few blocks, now and
+    // then one past what the page lists.
+    if (ends_with(field, "/blocks")) return std::to_string(v4 ? pick(rng_, 16, 32) : pick(rng_, 48, 128));
     if (ends_with(field, "/name")) {
         static constexpr std::array<const char*, 6> NAMES = {"Sales", "Lab", "Office", "Büro", "サーバー", "a|b:c\\"};
         return NAMES[pick<std::size_t>(rng_, 0, NAMES.size() - 1)];
@@ -207,7 +210,7 @@ Action Generator::next(const Harness& h) {
         }
         items.push_back(name);
         if (is_field(name)) fields.push_back(name);
-        if (ends_with(name, "/load")) loads.push_back(name);
+        if (ends_with(name, "/load") || ends_with(name, "/load_a") || ends_with(name, "/load_b")) loads.push_back(name);
         if (ends_with(name, "/export")) exports.push_back(name);
         if (starts_with(name, "map/menu/") || starts_with(name, "menu:") || starts_with(name, "lang:")) {
             popup.push_back(name);

@@ -13,6 +13,7 @@
 #include "cidrova/text.hpp"
 #include "model/calculator_page.hpp"
 #include "model/overlap_page.hpp"
+#include "model/sets_page.hpp"
 #include "model/supernet_page.hpp"
 #include "model/vlsm_page.hpp"
 #include "text/calculator.hpp"
@@ -180,6 +181,46 @@ std::optional<Failure> Invariants::check_overlap(const CidrovaApp& app) {
     return std::nullopt;
 }
 
+std::optional<Failure> Invariants::check_sets(const CidrovaApp& app) {
+    const SetsCache* cache = app.sets_cache.get();
+    if (!cache) return std::nullopt;
+    // Still reading a list, or the result not yet made for what the fields hold.
+    if (cache->a.job || cache->b.job || cache->a.key != app.sets_input_a || cache->b.key != app.sets_input_b ||
+        app.sets_key != sets_page::choice_key(app.sets_operation, app.sets_block_input)) {
+        return std::nullopt;
+    }
+    const std::size_t rows = app.sets_result ? static_cast<std::size_t>(app.sets_result->rows) : 0;
+    std::string key = app.sets_input_a;
+    key += '\0';
+    key += app.sets_input_b;
+    key += '\0';
+    key += app.sets_key;
+    if (!needs_check(sets_, key, app.lang, rows, app.sets_error.has_value())) return std::nullopt;
+    SetList a;
+    SetList b;
+    sets_page::read_list(a, app.sets_input_a);
+    sets_page::read_list(b, app.sets_input_b);
+    std::optional<SetsResult> result;
+    std::optional<std::string> error;
+    sets_page::calculate(a, b, app.sets_operation, app.sets_block_input, result, error, strings_for(app.lang));
+    ++stats_.recomputations;
+    const auto same = [](const std::optional<SetsResult>& x, const std::optional<SetsResult>& y) {
+        if (x.has_value() != y.has_value()) return false;
+        if (!x) return true;
+        return x->networks == y->networks && x->rows == y->rows && x->addresses_v4 == y->addresses_v4 &&
+               x->addresses_v6 == y->addresses_v6 && x->blocks.has_value() == y->blocks.has_value() &&
+               (!x->blocks || !x->listed() || x->rows == 0 || x->row(0) == y->row(0));
+    };
+    if (!same(result, app.sets_result) || error != app.sets_error) {
+        sets_.valid = false;
+        return fail("sets_result", std::to_string(rows) + " rows and error " + describe(app.sets_error) +
+                                       ", the lists give " +
+                                       std::to_string(result ? static_cast<std::size_t>(result->rows) : 0) +
+                                       " and " + describe(error));
+    }
+    return std::nullopt;
+}
+
 // The results of each page checked against a fresh computation. A page
 // added to the list without a check here is still driven like the others
 // and held to every other invariant (ImGui's stacks, time, memory, the
@@ -190,6 +231,7 @@ std::optional<Failure> Invariants::check_page(const CidrovaApp& app, CalcMode mo
         case CalcMode::Vlsm: return check_vlsm(app);
         case CalcMode::Supernet: return check_supernet(app);
         case CalcMode::Overlap: return check_overlap(app);
+        case CalcMode::Sets: return check_sets(app);
         default: return std::nullopt;
     }
 }
@@ -269,6 +311,8 @@ void Invariants::count_seen(const CidrovaApp& app) {
     seen(Seen::SupernetError, app.supernet_error.has_value());
     seen(Seen::OverlapPairs, !app.overlap_results.empty());
     seen(Seen::OverlapError, app.overlap_error.has_value());
+    seen(Seen::SetsResult, app.sets_result && app.sets_result->rows > 0);
+    seen(Seen::SetsError, app.sets_error.has_value());
     seen(Seen::ListReading, app.wants_next_frame);
     seen(Seen::LanguageChange, stats_.frames > 1 && app.lang != last_lang_);
     seen(Seen::ThemeChange, stats_.frames > 1 && app.theme != last_theme_);

@@ -64,6 +64,8 @@ enum class Seen : std::uint8_t {
     SupernetError,
     OverlapPairs,
     OverlapError,
+    SetsResult,
+    SetsError,
     ListReading,
     LanguageChange,
     ThemeChange,
@@ -72,7 +74,8 @@ enum class Seen : std::uint8_t {
 inline constexpr const char* SEEN_NAMES[] = {
     "calculator result", "calculator error", "map",          "map selection", "undo history",
     "redo history",      "VLSM plan",        "VLSM error",   "routes",        "supernet error",
-    "overlap pairs",     "overlap error",    "list reading", "language change", "theme change",
+    "overlap pairs",     "overlap error",    "set result",   "set error",     "list reading",
+    "language change",   "theme change",
 };
 static_assert(std::size(SEEN_NAMES) == static_cast<std::size_t>(Seen::Count));
 
@@ -101,6 +104,7 @@ private:
     std::optional<Failure> check_vlsm(const CidrovaApp& app);
     std::optional<Failure> check_supernet(const CidrovaApp& app);
     std::optional<Failure> check_overlap(const CidrovaApp& app);
+    std::optional<Failure> check_sets(const CidrovaApp& app);
     std::optional<Failure> check_page(const CidrovaApp& app, CalcMode mode);
     std::optional<Failure> check_imgui_stacks();
     std::optional<Failure> check_resources(Harness& h);
@@ -124,6 +128,7 @@ private:
     FrameStats stats_;
     Checked supernet_;
     Checked overlap_;
+    Checked sets_;
     const Action* action_ = nullptr;
     int busy_run_ = 0;
     Lang last_lang_ = Lang::En;
