@@ -231,6 +231,10 @@ std::optional<FontFace> find_font(FontRole role) {
 // The page carries no fonts beyond its own scripts.
 std::optional<FontFace> find_font_for(char32_t) { return std::nullopt; }
 
+// The page has no faces for typed characters (find_font_for finds none), so
+// there is no face to ask.
+bool font_has_char(const FontFace&, char32_t) { return false; }
+
 std::optional<std::span<const std::byte>> map_file(const std::filesystem::path& path) {
     // Read once and kept for the program's life, as the desktop's mappings.
     static std::map<std::filesystem::path, std::unique_ptr<std::string>> files;

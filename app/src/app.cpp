@@ -289,7 +289,7 @@ std::optional<double> seconds_until_caret_blinks() {
     // ImGui shows the caret while CursorAnim <= 0 or fmod(CursorAnim, 1.2)
     // <= 0.8, and the frame's time step moves CursorAnim on.
     constexpr double ON = 0.8, PERIOD = 1.2;
-    const double anim = g.InputTextState.CursorAnim;
+    const double anim = static_cast<double>(g.InputTextState.CursorAnim);
     if (anim <= 0) return ON - anim;
     const double phase = std::fmod(anim, PERIOD);
     return phase <= ON ? ON - phase : PERIOD - phase;
