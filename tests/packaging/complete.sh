@@ -11,12 +11,12 @@ complete_line() {
     local -a words
     read -r -a words <<<"${line//=/ = }"
     [[ $line == *" " || -z $line ]] && words+=("")
-    local spec function
-    spec=$(complete -p "${words[0]}" 2>/dev/null) || {
+    local registration function
+    registration=$(complete -p "${words[0]}" 2>/dev/null) || {
         echo "complete_line: no completion loaded for ${words[0]}" >&2
         return 1
     }
-    function=$(sed -n 's/.*-F \([^ ]*\).*/\1/p' <<<"$spec")
+    function=$(sed -n 's/.*-F \([^ ]*\).*/\1/p' <<<"$registration")
     local saved_options=$-
     set +eu
     COMP_WORDS=("${words[@]}")

@@ -18,13 +18,6 @@ namespace {
 
 // [SECTION] Networks and lines
 
-template <typename T>
-T pick(Rng& rng, T lo, T hi) {
-    return std::uniform_int_distribution<T>(lo, hi)(rng);
-}
-
-bool chance(Rng& rng, double p) { return std::bernoulli_distribution(p)(rng); }
-
 template <typename T, std::size_t N>
 const T& one_of(Rng& rng, const std::array<T, N>& options) {
     return options[pick<std::size_t>(rng, 0, N - 1)];

@@ -37,6 +37,15 @@ namespace cidrova::monkey {
 
 using Rng = std::mt19937_64;
 
+// A number from lo to hi, both included.
+template <typename T>
+T pick(Rng& rng, T lo, T hi) {
+    return std::uniform_int_distribution<T>(lo, hi)(rng);
+}
+
+// True with probability p.
+inline bool chance(Rng& rng, double p) { return std::bernoulli_distribution(p)(rng); }
+
 // The bytes of a generated text.
 std::string make_text(const Content& c);
 

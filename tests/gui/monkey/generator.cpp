@@ -10,13 +10,6 @@ namespace cidrova::monkey {
 
 namespace {
 
-template <typename T>
-T pick(Rng& rng, T lo, T hi) {
-    return std::uniform_int_distribution<T>(lo, hi)(rng);
-}
-
-bool chance(Rng& rng, double p) { return std::bernoulli_distribution(p)(rng); }
-
 bool starts_with(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
 
 bool ends_with(const std::string& s, std::string_view suffix) {
