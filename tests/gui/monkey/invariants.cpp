@@ -281,7 +281,10 @@ std::optional<Failure> Invariants::check_resources(Harness& h) {
                        app.subnets_input.size() + app.split_prefix_input.size() + app.calc_key.size() +
                        app.vlsm_address_input.size() + app.vlsm_prefix_input.size() + app.vlsm_key.size() +
                        app.supernet_input.size() + app.supernet_key.size() + app.overlap_input.size() +
-                       app.overlap_key.size() + supernet_.key.size() + overlap_.key.size();
+                       app.overlap_key.size() + app.sets_input_a.size() + app.sets_input_b.size() +
+                       app.sets_block_input.size() + app.sets_key.size() + supernet_.key.size() + overlap_.key.size() +
+                       sets_.key.size();
+    if (app.sets_cache) text += app.sets_cache->a.key.size() + app.sets_cache->b.key.size();
     for (const VlsmRow& row : app.vlsm_rows) text += row.name.size() + row.hosts.size() + 2;
     if (const char* clip = ImGui::GetClipboardText()) text += std::char_traits<char>::length(clip);
     const std::size_t heap = heap_in_use();

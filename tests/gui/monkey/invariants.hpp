@@ -88,6 +88,10 @@ struct FrameStats {
     std::size_t peak_heap = 0;
     std::size_t peak_text = 0;
     std::uint64_t recomputations = 0;  // results checked against a fresh computation
+    // Input events handed to the window: pointer moves, button presses and
+    // releases, wheel turns, key presses and releases, typed characters,
+    // resizes. Frames without input are not counted.
+    std::uint64_t input_events = 0;
 };
 
 class Invariants {
@@ -98,6 +102,7 @@ public:
     const FrameStats& stats() const { return stats_; }
     // The action whose frames are being checked.
     void set_action(const Action* action) { action_ = action; }
+    void count_input(std::uint64_t n) { stats_.input_events += n; }
 
 private:
     std::optional<Failure> check_calculator(const CidrovaApp& app);

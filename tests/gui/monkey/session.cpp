@@ -82,6 +82,7 @@ std::optional<ImVec2> resolve(const Target& t) {
 void Session::click(const Target& at, int button, int times) {
     const auto p = resolve(at);
     if (!p) return;
+    invariants_->count_input(1 + 2 * static_cast<std::uint64_t>(times));
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = *p;
     harness_->frame();
@@ -104,6 +105,7 @@ void Session::drag(const Target& from, const Target& to) {
     const auto b = resolve(to);
     const ImVec2 end = b ? *b : *a;
     constexpr int STEPS = 4;
+    invariants_->count_input(3 + STEPS);  // move, press, the steps, release
     for (int i = 1; i <= STEPS; ++i) {
         const float t = static_cast<float>(i) / STEPS;
         io.MousePos = ImVec2(a->x + (end.x - a->x) * t, a->y + (end.y - a->y) * t);
@@ -116,6 +118,7 @@ void Session::drag(const Target& from, const Target& to) {
 void Session::scroll(const Target& at, float wheel) {
     const auto p = resolve(at);
     if (!p) return;
+    invariants_->count_input(2);
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = *p;
     io.MouseWheel = wheel;
@@ -161,6 +164,7 @@ void Session::keys(const std::vector<Chord>& chords) {
         for (const int m : modifiers) batch.push_back(testing::release(m));
         if (c.modifiers_first) batch.push_back(testing::release(key));
     }
+    invariants_->count_input(batch.size());
     harness_->events(batch);
 }
 
@@ -191,6 +195,7 @@ std::optional<Failure> Session::apply(const Action& a) {
                 for (std::size_t i = at; i < std::min(chars.size(), at + TYPED_PER_FRAME); ++i) {
                     batch.push_back(testing::typed(static_cast<unsigned>(chars[i])));
                 }
+                invariants_->count_input(batch.size());
                 h.events(batch);
             }
             break;
@@ -210,7 +215,9 @@ std::optional<Failure> Session::apply(const Action& a) {
                 h.dialog_answers.push_back(std::filesystem::path(a.text));
             }
             break;
-        case Action::Kind::Resize: h.resize(ImVec2(static_cast<float>(a.width), static_cast<float>(a.height))); break;
+        case Action::Kind::Resize:
+            invariants_->count_input(1);
+            h.resize(ImVec2(static_cast<float>(a.width), static_cast<float>(a.height))); break;
         case Action::Kind::Lang: {
             // Through the language box: open it, choose the entry; Escape
             // when the entry is not in the list.
@@ -234,6 +241,7 @@ std::optional<Failure> Session::apply(const Action& a) {
         case Action::Kind::Family: click_item(std::string("segment:") + (a.text == "v6" ? s.ip_v6 : s.ip_v4)); break;
         case Action::Kind::Idle: h.frames(std::clamp(a.count, 0, 1000)); break;
         case Action::Kind::Leave:
+            invariants_->count_input(1);
             ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
             h.frame();
             break;
