@@ -89,9 +89,10 @@ struct FrameStats {
     std::size_t peak_text = 0;
     std::uint64_t recomputations = 0;  // results checked against a fresh computation
     // Input events handed to the window: pointer moves, button presses and
-    // releases, wheel turns, key presses and releases, typed characters,
-    // resizes. Frames without input are not counted.
+    // releases, wheel turns, key presses and releases, resizes; and apart
+    // from them the characters typed. Frames without input are not counted.
     std::uint64_t input_events = 0;
+    std::uint64_t typed_characters = 0;
 };
 
 class Invariants {
@@ -103,6 +104,7 @@ public:
     // The action whose frames are being checked.
     void set_action(const Action* action) { action_ = action; }
     void count_input(std::uint64_t n) { stats_.input_events += n; }
+    void count_typed(std::uint64_t n) { stats_.typed_characters += n; }
 
 private:
     std::optional<Failure> check_calculator(const CidrovaApp& app);

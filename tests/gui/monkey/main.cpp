@@ -201,7 +201,7 @@ void report_stats(Reporter& r, const Session& s) {
         << st.recomputations;
     for (const std::uint64_t n : st.frames_per_page) out << " " << n;
     for (const std::uint64_t n : st.seen) out << " " << n;
-    out << " " << st.input_events;
+    out << " " << st.input_events << " " << st.typed_characters;
     r.line("W " + st.worst_frame_action);
     r.line("S " + out.str());
 }
@@ -304,6 +304,7 @@ struct Totals {
     std::size_t peak_text = 0;
     std::uint64_t recomputations = 0;
     std::uint64_t input_events = 0;
+    std::uint64_t typed_characters = 0;
     std::vector<std::uint64_t> frames_per_page = std::vector<std::uint64_t>(std::size(PAGES));
     std::vector<std::uint64_t> seen = std::vector<std::uint64_t>(std::size(SEEN_NAMES));
     void add(const std::string& stats, const std::string& slowest, std::uint64_t segment_actions) {
@@ -328,14 +329,16 @@ struct Totals {
                 n += v;
             }
         }
-        std::uint64_t events = 0;
-        in >> events;
+        std::uint64_t events = 0, typed = 0;
+        in >> events >> typed;
         input_events += events;
+        typed_characters += typed;
     }
 };
 
 void print_totals(const Totals& t, double seconds, std::uint64_t segments) {
-    std::cout << "monkey: " << t.actions << " actions (" << t.input_events << " input events), " << t.frames << " frames, " << segments << " segments in "
+    std::cout << "monkey: " << t.actions << " actions (" << t.input_events << " input events and " << t.typed_characters
+              << " typed characters), " << t.frames << " frames, " << segments << " segments in "
               << static_cast<std::uint64_t>(seconds) << " s; slowest frame " << t.worst_frame * 1000
               << " ms (in: " << t.worst_action.substr(0, 100) << "); peak memory " << (t.peak_heap >> 20) << " MiB with " << (t.peak_text >> 10)
               << " KiB of text; " << t.recomputations << " results checked; frames per page:";
@@ -463,7 +466,8 @@ int replay_file(const Options& o) {
         if (auto f = session.close()) failure = ScriptFailure{*f, script.actions.size()};
     }
     const FrameStats& st = session.invariants().stats();
-    std::cout << "monkey: " << script.actions.size() << " actions (" << st.input_events << " input events), " << st.frames << " frames; slowest frame "
+    std::cout << "monkey: " << script.actions.size() << " actions (" << st.input_events << " input events and " << st.typed_characters
+              << " typed characters), " << st.frames << " frames; slowest frame "
               << st.worst_frame * 1000 << " ms (in: " << st.worst_frame_action.substr(0, 100) << "); peak memory "
               << (st.peak_heap >> 20) << " MiB" << std::endl;
     if (!failure) {

@@ -195,7 +195,7 @@ std::optional<Failure> Session::apply(const Action& a) {
                 for (std::size_t i = at; i < std::min(chars.size(), at + TYPED_PER_FRAME); ++i) {
                     batch.push_back(testing::typed(static_cast<unsigned>(chars[i])));
                 }
-                invariants_->count_input(batch.size());
+                invariants_->count_typed(batch.size());
                 h.events(batch);
             }
             break;
