@@ -311,7 +311,7 @@ void AddressSetBuilder::add_v6(u128 first, u128 last) {
     }
     // An aligned block of 2^k /64s: last - first is 2^k - 1 and first has k zero bits.
     const std::uint64_t span = last_top - first_top;
-    const auto k = static_cast<unsigned>(std::popcount(span));
+    const auto k = static_cast<unsigned>(std::bit_width(span));  // its ones, when span + 1 is a power of two
     if ((span & (span + 1)) == 0 && (first_top & span) == 0 && k >= BLOCK_PREFIX_BITS) {
         v6_blocks_.push_back(first_top | (64 - k));
     } else {

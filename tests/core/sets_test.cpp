@@ -413,6 +413,17 @@ TEST(SetUnion, EqualsSummariseOnLongLists) {
         }
         ASSERT_EQ(AddressSet::of(list).cidrs(), summarise(list)) << "trial " << trial;
     }
+    // IPv6 networks of a routing table (/16 to /64): their packed keys vary
+    // in 40 to 58 bits, sorted in digits wider than the IPv4 keys'.
+    for (int trial = 0; trial < 4; ++trial) {
+        std::vector<Subnet> list;
+        const unsigned top_fixed = 3 * static_cast<unsigned>(trial);  // 2000::/3 and narrower
+        for (int i = 0; i < 30000; ++i) {
+            const u128 addr = ((static_cast<u128>(rng()) << 64) | rng()) >> top_fixed | (static_cast<u128>(1) << 125);
+            list.push_back(Subnet::of(Family::V6, addr, static_cast<std::uint8_t>(16 + rng() % 49)));
+        }
+        ASSERT_EQ(AddressSet::of(list).cidrs(), summarise(list)) << "table trial " << trial;
+    }
 }
 
 // IPv6 items are built in three forms (blocks up to /58 packed in one word,
