@@ -212,6 +212,8 @@ bool any_key_down(const ImGuiIO& io) {
 
 int main(int argc, char** argv) {
     if (const auto status = answer_command_line(argc, argv)) return *status;
+    // The system's fonts are searched while the window opens.
+    fonts_start_finding_faces();
 
     int icon_w = 0, icon_h = 0, icon_channels = 0;
     stbi_uc* icon = stbi_load_from_memory(ICON_PNG, static_cast<int>(ICON_PNG_SIZE), &icon_w, &icon_h,

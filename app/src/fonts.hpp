@@ -33,6 +33,10 @@ inline ImFont* mono(int size) { return font(FontFamily::Monospace, size); }
 std::string display_text(std::string_view text);
 bool needs_display_mapping(std::string_view text);
 
+// Starts finding the faces on a thread of its own, so that the search of
+// the system's fonts runs while the window opens; configure_fonts takes its
+// result. Optional: without it configure_fonts finds them itself.
+void fonts_start_finding_faces();
 // Finds the faces, installs the fonts and text styles on the current ImGui
 // context and builds the atlas. content_scale is the monitor's scale: glyphs
 // are rasterised at size × scale and drawn at 1 / scale, so sizes stay in

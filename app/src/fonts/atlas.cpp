@@ -15,6 +15,7 @@
 #include <bitset>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -50,6 +51,7 @@ struct State {
     bool dirty = false;
     bool from_cache = false;              // the atlas in use came from the cache
     faces::FaceSet faces;                 // found once at start-up
+    std::future<faces::FaceSet> finding;  // the search started before the window opened
     std::vector<LoadedFace> typed_faces;  // found for characters users typed
     std::vector<char32_t> extra_chars;    // those characters
     std::bitset<0x10000> checked;         // characters already looked for
@@ -284,10 +286,20 @@ ImFont* font(FontFamily family, int size) {
     return f ? f : ImGui::GetFont();
 }
 
+void fonts_start_finding_faces() {
+    State& s = state();
+    if (s.configured || s.finding.valid()) return;
+    try {
+        s.finding = std::async(std::launch::async, faces::find_faces);
+    } catch (const std::system_error&) {
+        // No thread to be had: configure_fonts searches on its own.
+    }
+}
+
 void configure_fonts(ImGuiIO& io, Lang lang, float content_scale) {
     State& s = state();
     if (!s.configured) {
-        s.faces = faces::find_faces();
+        s.faces = s.finding.valid() ? s.finding.get() : faces::find_faces();
         s.configured = true;
     }
     s.lang = lang;
