@@ -22,6 +22,8 @@
 // The sanitizer runtime's count of the bytes it handed out and has not had
 // back (g++ installs no header for its allocator interface).
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+// Prints where the live heap was allocated, the largest first.
+extern "C" void __sanitizer_print_memory_profile(std::size_t top_percent, std::size_t max_contexts);
 #endif
 
 namespace cidrova::monkey {
@@ -292,6 +294,10 @@ std::optional<Failure> Invariants::check_resources(Harness& h) {
     stats_.peak_text = std::max(stats_.peak_text, text);
     const std::size_t bound = limits_.heap_base + limits_.heap_per_text_byte * text;
     if (heap > bound) {
+#if defined(__SANITIZE_ADDRESS__)
+        // What holds the memory, in the segment's output.
+        __sanitizer_print_memory_profile(90, 8);
+#endif
         return fail("memory", std::to_string(heap >> 20) + " MiB in use for " + std::to_string(text >> 10) +
                                   " KiB of text (bound " + std::to_string(bound >> 20) + " MiB)");
     }
