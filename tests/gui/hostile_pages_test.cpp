@@ -197,5 +197,37 @@ TEST(HostilePages, HugePasteIntoTheEditor) {
     }
 }
 
+// A huge list replaced in the read-only view by a short one, then clicked
+// for editing: the string kept the huge list's room, and ImGui's editor
+// sized its buffers from it (a 221 MB list gave 1.3 GB of editor buffers
+// for 36 KiB of text); the page's copy of the text kept its room too.
+TEST(HostilePages, ShortTextAfterAHugeOneKeepsNoRoomForIt) {
+    TempDir dir;
+    const auto path = dir.write("big.txt", repeated("192.0.2.0/24\n", 8 << 20));
+    const std::string short_list = "10.0.0.0/8\n";
+    const std::pair<std::string CidrovaApp::*, const char*> keys[] = {
+        {&CidrovaApp::supernet_key, "supernet"}, {&CidrovaApp::overlap_key, "overlap"}};
+    for (std::size_t i = 0; i < std::size(PAGES); ++i) {
+        const PageCase& page = PAGES[i];
+        const std::string name = keys[i].second;
+        auto h = on_page(page.mode);
+        h->dialog_answers.push_back(path);
+        h->click(page.load);
+        settle(*h);
+        ASSERT_GT((h->app().*page.input).size(), std::size_t{8} << 20) << name;
+        h->click(name + "/input");  // the read-only view takes the keyboard
+        h->key(GLFW_KEY_A, true);
+        ImGui::SetClipboardText(short_list.c_str());
+        h->key(GLFW_KEY_V, true);
+        settle(*h);
+        ASSERT_EQ(h->app().*page.input, short_list) << name;
+        h->click(name + "/input");  // now the editor
+        h->frames(2);
+        EXPECT_LT((h->app().*page.input).capacity(), SPARE_ROOM_KEPT) << name;
+        EXPECT_LT((h->app().*keys[i].first).capacity(), SPARE_ROOM_KEPT) << name;
+        EXPECT_LT(ImGui::GetCurrentContext()->InputTextState.TextW.capacity(), 1 << 20) << name;
+    }
+}
+
 }  // namespace
 }  // namespace cidrova::testing

@@ -42,6 +42,10 @@ std::string_view line_at(const std::string& text, const ListFieldState& st, std:
     return std::string_view(text).substr(start, end - start);
 }
 
+void release_spare_room(std::string& text) {
+    if (text.capacity() > 2 * text.size() + SPARE_ROOM_KEPT) text.shrink_to_fit();
+}
+
 bool is_read_only(const std::string& text, const ListFieldState& state) {
     if (state.editor_active) return false;
     const bool indexed = state.indexed_data == text.data() && state.indexed_size == text.size();

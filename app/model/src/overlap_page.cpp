@@ -31,6 +31,7 @@ void settle(const ListParse& parse, OverlapPage& page, const Strings& s) {
 void restart(OverlapPage& page) {
     OverlapCache& c = cache(page);
     page.overlap_key = page.overlap_input;
+    release_spare_room(page.overlap_key);
     page.overlap_results.clear();
     page.overlap_error.reset();
     c.field.indexed_data = nullptr;

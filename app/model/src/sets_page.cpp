@@ -39,6 +39,7 @@ void settle(SetList& list, SetListParse& parse) {
 // Starts over on a changed text: nothing of the old one stays.
 void restart(SetList& list, const std::string& text) {
     list.key = text;
+    release_spare_room(list.key);
     list.job.reset();
     list.set = AddressSet();
     list.lines = 0;

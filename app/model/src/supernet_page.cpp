@@ -40,6 +40,7 @@ bool update(SupernetPage& page, const Strings& s) {
     // networks); typing, pasting and loading all count as a change.
     if (page.supernet_input != page.supernet_key) {
         page.supernet_key = page.supernet_input;
+        release_spare_room(page.supernet_key);
         c.widths_for = nullptr;
         c.field.indexed_data = nullptr;
         c.job.reset();

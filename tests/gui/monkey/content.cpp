@@ -337,6 +337,11 @@ std::u32string typed_characters(std::string_view text) {
 // [SECTION] Files
 
 ContentFiles::ContentFiles(std::filesystem::path folder) : folder_(std::move(folder)) {
+    // Each session starts with an empty folder, so that a script gives the
+    // same files in a replay: a table an earlier segment exported (221 MB
+    // of blocks) was there to be loaded in the next one, and not in its
+    // replay.
+    std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
 }
 

@@ -26,6 +26,13 @@ inline constexpr std::size_t LARGE_TEXT_BYTES = std::size_t{1} << 20;
 // file without line feeds would otherwise be measured whole every frame.
 inline constexpr std::size_t MAX_DRAWN_LINE_BYTES = 1024;
 
+// A string keeps the room of the longest text it held: a 200 MB list
+// replaced by a line keeps 200 MB, and ImGui's editor, once clicked, sizes
+// its own buffers from that room (six bytes a byte of it). Past the
+// text's own size twice over and SPARE_ROOM_KEPT, the room is given back.
+inline constexpr std::size_t SPARE_ROOM_KEPT = std::size_t{1} << 20;
+void release_spare_room(std::string& text);
+
 // What the field keeps between frames; owned by the page's cache.
 struct ListFieldState {
     // Line starts of the text last drawn by the view, and which text that
