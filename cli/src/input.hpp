@@ -1,22 +1,26 @@
 // The inputs of the list commands: a file named on the command line, or
-// standard input for "-", read whole and checked to be text.
+// standard input for "-", read a block at a time.
 #pragma once
 
-#include <expected>
 #include <string>
 #include <string_view>
 
 #include "cli.hpp"
+#include "io/file_io.hpp"
 
 namespace cidrova::cli {
 
 // The name standard input goes by on the command line.
 inline constexpr std::string_view STDIN_NAME = "-";
 
-// The whole text of a file, or of standard input for "-". An input that
-// cannot be read, is larger than NETWORK_LIST_MAX_BYTES (an endless source
-// stops there), is not UTF-8 or holds a NUL byte is an input error that
-// names it.
-std::expected<std::string, Failure> read_list_input(std::string_view name, const Context& ctx);
+// How errors name an input: "standard input" for "-", a file's name quoted.
+std::string input_name(std::string_view name);
+
+// Reads a file, or standard input for "-", to its end a block at a time
+// into `sink` (read_lines_fd). An input that cannot be read or is larger
+// than NETWORK_LIST_MAX_BYTES (an endless source stops there) is an input
+// error that names it. Whether what was read is text, and its first invalid
+// line, are the sink's to tell: its ListReader keeps them.
+Result read_list_input(std::string_view name, const Context& ctx, LineSink& sink);
 
 }  // namespace cidrova::cli

@@ -61,19 +61,10 @@ Result read_networks(const Args& args, const Context& ctx, Networks& networks) {
 
     for (const std::string_view name : names) {
         NetworkSink<Networks> sink(networks);
-        const auto& reader = sink.reader;
-        const bool is_stdin = name == STDIN_NAME;
-        const auto read = is_stdin ? read_lines_fd(ctx.in_fd, NETWORK_LIST_MAX_BYTES, sink)
-                                   : read_lines_file(std::string(name), NETWORK_LIST_MAX_BYTES, sink);
-        const std::string shown = is_stdin ? std::string("standard input") : quoted(name);
-        if (!read && read.error() == std::errc::file_too_large) {
-            return input_error("cannot read " + shown + ": larger than " +
-                               std::to_string(NETWORK_LIST_MAX_BYTES >> 20) + " MiB");
-        }
-        if (!read) return input_error("cannot read " + shown + ": " + read.error().message());
+        if (auto read = read_list_input(name, ctx, sink); !read) return read;
         // A NUL byte is valid UTF-8, but no text file holds one.
-        if (!reader.is_text()) return input_error(shown + " is not UTF-8 text");
-        if (const auto& bad = reader.invalid()) {
+        if (!sink.reader.is_text()) return input_error(input_name(name) + " is not UTF-8 text");
+        if (const auto& bad = sink.reader.invalid()) {
             const Strings& s = ctx.strings;
             return sentence(fill(s.err_invalid_network, displayed_line(bad->line), s.subnet_error_detail(bad->error)));
         }

@@ -6,8 +6,8 @@
 // lines, or "-" for standard input. A file's lines are read as the Sets page
 // of the window reads its lists (any notation of parse_set_entry: a CIDR, a
 // bare address, an address and a dotted mask, a range "FIRST-LAST"), all of
-// them into one set. Each input is read whole, its text released before its
-// set is built, and results are streamed through the output buffer a block
+// them into one set. Each input is read a block at a time, its lines parsed
+// as they come, and results are streamed through the output buffer a block
 // at a time, so `free --prefix 30` of a /8 writes millions of blocks at a
 // steady memory.
 #include <sys/random.h>
@@ -28,6 +28,7 @@
 #include "input.hpp"
 #include "json.hpp"
 #include "text/export_format.hpp"
+#include "text/list_reader.hpp"
 #include "text/network_list.hpp"
 
 namespace cidrova::cli {
@@ -98,16 +99,33 @@ std::unexpected<Failure> invalid_line(std::string_view line, const NotationError
     return sentence(fill(s.err_invalid_network, displayed_line(line), s.notation_error_detail(e)));
 }
 
-// Every non-blank line of a list into one set; the first invalid line is
-// the error. The text is released before the set is built.
-std::expected<AddressSet, Failure> set_of_text(std::string text, const Strings& s) {
-    SetListParse parse;
-    parse_set_slice(text, parse, SIZE_MAX);
-    text = std::string();
-    if (parse.invalid) {
-        return sentence(fill(s.err_invalid_network, parse.invalid->first, s.notation_error_detail(parse.invalid->second)));
+// Every non-blank line of an input into one set, read a block at a time
+// and parsed as it comes (no copy of a line, nor of the whole text).
+struct ParseSetEntry {
+    std::expected<AddressRange, NotationError> operator()(std::string_view line) const { return parse_set_entry(line); }
+};
+
+class SetSink final : public LineSink {
+public:
+    // At most one entry for every 8 bytes ("1.2.3.4" and a line feed); the
+    // room is only address space until used.
+    void size_known(std::size_t bytes) override { builder.reserve(bytes / 8 + 1); }
+    void lines(std::string_view text) override {
+        reader.read(text, [this](const AddressRange& r) { builder.add(r); });
     }
-    return parse.builder.build();
+    ListReader<ParseSetEntry> reader{ParseSetEntry{}};
+    AddressSetBuilder builder;
+};
+
+// The set of a file, or of standard input for "-": the first invalid line
+// is the error, after the input's not being text.
+std::expected<AddressSet, Failure> read_set_input(std::string_view name, const Context& ctx) {
+    SetSink sink;
+    if (auto read = read_list_input(name, ctx, sink); !read) return std::unexpected(std::move(read.error()));
+    // A NUL byte is valid UTF-8, but no text file holds one.
+    if (!sink.reader.is_text()) return input_error(input_name(name) + " is not UTF-8 text");
+    if (const auto& bad = sink.reader.invalid()) return invalid_line(bad->line, bad->error, ctx.strings);
+    return sink.builder.build();
 }
 
 // Whether an argument that is neither a network, a range nor an existing
@@ -138,9 +156,7 @@ std::expected<AddressSet, Failure> read_source(std::string_view source, const Co
             return invalid_line(trim_white_space(source), entry.error(), ctx.strings);
         }
     }
-    auto text = read_list_input(source, ctx);
-    if (!text) return std::unexpected(std::move(text.error()));
-    return set_of_text(std::move(*text), ctx.strings);
+    return read_set_input(source, ctx);
 }
 
 // The addresses of all the sources.
@@ -220,9 +236,7 @@ Result write_address_ranges(std::span<const AddressRange> ranges, Format format,
 Result run_range(const Args& args, const Context& ctx) {
     AddressSet set;
     if (args.positional.empty()) {
-        auto text = read_list_input(STDIN_NAME, ctx);
-        if (!text) return std::unexpected(std::move(text.error()));
-        auto read = set_of_text(std::move(*text), ctx.strings);
+        auto read = read_set_input(STDIN_NAME, ctx);
         if (!read) return std::unexpected(std::move(read.error()));
         set = std::move(*read);
     } else {
