@@ -1,10 +1,8 @@
 // Sorting of packed 64-bit keys, shared by the summariser and the address
-// sets: an LSD radix sort on the bits that carry the order, in the fewest
-// passes of at most 14 bits, the digits as even as the field allows (a
-// 32-bit field takes three passes of 11 bits and 2,048 counters each, the
-// 55 varying bits of an IPv6 table's keys four of 14). All histograms are
-// counted in one read, and a pass whose digit is the same for every key (the
-// high bits of a list inside one /8, say) is skipped.
+// sets: an LSD radix sort on the bits that carry the order, 11 bits a pass,
+// so 2,048 counters per pass stay in the first-level cache. All histograms
+// are counted in one read, and a pass whose digit is the same for every key
+// (the high bits of a list inside one /8, say) is skipped.
 #pragma once
 
 #include <algorithm>
@@ -19,33 +17,31 @@ namespace cidrova::detail {
 // significant). Bits above that field must be the same in every key, or
 // belong to it: the last pass may read a few of them.
 inline void radix_sort_u64(std::uint64_t* keys, std::size_t n, unsigned low_bit, unsigned bits) {
-    constexpr unsigned MAX_DIGIT = 14;
-    const unsigned passes = (bits + MAX_DIGIT - 1) / MAX_DIGIT;
+    constexpr unsigned DIGIT = 11;
+    constexpr std::size_t BUCKETS = std::size_t{1} << DIGIT;
+    const unsigned passes = (bits + DIGIT - 1) / DIGIT;
     if (n < 2 || passes == 0) return;
-    const unsigned digit = (bits + passes - 1) / passes;
-    const std::size_t buckets = std::size_t{1} << digit;
-    std::vector<std::array<std::size_t, std::size_t{1} << MAX_DIGIT>> counts(passes);
+    std::vector<std::array<std::size_t, BUCKETS>> counts(passes);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint64_t k = keys[i] >> low_bit;
-        for (unsigned p = 0; p < passes; ++p) ++counts[p][(k >> (p * digit)) & (buckets - 1)];
+        for (unsigned p = 0; p < passes; ++p) ++counts[p][(k >> (p * DIGIT)) & (BUCKETS - 1)];
     }
     const auto scratch = std::make_unique_for_overwrite<std::uint64_t[]>(n);
     std::uint64_t* src = keys;
     std::uint64_t* dst = scratch.get();
     for (unsigned p = 0; p < passes; ++p) {
         auto& count = counts[p];
-        const unsigned shift = low_bit + p * digit;
-        if (count[(src[0] >> shift) & (buckets - 1)] == n) continue;
+        const unsigned shift = low_bit + p * DIGIT;
+        if (count[(src[0] >> shift) & (BUCKETS - 1)] == n) continue;
         std::size_t sum = 0;
-        for (std::size_t d = 0; d < buckets; ++d) {
-            std::size_t& c = count[d];
+        for (std::size_t& c : count) {
             const std::size_t here = c;
             c = sum;
             sum += here;
         }
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint64_t k = src[i];
-            dst[count[(k >> shift) & (buckets - 1)]++] = k;
+            dst[count[(k >> shift) & (BUCKETS - 1)]++] = k;
         }
         std::swap(src, dst);
     }

@@ -414,7 +414,7 @@ TEST(SetUnion, EqualsSummariseOnLongLists) {
         ASSERT_EQ(AddressSet::of(list).cidrs(), summarise(list)) << "trial " << trial;
     }
     // IPv6 networks of a routing table (/16 to /64): their packed keys vary
-    // in 40 to 58 bits, sorted in digits wider than the IPv4 keys'.
+    // in 40 to 58 bits, four to six passes of the radix sort.
     for (int trial = 0; trial < 4; ++trial) {
         std::vector<Subnet> list;
         const unsigned top_fixed = 3 * static_cast<unsigned>(trial);  // 2000::/3 and narrower
