@@ -197,6 +197,33 @@ TEST(HostilePages, HugePasteIntoTheEditor) {
     }
 }
 
+// A paste of one line of megabytes into the editor (under the 4 MiB that
+// sends any paste to the view): ImGui reserves vertices for every character
+// of the lines it draws, and the window kept that room for good (690 MB
+// for two such lines, with nothing left in either field). Such a paste is
+// made at the cursor and shown in the read-only view, as a huge one is.
+TEST(HostilePages, LongLinePastedIntoTheEditor) {
+    const std::string line(3 << 20, '7');
+    for (const PageCase& page : PAGES) {
+        auto h = on_page(page.mode);
+        const std::string input = std::string(page.load).substr(0, std::string(page.load).find('/')) + "/input";
+        h->click(input);
+        h->type("10.0.0.0/8\n");
+        ImGui::SetClipboardText(line.c_str());
+        h->key(GLFW_KEY_V, true);
+        settle(*h);
+        const std::string want = "10.0.0.0/8\n" + line;
+        EXPECT_TRUE(h->app().*page.input == want) << input << ": the line pasted after the first";  // 3 MB not printed
+        int most_vertices = 0;
+        for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+            most_vertices = std::max(most_vertices, w->DrawList->VtxBuffer.Capacity);
+        }
+        EXPECT_LT(most_vertices, 1 << 20) << input << ": no vertices for the whole line";
+        h->type("x");
+        EXPECT_TRUE(h->app().*page.input == want) << input << ": the view is read-only";
+    }
+}
+
 // A huge list replaced in the read-only view by a short one, then clicked
 // for editing: the string kept the huge list's room, and ImGui's editor
 // sized its buffers from it (a 221 MB list gave 1.3 GB of editor buffers

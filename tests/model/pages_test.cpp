@@ -71,6 +71,9 @@ TEST(ListText, WhichTextsAreReadOnly) {
         {"10.0.0.0/8 \xF0\x9F\x8C\x99", true, false, true, "a character above U+FFFF"},
         {"10.0.0.0/8 \xF0\x9F\x8C\x99", false, false, false, "known only once indexed"},
         {std::string(LARGE_TEXT_BYTES + 1, '1'), false, true, false, "the editor keeps what it holds"},
+        {"10.0.0.0/8\n" + std::string(EDITOR_LINE_BYTES + 1, '1') + "\n", true, false, true, "a line too long"},
+        {"10.0.0.0/8\n" + std::string(EDITOR_LINE_BYTES, '1'), true, false, false, "the longest line edited"},
+        {std::string(EDITOR_LINE_BYTES + 1, '1'), false, false, false, "known only once indexed"},
     };
     for (const auto& c : cases) {
         ListFieldState st;

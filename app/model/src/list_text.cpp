@@ -11,12 +11,15 @@ namespace {
 void index_lines(const std::string& text, ListFieldState& st) {
     st.line_starts.clear();
     st.line_starts.push_back(0);
+    st.longest_line = 0;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     for (const char* at = begin; at < end;) {
         const void* nl = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        const char* const line_end = nl ? static_cast<const char*>(nl) : end;
+        st.longest_line = std::max(st.longest_line, static_cast<std::size_t>(line_end - at));
         if (!nl) break;
-        at = static_cast<const char*>(nl) + 1;
+        at = line_end + 1;
         st.line_starts.push_back(static_cast<std::size_t>(at - begin));
     }
     st.beyond_bmp = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xF0; });
@@ -42,6 +45,16 @@ std::string_view line_at(const std::string& text, const ListFieldState& st, std:
     return std::string_view(text).substr(start, end - start);
 }
 
+std::size_t longest_line(std::string_view text) noexcept {
+    std::size_t longest = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t nl = std::min(text.find('\n', at), text.size());
+        longest = std::max(longest, nl - at);
+        at = nl + 1;
+    }
+    return longest;
+}
+
 void release_spare_room(std::string& text) {
     if (text.capacity() > 2 * text.size() + SPARE_ROOM_KEPT) text.shrink_to_fit();
 }
@@ -49,7 +62,7 @@ void release_spare_room(std::string& text) {
 bool is_read_only(const std::string& text, const ListFieldState& state) {
     if (state.editor_active) return false;
     const bool indexed = state.indexed_data == text.data() && state.indexed_size == text.size();
-    return text.size() > LARGE_TEXT_BYTES || (indexed && state.beyond_bmp);
+    return text.size() > LARGE_TEXT_BYTES || (indexed && (state.beyond_bmp || state.longest_line > EDITOR_LINE_BYTES));
 }
 
 }  // namespace cidrova

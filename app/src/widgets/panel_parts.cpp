@@ -66,8 +66,10 @@ bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(k
 // its first visible line to the end in one call, reserving four vertices
 // for every character (about 90 bytes each, which the window keeps
 // afterwards: a 60 MB paste took 8 GB). Smaller pastes past
-// LARGE_TEXT_BYTES stay in the editor while it is in use. Returns whether
-// it pasted.
+// LARGE_TEXT_BYTES stay in the editor while it is in use, unless a line of
+// the text or of the paste is longer than EDITOR_LINE_BYTES (the two
+// together, as the paste may join them): the lines drawn are reserved for in
+// full. Returns whether it pasted.
 constexpr std::size_t EDITOR_PASTE_BYTES = 4 * LARGE_TEXT_BYTES;
 
 bool paste_past_limit(const char* id, std::string& text) {
@@ -81,7 +83,10 @@ bool paste_past_limit(const char* id, std::string& text) {
     const char* clip = ImGui::GetClipboardText();
     if (!st || !clip) return false;
     const std::size_t clip_size = std::strlen(clip);
-    if (text.size() + clip_size <= EDITOR_PASTE_BYTES) return false;
+    if (text.size() + clip_size <= EDITOR_PASTE_BYTES &&
+        longest_line(text) + longest_line(std::string_view(clip, clip_size)) <= EDITOR_LINE_BYTES) {
+        return false;
+    }
     // The selection, or the cursor, in the editor's 16-bit characters.
     const int chars = st->TextW.Size > 0 ? st->TextW.Size - 1 : 0;  // without the terminator
     int first = std::clamp(std::min(st->Stb.select_start, st->Stb.select_end), 0, chars);

@@ -42,9 +42,10 @@ void end_heading_row(const HeadingRow& row);
 // The multi-line field of a network list: as wide as the available width,
 // `rows` text rows high, monospace 13 points, with `example` painted while
 // the text is empty. Texts up to LARGE_TEXT_BYTES are edited in ImGui's
-// editor. Larger ones, and those with characters above U+FFFF (ImGui keeps
-// 16-bit characters, so any edit would turn every such character of the
-// text into U+FFFD), are read-only and change only as a whole: a click
+// editor. Larger ones, those with a line longer than EDITOR_LINE_BYTES, and
+// those with characters above U+FFFF (ImGui keeps 16-bit characters, so
+// any edit would turn every such character of the text into U+FFFD), are
+// read-only and change only as a whole: a click
 // gives the view the keyboard, Ctrl+A selects everything, then Ctrl+C
 // copies it, Ctrl+X cuts it, Delete or Backspace clears it and Ctrl+V
 // replaces it with the clipboard. Returns true when the text changed. The

@@ -93,6 +93,23 @@ idle 3
 lang ja
 idle 2
 )"},
+    {"LongLinesPastedIntoTwoEditors",
+     "a line of 3.3 MB pasted into the supernet list's editor, another into the overlap list's, both texts then "
+     "replaced: ImGui reserved vertices for every character of the lines it drew, and the two windows kept "
+     "690 MB of room with 13 KiB of text left",
+     R"(size 800 600
+locale none
+settings "theme=Light\nip_version=V4\ncalc_mode=Supernet\nlanguage=sl"
+click "supernet/input" 0.6875 0.484375
+paste longline:3349992:943619
+keys ctrl+a^
+type "\xe3\x81\x8e"
+keys ctrl+kp5^
+click "overlap/input" 0.421875 0.21875
+paste longline:3471048:126426
+keys ctrl+a
+paste blank:6:481374
+)"},
 };
 
 TEST(MonkeyRegressions, ScriptsRunWithoutBreakingAnInvariant) {

@@ -26,6 +26,16 @@ inline constexpr std::size_t LARGE_TEXT_BYTES = std::size_t{1} << 20;
 // file without line feeds would otherwise be measured whole every frame.
 inline constexpr std::size_t MAX_DRAWN_LINE_BYTES = 1024;
 
+// ImGui's editor reserves four vertices for every character from its first
+// visible line to the end of its last visible one, and the window keeps that
+// room for good: a pasted line of 3.4 MB left 300 MB of vertex room behind.
+// Texts with a line longer than this never go to the editor (the view cuts
+// its lines to MAX_DRAWN_LINE_BYTES): a line this long takes 6 MB.
+inline constexpr std::size_t EDITOR_LINE_BYTES = std::size_t{64} << 10;
+
+// The length in bytes of the longest line of `text` (without its LF).
+std::size_t longest_line(std::string_view text) noexcept;
+
 // A string keeps the room of the longest text it held: a 200 MB list
 // replaced by a line keeps 200 MB, and ImGui's editor, once clicked, sizes
 // its own buffers from that room (six bytes a byte of it). Past the
@@ -42,6 +52,7 @@ struct ListFieldState {
     const char* indexed_data = nullptr;
     std::size_t indexed_size = 0;
     bool beyond_bmp = false;     // the text has characters above U+FFFF
+    std::size_t longest_line = 0;  // in bytes
     bool editor_active = false;  // ImGui's editor had the focus last frame
     bool view_focused = false;   // the read-only view was clicked last
     bool all_selected = false;   // Ctrl+A in the read-only view
@@ -55,9 +66,9 @@ void ensure_indexed(const std::string& text, ListFieldState& state);
 std::string_view line_at(const std::string& text, const ListFieldState& state, std::size_t k);
 
 // Whether the field shows the text read-only: larger than LARGE_TEXT_BYTES,
-// or (ImGui keeps 16-bit characters, so any edit would turn every such
-// character into U+FFFD) holding characters above U+FFFF; never while the
-// editor has it.
+// holding a line longer than EDITOR_LINE_BYTES, or (ImGui keeps 16-bit
+// characters, so any edit would turn every such character into U+FFFD)
+// holding characters above U+FFFF; never while the editor has it.
 bool is_read_only(const std::string& text, const ListFieldState& state);
 
 }  // namespace cidrova
