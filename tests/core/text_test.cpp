@@ -79,5 +79,27 @@ TEST(IsValidUtf8, Table) {
     for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.in), c.want) << c.why;
 }
 
+TEST(ToValidUtf8, Table) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const struct Case {
+        std::string in;
+        std::string want;
+        const char* why;
+    } cases[] = {
+        {"10.0.0.0/8 \xE2\x80\xAE \xF0\x9F\x8C\x99", "10.0.0.0/8 \xE2\x80\xAE \xF0\x9F\x8C\x99", "valid text unchanged"},
+        {"a\xFF" "b", "a" + fffd + "b", "a stray byte"},
+        {"\xE2\x82", fffd + fffd, "a sequence cut short, a byte at a time"},
+        {"\xED\xA0\x80", fffd + fffd + fffd, "a surrogate"},
+        {"\xC0\xAF", fffd + fffd, "an overlong form"},
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd, "above U+10FFFF"},
+        {"", "", "empty"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = to_valid_utf8(c.in);
+        EXPECT_EQ(out, c.want) << c.why;
+        EXPECT_TRUE(is_valid_utf8(out)) << c.why;
+    }
+}
+
 }  // namespace
 }  // namespace cidrova

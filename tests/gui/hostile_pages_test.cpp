@@ -224,6 +224,32 @@ TEST(HostilePages, LongLinePastedIntoTheEditor) {
     }
 }
 
+// Bytes that are not UTF-8 pasted over a read-only text, then edited: the
+// view took the clipboard as it was, and ImGui's editor, counting each stray
+// byte once as it read the text and three times as it deleted it, took the
+// text's length below zero (an assertion, or a copy of a negative length).
+// The paste turns such bytes into U+FFFD, as ImGui's own paste does.
+TEST(HostilePages, BytesThatAreNotUtf8PastedInTheView) {
+    const std::string big = repeated("192.0.2.0/24\n", LARGE_TEXT_BYTES + 100);
+    for (const PageCase& page : PAGES) {
+        auto h = on_page(page.mode);
+        const std::string input = std::string(page.load).substr(0, std::string(page.load).find('/')) + "/input";
+        h->app().*page.input = big;
+        h->frames(2);
+        h->click(input);  // the read-only view takes the keyboard
+        h->key(GLFW_KEY_A, true);
+        ImGui::SetClipboardText("10.0.0.0/8\xFF\xC0\n\xE2\x82");
+        h->key(GLFW_KEY_V, true);
+        settle(*h);
+        EXPECT_EQ(h->app().*page.input, "10.0.0.0/8\xEF\xBF\xBD\xEF\xBF\xBD\n\xEF\xBF\xBD\xEF\xBF\xBD") << input;
+        h->click(input);  // now the editor
+        h->key(GLFW_KEY_A, true);
+        h->type("/");
+        settle(*h);
+        EXPECT_EQ(h->app().*page.input, "/") << input;
+    }
+}
+
 // A huge list replaced in the read-only view by a short one, then clicked
 // for editing: the string kept the huge list's room, and ImGui's editor
 // sized its buffers from it (a 221 MB list gave 1.3 GB of editor buffers

@@ -96,7 +96,7 @@ bool paste_past_limit(const char* id, std::string& text) {
     const auto from = std::min(text.size(), static_cast<std::size_t>(w ? ImTextCountUtf8BytesFromStr(w, w + first) : 0));
     const auto to =
         std::min(text.size(), from + static_cast<std::size_t>(w ? ImTextCountUtf8BytesFromStr(w + first, w + last) : 0));
-    text.replace(from, to - from, clip, clip_size);
+    text.replace(from, to - from, to_valid_utf8(std::string_view(clip, clip_size)));
     ImGui::ClearActiveID();
     return true;
 }
@@ -188,8 +188,12 @@ bool text_view(const Palette& p, const char* id, std::string& text, ListFieldSta
         text.clear();
         changed = true;
     } else if (io.KeyCtrl && key_pressed(ImGuiKey_V)) {
+        // As ImGui's own paste does: bytes that are not UTF-8 become U+FFFD.
+        // (ImGui's editor counts a text's bytes as it decodes them and
+        // recounts them encoded: a stray byte counted once and recounted as
+        // three would take the length it keeps below zero.)
         const char* clip = ImGui::GetClipboardText();
-        text = clip ? clip : "";
+        text = to_valid_utf8(clip ? clip : "");
         fonts_note_text(text);
         changed = true;
     }

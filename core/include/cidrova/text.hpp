@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace cidrova {
@@ -34,6 +35,9 @@ std::optional<std::uint32_t> parse_u32_decimal(std::string_view text) noexcept;
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).
 bool is_valid_utf8(std::string_view text) noexcept;
+// The text with each byte that does not belong to a valid UTF-8 sequence
+// replaced by U+FFFD, as an editor shows it.
+std::string to_valid_utf8(std::string_view text);
 
 // Decodes the well-formed UTF-8 sequence at text[i] into `out` and returns
 // its length; 0 when the bytes there are not one (i must be in range).

@@ -5,7 +5,7 @@
 //
 // monkey: the window under random input for a number of actions or seconds.
 //
-//   monkey --seed 7 --seconds 3600 [--large] [--frame-bound 5]
+//   monkey --seed 7 --seconds 3600 [--large] [--frame-bound 20]
 //   monkey --seed 1 --events 2000
 //   monkey --replay failure.script
 //

@@ -110,6 +110,22 @@ paste longline:3471048:126426
 keys ctrl+a
 paste blank:6:481374
 )"},
+    {"BinaryPastedInTheView",
+     "random bytes pasted over a loaded text in the read-only view went in as they were; selected in the editor "
+     "and typed over, ImGui took the text's length below zero (an assertion under the sanitizers)",
+     R"(size 800 600
+locale none
+settings none
+keys ctrl+3
+answer hostile:4:492821
+click "supernet/load" 0.96875 0.96875
+click "supernet/input" 0.9375 0.84375
+keys ctrl+a
+paste binary:433:803247
+click "supernet/input" 0.359375 0.796875
+keys ctrl+a
+type "/"
+)"},
 };
 
 TEST(MonkeyRegressions, ScriptsRunWithoutBreakingAnInvariant) {
