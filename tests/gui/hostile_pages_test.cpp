@@ -52,6 +52,19 @@ const PageCase PAGES[] = {
     {CalcMode::Overlap, "overlap/load", &CidrovaApp::overlap_input},
 };
 
+// The list field of a page: "supernet/input" beside "supernet/load".
+std::string input_probe(const PageCase& page) {
+    const std::string load = page.load;
+    return load.substr(0, load.find('/')) + "/input";
+}
+
+// The most vertices a window's draw list keeps room for.
+int most_kept_vertices() {
+    int most = 0;
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) most = std::max(most, w->DrawList->VtxBuffer.Capacity);
+    return most;
+}
+
 TEST(HostilePages, RefusedFilesLeaveTheTextAsItWas) {
     TempDir dir;
     const auto fifo = dir.path() / "pipe";
@@ -180,18 +193,14 @@ TEST(HostilePages, HugePasteIntoTheEditor) {
     const std::string big = repeated("192.0.2.0/24\n", 5 << 20);
     for (const PageCase& page : PAGES) {
         auto h = on_page(page.mode);
-        const std::string input = std::string(page.load).substr(0, std::string(page.load).find('/')) + "/input";
+        const std::string input = input_probe(page);
         h->click(input);
         h->type("10.0.0.0/8\n");
         ImGui::SetClipboardText(big.c_str());
         h->key(GLFW_KEY_V, true);
         settle(*h);
         EXPECT_EQ(h->app().*page.input, "10.0.0.0/8\n" + big) << input;
-        int most_vertices = 0;  // that a window's draw list keeps room for
-        for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
-            most_vertices = std::max(most_vertices, w->DrawList->VtxBuffer.Capacity);
-        }
-        EXPECT_LT(most_vertices, 1 << 20) << input << ": no vertices for all of it";
+        EXPECT_LT(most_kept_vertices(), 1 << 20) << input << ": no vertices for all of it";
         h->type("x");
         EXPECT_EQ(h->app().*page.input, "10.0.0.0/8\n" + big) << input << ": the view is read-only";
     }
@@ -206,7 +215,7 @@ TEST(HostilePages, LongLinePastedIntoTheEditor) {
     const std::string line(3 << 20, '7');
     for (const PageCase& page : PAGES) {
         auto h = on_page(page.mode);
-        const std::string input = std::string(page.load).substr(0, std::string(page.load).find('/')) + "/input";
+        const std::string input = input_probe(page);
         h->click(input);
         h->type("10.0.0.0/8\n");
         ImGui::SetClipboardText(line.c_str());
@@ -214,11 +223,7 @@ TEST(HostilePages, LongLinePastedIntoTheEditor) {
         settle(*h);
         const std::string want = "10.0.0.0/8\n" + line;
         EXPECT_TRUE(h->app().*page.input == want) << input << ": the line pasted after the first";  // 3 MB not printed
-        int most_vertices = 0;
-        for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
-            most_vertices = std::max(most_vertices, w->DrawList->VtxBuffer.Capacity);
-        }
-        EXPECT_LT(most_vertices, 1 << 20) << input << ": no vertices for the whole line";
+        EXPECT_LT(most_kept_vertices(), 1 << 20) << input << ": no vertices for the whole line";
         h->type("x");
         EXPECT_TRUE(h->app().*page.input == want) << input << ": the view is read-only";
     }
@@ -233,7 +238,7 @@ TEST(HostilePages, BytesThatAreNotUtf8PastedInTheView) {
     const std::string big = repeated("192.0.2.0/24\n", LARGE_TEXT_BYTES + 100);
     for (const PageCase& page : PAGES) {
         auto h = on_page(page.mode);
-        const std::string input = std::string(page.load).substr(0, std::string(page.load).find('/')) + "/input";
+        const std::string input = input_probe(page);
         h->app().*page.input = big;
         h->frames(2);
         h->click(input);  // the read-only view takes the keyboard

@@ -209,9 +209,10 @@ bool text_view(const Palette& p, const char* id, std::string& text, ListFieldSta
 
 bool network_list_field(const Palette& p, const char* id, std::string& text, ListFieldState& state, int rows,
                         const char* example, std::string_view probe_name) {
-    // Not while ImGui's editor writes into the buffer.
-    if (!state.editor_active) release_spare_room(text);
-    if (!state.editor_active && !text.empty()) ensure_indexed(text, state);
+    if (!state.editor_active) {
+        release_spare_room(text);  // not while ImGui's editor writes into the buffer
+        if (!text.empty()) ensure_indexed(text, state);
+    }
     const bool read_only = is_read_only(text, state);
     bool editor = text.empty() || state.editor_active;
     if (!editor && !read_only) {

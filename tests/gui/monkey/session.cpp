@@ -217,7 +217,8 @@ std::optional<Failure> Session::apply(const Action& a) {
             break;
         case Action::Kind::Resize:
             invariants_->count_input(1);
-            h.resize(ImVec2(static_cast<float>(a.width), static_cast<float>(a.height))); break;
+            h.resize(ImVec2(static_cast<float>(a.width), static_cast<float>(a.height)));
+            break;
         case Action::Kind::Lang: {
             // Through the language box: open it, choose the entry; Escape
             // when the entry is not in the list.

@@ -38,7 +38,6 @@ public:
     std::optional<Failure> close();
 
     Harness& harness() { return *harness_; }
-    Invariants& invariants() { return *invariants_; }
     const Invariants& invariants() const { return *invariants_; }
 
 private:
