@@ -202,7 +202,7 @@ std::optional<std::string> Plan::save_checked() const {
     if (!again) return std::nullopt;
     const CsvTable& a = table_;
     const CsvTable& b = again->table_;
-    if (a.size() != b.size() || header_ != again->header_ || !(layout_ == again->layout_)) return std::nullopt;
+    if (a.size() != b.size() || header_ != again->header_) return std::nullopt;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a.text(i) != b.text(i) || a.record(i).end != b.record(i).end) return std::nullopt;
         const PlanRow& x = rows_[i];

@@ -128,9 +128,9 @@ public:
     // The file's bytes as they stand: the file that was read, with the rows
     // the operations changed.
     std::string save() const { return table_.bytes(); }
-    // The same, only when those bytes read back as this very plan (every
-    // record, the header and the columns); nothing otherwise, and the caller
-    // must not write them.
+    // The same, only when those bytes read back as this very plan (the same
+    // records, header and blocks); nothing otherwise, and the caller must
+    // not write them.
     std::optional<std::string> save_checked() const;
     // Whether there are changes since the file was read or last saved.
     bool dirty() const noexcept { return state_id() != saved_id_; }
