@@ -2,8 +2,7 @@
 #include "plan/check.hpp"
 
 #include <algorithm>
-#include <cstring>
-#include <unordered_map>
+#include <deque>
 
 #include "cidrova/text.hpp"
 
@@ -71,8 +70,6 @@ std::vector<Finding> check_plan(const Plan& plan, const CheckOptions& options) {
     }
 
     // [SECTION] Each row by itself
-    // VLAN IDs per site and family, with the record of their first use.
-    std::unordered_map<std::uint64_t, std::uint32_t> vlans;
     const auto rows = plan.rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PlanRow& row = rows[i];
@@ -102,23 +99,46 @@ std::vector<Finding> check_plan(const Plan& plan, const CheckOptions& options) {
             Finding& f = add(FindingCode::UnknownStatus, i, field_of(plan, PlanColumn::Status));
             f.subject = trim_white_space(plan.cell(i, PlanColumn::Status));
         }
-        if (row.kind == PlanRow::Kind::Block && row.vlan != 0) {
-            const std::uint64_t key = std::uint64_t{row.site} << 17 | std::uint64_t{row.network.is_v4() ? 0u : 1u} << 16 |
-                                      row.vlan;
-            const auto [it, first] = vlans.try_emplace(key, static_cast<std::uint32_t>(i));
-            if (!first) {
-                Finding& f = add(FindingCode::DuplicateVlan, i, field_of(plan, PlanColumn::Vlan));
+    }
+
+    // [SECTION] VLAN IDs per site and family
+    // The blocks with a VLAN, site by site in file order (a counting sort:
+    // no map of a million entries), each site's IDs in a table of 2 × 4,096.
+    {
+        std::vector<std::uint32_t> start(plan.site_count() + 1, 0);
+        for (const PlanRow& row : rows) {
+            if (row.kind == PlanRow::Kind::Block && row.vlan != 0) ++start[row.site + 1];
+        }
+        for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+        std::vector<std::uint32_t> by_site(start.back());
+        std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+        for (std::uint32_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].kind == PlanRow::Kind::Block && rows[i].vlan != 0) by_site[fill[rows[i].site]++] = i;
+        }
+        constexpr std::uint32_t UNSEEN = UINT32_MAX;
+        std::vector<std::uint32_t> first(2 * 4096, UNSEEN);
+        std::vector<std::uint32_t> touched;
+        const std::uint32_t vlan_field = field_of(plan, PlanColumn::Vlan);
+        for (std::size_t site = 0; site + 1 < start.size(); ++site) {
+            for (std::uint32_t k = start[site]; k < start[site + 1]; ++k) {
+                const PlanRow& row = rows[by_site[k]];
+                const std::uint32_t slot = (row.network.is_v4() ? 0u : 4096u) + row.vlan;
+                if (first[slot] == UNSEEN) {
+                    first[slot] = by_site[k];
+                    touched.push_back(slot);
+                    continue;
+                }
+                Finding& f = add(FindingCode::DuplicateVlan, by_site[k], vlan_field);
                 f.subject = std::to_string(row.vlan);
-                f.other_line = plan.line(it->second);
+                f.other_line = plan.line(first[slot]);
             }
+            for (const std::uint32_t slot : touched) first[slot] = UNSEEN;
+            touched.clear();
         }
     }
 
     // [SECTION] The tree
     const auto nodes = plan.nodes();
-    const auto name_column = plan.columns().of(PlanColumn::Name);
-    std::unordered_map<std::string, std::uint32_t> names;
-    std::string key;
     for (std::uint32_t n = 0; n < nodes.size(); ++n) {
         const PlanNode& node = nodes[n];
         const PlanRow& row = rows[node.row];
@@ -146,24 +166,55 @@ std::vector<Finding> check_plan(const Plan& plan, const CheckOptions& options) {
                 break;
             }
         }
-        if (name_column) {
-            const std::string name(trim_white_space(plan.cell(node.row, *name_column)));
-            if (name.empty()) continue;
-            // Roots share a parent per VRF.
-            const std::uint32_t scope = node.parent != Plan::NONE ? node.parent : Plan::NONE - 1 - row.vrf;
-            key.resize(sizeof scope);
-            std::memcpy(key.data(), &scope, sizeof scope);
-            key += name;
-            const auto [it, first] = names.try_emplace(key, node.row);
-            if (!first) {
-                // Reported on the later row of the file, naming the first.
-                const std::uint32_t earlier = std::min(it->second, node.row);
-                Finding& f = add(FindingCode::DuplicateName, std::max(it->second, node.row),
-                                 field_of(plan, PlanColumn::Name));
-                f.subject = name;
-                f.other_line = plan.line(earlier);
-                it->second = earlier;
+    }
+
+    // [SECTION] Names per parent
+    // The children of each block, and the roots of each VRF, sorted by name:
+    // a name that comes again is reported on its later rows, naming the
+    // first. Names are views of the file's bytes (a quoted one is copied).
+    if (const auto name_column = plan.columns().of(PlanColumn::Name)) {
+        struct Named {
+            std::uint32_t scope;
+            std::string_view name;
+            std::uint32_t row;
+            bool operator<(const Named& o) const {
+                if (scope != o.scope) return scope < o.scope;
+                if (name != o.name) return name < o.name;
+                return row < o.row;
             }
+        };
+        std::vector<std::string_view> fields;
+        std::deque<std::string> unquoted;
+        const auto name_of = [&](std::uint32_t record) -> std::string_view {
+            plan.table().raw_fields(record, fields);
+            if (*name_column >= fields.size()) return {};
+            const std::string_view raw = fields[*name_column];
+            if (raw.starts_with('"')) return trim_white_space(unquoted.emplace_back(csv_value(raw)));
+            return trim_white_space(raw);
+        };
+        std::vector<Named> group;
+        const std::uint32_t name_field = field_of(plan, PlanColumn::Name);
+        const auto report = [&]() {
+            std::sort(group.begin(), group.end());
+            for (std::size_t k = 1, first = 0; k < group.size(); ++k) {
+                if (group[k].scope != group[first].scope || group[k].name != group[first].name) {
+                    first = k;
+                    continue;
+                }
+                if (group[k].name.empty()) continue;
+                Finding& f = add(FindingCode::DuplicateName, group[k].row, name_field);
+                f.subject = group[k].name;
+                f.other_line = plan.line(group[first].row);
+            }
+            group.clear();
+            unquoted.clear();
+        };
+        plan.for_each_root([&](std::uint32_t r) { group.push_back({plan.row_of(r).vrf, name_of(nodes[r].row), nodes[r].row}); });
+        report();
+        for (std::uint32_t n = 0; n < nodes.size(); ++n) {
+            if (nodes[n].end == n + 1) continue;
+            plan.for_each_child(n, [&](std::uint32_t c) { group.push_back({0, name_of(nodes[c].row), nodes[c].row}); });
+            report();
         }
     }
 

@@ -131,7 +131,9 @@ Plan::Plan() : table_(',') {
     build_tree();
 }
 
-std::expected<Plan, PlanLoadError> Plan::load(std::string bytes) {
+std::expected<Plan, PlanLoadError> Plan::load(std::string bytes) { return read(std::move(bytes), true); }
+
+std::expected<Plan, PlanLoadError> Plan::read(std::string bytes, bool with_tree) {
     if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
         return std::unexpected(PlanLoadError{PlanLoadError::Kind::TooLarge, {}});
     }
@@ -189,7 +191,7 @@ std::expected<Plan, PlanLoadError> Plan::load(std::string bytes) {
 
     plan.rows_.assign(t.size(), PlanRow{});
     plan.derive_rows(0);
-    plan.build_tree();
+    if (with_tree) plan.build_tree();
     plan.history_.clear();
     plan.applied_ = 0;
     plan.base_id_ = plan.saved_id_ = 0;
@@ -198,7 +200,8 @@ std::expected<Plan, PlanLoadError> Plan::load(std::string bytes) {
 
 std::optional<std::string> Plan::save_checked() const {
     std::string bytes = save();
-    const auto again = load(bytes);
+    // The rows are enough to compare: no tree.
+    const auto again = read(bytes, false);
     if (!again) return std::nullopt;
     const CsvTable& a = table_;
     const CsvTable& b = again->table_;
@@ -239,12 +242,13 @@ bool Plan::has_vrfs() const noexcept {
 
 // [SECTION] Rows
 
-std::uint32_t Plan::intern(std::unordered_map<std::string, std::uint32_t>& ids, std::vector<std::string>& names,
-                           std::string_view name) {
+std::uint32_t Plan::intern(Ids& ids, std::vector<std::string>& names, std::string_view name) {
     if (name.empty()) return 0;
-    const auto [it, added] = ids.try_emplace(std::string(name), static_cast<std::uint32_t>(names.size()));
-    if (added) names.emplace_back(name);
-    return it->second;
+    if (const auto it = ids.find(name); it != ids.end()) return it->second;
+    const auto id = static_cast<std::uint32_t>(names.size());
+    ids.emplace(std::string(name), id);
+    names.emplace_back(name);
+    return id;
 }
 
 void Plan::derive_rows(std::size_t from) {
@@ -451,8 +455,11 @@ std::vector<std::uint32_t> Plan::find_named(std::string_view name) const {
     std::vector<std::uint32_t> out;
     const auto column = layout_.of(PlanColumn::Name);
     if (!column) return out;
+    std::vector<std::string_view> fields;
+    std::string scratch;
     for (std::uint32_t n = 0; n < nodes_.size(); ++n) {
-        if (trim_white_space(table_.value(nodes_[n].row, *column)) == name) out.push_back(n);
+        table_.raw_fields(nodes_[n].row, fields);
+        if (*column < fields.size() && trim_white_space(csv_value(fields[*column], scratch)) == name) out.push_back(n);
     }
     return out;
 }

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -165,6 +166,7 @@ public:
     // The VRF of a row ("" is the global table) and its site ("" for none).
     std::string_view vrf_name(std::uint32_t vrf) const noexcept { return vrf_names_[vrf]; }
     std::string_view site_name(std::uint32_t site) const noexcept { return site_names_[site]; }
+    std::size_t site_count() const noexcept { return site_names_.size(); }
     // Whether the file has a vrf column with a VRF in it.
     bool has_vrfs() const noexcept;
 
@@ -251,13 +253,20 @@ private:
     };
     // The steps of an operation, applied as they are recorded.
     class Edit;
+    // Names looked up by their text without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    using Ids = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
 
+    // load(), with or without the tree (save_checked compares rows only).
+    static std::expected<Plan, PlanLoadError> read(std::string bytes, bool with_tree);
     void read_header();
     void derive_row(std::size_t record);
     void derive_rows(std::size_t from);
     void build_tree();
-    std::uint32_t intern(std::unordered_map<std::string, std::uint32_t>& ids, std::vector<std::string>& names,
-                         std::string_view name);
+    std::uint32_t intern(Ids& ids, std::vector<std::string>& names, std::string_view name);
     void apply(const Step& step, bool forward);
     void commit(Change change);
     void rebuild_after(const Change& change);
@@ -280,9 +289,9 @@ private:
     std::vector<PlanNode> nodes_;
     std::vector<std::uint32_t> by_network_;  // nodes sorted by VRF and network
     std::vector<std::uint32_t> vrf_rank_;    // display order of each VRF id
-    std::unordered_map<std::string, std::uint32_t> vrf_ids_;
+    Ids vrf_ids_;
     std::vector<std::string> vrf_names_;
-    std::unordered_map<std::string, std::uint32_t> site_ids_;
+    Ids site_ids_;
     std::vector<std::string> site_names_;
 
     std::vector<Change> history_;
