@@ -200,8 +200,8 @@ void write_plan_text(const Plan& plan, const Context& ctx) {
     std::optional<std::uint32_t> vrf;
     for (const Line& line : lines) {
         if (vrfs && vrf != line.vrf) {
+            if (vrf) out += '\n';
             vrf = line.vrf;
-            out += '\n';
             const std::string_view name = plan.vrf_name(line.vrf);
             if (name.empty()) {
                 out += s.plan_global_vrf;

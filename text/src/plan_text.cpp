@@ -183,7 +183,7 @@ std::string export_plan_table(const Plan& plan, const Strings& s, ExportFormat f
         text(c.site);
         text(c.role);
         text(c.description);
-        t.cell(c.used);
+        t.cell(c.used, true);  // "<0.1%" is text, not a tag
         t.end_row();
     }
     t.finish();
