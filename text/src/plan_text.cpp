@@ -69,8 +69,9 @@ std::string plan_edit_error_message(const Strings& s, const PlanEditError& e, co
 std::string percent_text(double ratio) {
     if (ratio <= 0) return "0%";
     if (ratio >= 1) return "100%";
-    if (ratio < 0.001) return "<0.1%";
-    if (ratio > 0.999) return ">99.9%";
+    // Where one decimal would round to 0.0% or 100.0%.
+    if (ratio < 0.0005) return "<0.1%";
+    if (ratio >= 0.9995) return ">99.9%";
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.1f%%", ratio * 100);
     return buf;
