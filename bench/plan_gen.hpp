@@ -28,8 +28,9 @@ inline std::string address_plan(std::size_t rows) {
         return s;
     };
     for (std::size_t site = 0; site < sites; ++site) {
-        const std::size_t first_octet = 10 + site / 256;
-        const std::size_t second_octet = site % 256;
+        // 200 sites a /8: the regions are not full.
+        const std::size_t first_octet = 10 + site / 200;
+        const std::size_t second_octet = site % 200;
         const std::string v4 = std::to_string(first_octet) + "." + std::to_string(second_octet) + ".";
         const std::string name = "Site " + std::to_string(site);
         if (second_octet == 0) {
