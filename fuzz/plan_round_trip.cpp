@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cidrova/notation.hpp"
 #include "fuzz_support.hpp"
 #include "plan/plan.hpp"
 
@@ -96,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto prefix = static_cast<std::uint8_t>(p.prefix() + b % (p.width() - p.prefix() + 1));
         const auto want = plan.next_free(parent, prefix);
         const auto added = plan.add_free_block(parent, prefix);
-        FUZZ_CHECK(added.has_value() == want.has_value());
+        // A block of the parent's own size is no block under it.
+        FUZZ_CHECK(added.has_value() == (want.has_value() && prefix > p.prefix()));
         if (added) {
             edited = true;
             FUZZ_CHECK(plan.rows()[*added].network == *want);

@@ -543,13 +543,13 @@ Result plan_add(const Args& args, std::span<const std::string_view> files, const
     if (parent != Plan::NONE) {
         const Subnet& p = plan.network(parent);
         attempt.parent = p.cidr();
-        attempt.shortest = p.prefix();
+        attempt.shortest = p.prefix() + 1u;
         attempt.longest = p.width();
     }
     std::expected<std::size_t, PlanEditError> added;
     if (args.prefix) {
         const auto prefix = prefix_length(*args.prefix, plan.network(parent));
-        if (!prefix) {
+        if (!prefix || *prefix < attempt.shortest) {
             return sentence(plan_edit_error_message(s, {PlanEditError::Kind::PrefixOutOfRange, 0}, attempt));
         }
         attempt.prefix = *prefix;

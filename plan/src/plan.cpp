@@ -421,6 +421,10 @@ void Plan::build_tree() {
             p.used = saturating_add(p.used, rows_[node.row].network.total_addresses());
         }
     }
+    // A repeat shows the figures of its twin, which comes first.
+    for (std::uint32_t k = 1; k < n; ++k) {
+        if (repeat[k]) nodes_[node_of[k]].used = nodes_[node_of[k - 1]].used;
+    }
     by_network_.resize(n);
     for (std::uint32_t k = 0; k < n; ++k) by_network_[k] = node_of[k];
 }
@@ -483,7 +487,15 @@ double Plan::utilisation(std::uint32_t n) const noexcept {
     return static_cast<double>(nodes_[n].used) / static_cast<double>(total);
 }
 
+std::uint32_t Plan::twin(std::uint32_t n) const {
+    if (!nodes_[n].repeat) return n;
+    const PlanRow& row = rows_[nodes_[n].row];
+    return find(row.vrf, row.network).value_or(n);
+}
+
 AddressSet Plan::free_space(std::uint32_t n) const {
+    // A repeat holds nothing of its own: its twin's children fill it too.
+    n = twin(n);
     std::vector<Subnet> children;
     for_each_child(n, [&](std::uint32_t c) { children.push_back(network(c)); });
     return set_difference(AddressSet::of(network(n)), AddressSet::of(children));
@@ -631,6 +643,10 @@ std::expected<std::size_t, PlanEditError> Plan::add_block(std::uint32_t parent, 
 std::expected<std::size_t, PlanEditError> Plan::add_free_block(std::uint32_t parent, std::uint8_t prefix,
                                                                const PlanFields& fields) {
     if (parent == NONE) return std::unexpected(PlanEditError{PlanEditError::Kind::OutsideParent, 0});
+    // A block of the parent's own size would be the parent again.
+    if (prefix <= network(parent).prefix()) {
+        return std::unexpected(PlanEditError{PlanEditError::Kind::PrefixOutOfRange, 0});
+    }
     const auto block = next_free(parent, prefix);
     if (!block) return std::unexpected(block.error());
     return add_block(parent, *block, fields);

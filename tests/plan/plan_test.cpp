@@ -118,6 +118,12 @@ TEST(PlanTree, ContainmentPerVrfWithRepeatsAfterTheirTwin) {
     EXPECT_DOUBLE_EQ(plan.utilisation(node_named(plan, "Corp")), 65536.0 / 16777216.0);
 
     EXPECT_EQ(plan.find(0, net("10.1.1.0/24")), node_named(plan, "Servers")) << "the first of twins";
+    // A repeat holds nothing of its own: its twin's children fill it too.
+    const std::uint32_t twin = node_named(plan, "Servers");
+    const std::uint32_t again = node_named(plan, "Servers again");
+    EXPECT_EQ(plan.used(again), plan.used(twin));
+    EXPECT_EQ(plan.free_blocks(again), plan.free_blocks(twin));
+    EXPECT_EQ(plan.free_blocks(again), std::vector<Subnet>{net("10.1.1.128/25")});
     EXPECT_EQ(plan.find_all(net("10.0.0.0/8")).size(), 2u) << "one per VRF";
     EXPECT_FALSE(plan.find(0, net("10.9.0.0/16")));
 }
@@ -295,6 +301,7 @@ TEST(PlanOperations, RefusedAdds) {
     EXPECT_FALSE(plan.can_undo()) << "a refused add is no step";
 
     EXPECT_EQ(plan.add_free_block(site, 15).error().kind, K::PrefixOutOfRange);
+    EXPECT_EQ(plan.add_free_block(site, 16).error().kind, K::PrefixOutOfRange) << "the parent itself";
     EXPECT_EQ(plan.add_free_block(site, 33).error().kind, K::PrefixOutOfRange);
     Plan full = load("prefix\n10.0.0.0/30\n10.0.0.0/31\n10.0.0.2/31\n");
     EXPECT_EQ(full.add_free_block(0, 31).error().kind, K::NoFreeBlock);

@@ -193,7 +193,9 @@ public:
     // The status cell's word, or for an empty or unknown one: container
     // when the block holds others, else active.
     BlockStatus status(std::uint32_t n) const noexcept;
-    // Addresses of its children, and that over its size (0 to 1).
+    // Addresses of its children, and that over its size (0 to 1). A repeat
+    // has the figures of its twin (the block it repeats), whose children
+    // fill both.
     u128 used(std::uint32_t n) const noexcept { return nodes_[n].used; }
     double utilisation(std::uint32_t n) const noexcept;
     // The addresses of the block that no child holds, and those as the
@@ -214,7 +216,8 @@ public:
     // as empty). Returns the new row's record.
     std::expected<std::size_t, PlanEditError> add_block(std::uint32_t parent, const Subnet& network,
                                                         const PlanFields& fields = {});
-    // The same with the first free /prefix of the parent.
+    // The same with the first free /prefix of the parent (longer than the
+    // parent's own).
     std::expected<std::size_t, PlanEditError> add_free_block(std::uint32_t parent, std::uint8_t prefix,
                                                              const PlanFields& fields = {});
     // Splits a block that holds none into its /prefix blocks, added after
@@ -262,6 +265,8 @@ private:
 
     // load(), with or without the tree (save_checked compares rows only).
     static std::expected<Plan, PlanLoadError> read(std::string bytes, bool with_tree);
+    // The block a repeat repeats; any other block itself.
+    std::uint32_t twin(std::uint32_t n) const;
     void read_header();
     void derive_row(std::size_t record);
     void derive_rows(std::size_t from);
