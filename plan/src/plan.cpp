@@ -35,7 +35,20 @@ std::string_view block_status_name(BlockStatus status) noexcept {
 }
 
 std::optional<BlockStatus> parse_block_status(std::string_view text) {
-    const std::string word = normalise_header(text);
+    // Nearly every cell is a short ASCII word: lowered on the stack, no
+    // allocation for each of a million rows.
+    text = trim_white_space(text);
+    char buf[16];
+    std::string word;
+    std::string_view key;
+    if (text.size() <= sizeof buf &&
+        std::all_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); })) {
+        for (std::size_t i = 0; i < text.size(); ++i) buf[i] = static_cast<char>(text[i] | 0x20);
+        key = std::string_view(buf, text.size());
+    } else {
+        word = normalise_header(text);
+        key = word;
+    }
     struct Word {
         std::string_view word;
         BlockStatus status;
@@ -50,7 +63,7 @@ std::optional<BlockStatus> parse_block_status(std::string_view text) {
         {"obsolete", BlockStatus::Deprecated},
     };
     for (const Word& w : WORDS) {
-        if (word == w.word) return w.status;
+        if (key == w.word) return w.status;
     }
     return std::nullopt;
 }
@@ -131,9 +144,9 @@ Plan::Plan() : table_(',') {
     build_tree();
 }
 
-std::expected<Plan, PlanLoadError> Plan::load(std::string bytes) { return read(std::move(bytes), true); }
+std::expected<Plan, PlanLoadError> Plan::load(std::string bytes) { return read(std::move(bytes), Depth::Tree); }
 
-std::expected<Plan, PlanLoadError> Plan::read(std::string bytes, bool with_tree) {
+std::expected<Plan, PlanLoadError> Plan::read(std::string bytes, Depth depth) {
     if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) {
         return std::unexpected(PlanLoadError{PlanLoadError::Kind::TooLarge, {}});
     }
@@ -189,9 +202,10 @@ std::expected<Plan, PlanLoadError> Plan::read(std::string bytes, bool with_tree)
     };
     plan.table_.set_quote_all(all_quoted(header) && (header + 1 >= t.size() || all_quoted(header + 1)));
 
+    if (depth == Depth::Columns) return plan;
     plan.rows_.assign(t.size(), PlanRow{});
     plan.derive_rows(0);
-    if (with_tree) plan.build_tree();
+    plan.build_tree();
     plan.history_.clear();
     plan.applied_ = 0;
     plan.base_id_ = plan.saved_id_ = 0;
@@ -200,14 +214,21 @@ std::expected<Plan, PlanLoadError> Plan::read(std::string bytes, bool with_tree)
 
 std::optional<std::string> Plan::save_checked() const {
     std::string bytes = save();
-    // The rows are enough to compare: no tree.
-    const auto again = read(bytes, false);
+    auto again = read(bytes, Depth::Columns);
     if (!again) return std::nullopt;
     const CsvTable& a = table_;
     const CsvTable& b = again->table_;
     if (a.size() != b.size() || header_ != again->header_) return std::nullopt;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a.text(i) != b.text(i) || a.record(i).end != b.record(i).end) return std::nullopt;
+    }
+    // The same records read with the same columns are the same rows; with
+    // columns chosen otherwise (a plan emptied of the rows that showed a
+    // mask column, say), the rows are read and compared.
+    if (again->layout_ == layout_) return bytes;
+    again->rows_.assign(b.size(), PlanRow{});
+    again->derive_rows(0);
+    for (std::size_t i = 0; i < a.size(); ++i) {
         const PlanRow& x = rows_[i];
         const PlanRow& y = again->rows_[i];
         if (x.kind != y.kind || (x.kind == PlanRow::Kind::Block && x.network != y.network)) return std::nullopt;
@@ -344,8 +365,26 @@ void Plan::build_tree() {
         if (r.kind != PlanRow::Kind::Block) continue;
         keys.push_back({r.network.address(), vrf_rank_[r.vrf], i, r.network.family(), r.network.prefix()});
     }
-    // Plans are mostly written in order: then there is nothing to sort.
-    if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+    // Plans are mostly written in order within each VRF and family (an IPv4
+    // block and its IPv6 twin often share a site's rows): the keys are
+    // grouped by VRF and family keeping the file's order, and only a group
+    // that is out of order is sorted.
+    {
+        const std::size_t groups = 2 * vrf_names_.size();
+        const auto group_of = [](const Key& k) { return 2 * std::size_t{k.rank} + (k.family == Family::V4 ? 0 : 1); };
+        std::vector<std::size_t> start(groups + 1, 0);
+        for (const Key& k : keys) ++start[group_of(k) + 1];
+        for (std::size_t g = 0; g < groups; ++g) start[g + 1] += start[g];
+        std::vector<Key> grouped(keys.size());
+        std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+        for (const Key& k : keys) grouped[fill[group_of(k)]++] = k;
+        for (std::size_t g = 0; g < groups; ++g) {
+            const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(start[g]);
+            const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(start[g + 1]);
+            if (!std::is_sorted(first, last)) std::sort(first, last);
+        }
+        keys = std::move(grouped);
+    }
 
     // Each block's parent is the innermost open block holding it; a block
     // equal to the open one is a repeat, its sibling, and holds nothing.

@@ -382,6 +382,13 @@ TEST(PlanOperations, AFileThatWouldNotReadBackIsNotWritten) {
     EXPECT_FALSE(plan.save_checked());
     ASSERT_TRUE(plan.undo());
     EXPECT_TRUE(plan.save_checked());
+
+    // Emptied of the row that showed "Prefix" to be a mask column, the file
+    // reads with other columns, and still as the same (empty) plan.
+    Plan split = load("Network,Prefix\n10.0.0.0,24\n");
+    ASSERT_EQ(split.columns().of(PlanColumn::Mask), 1u);
+    split.remove(0, false);
+    EXPECT_EQ(split.save_checked(), "Network,Prefix\n");
 }
 
 TEST(PlanOperations, ANewPlan) {

@@ -79,13 +79,14 @@ void for_each_raw_field(std::string_view record, char delimiter, Fn&& fn) {
                 ++i;
             }
         }
-        const std::size_t end = record.find(delimiter, i);
-        if (end == std::string_view::npos) {
+        // Fields are short: a plain loop beats a library call per field.
+        while (i < record.size() && record[i] != delimiter) ++i;
+        if (i == record.size()) {
             fn(record.substr(start));
             return;
         }
-        fn(record.substr(start, end - start));
-        start = end + 1;
+        fn(record.substr(start, i - start));
+        start = i + 1;
     }
 }
 

@@ -263,8 +263,10 @@ private:
     };
     using Ids = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
 
-    // load(), with or without the tree (save_checked compares rows only).
-    static std::expected<Plan, PlanLoadError> read(std::string bytes, bool with_tree);
+    // load(), to its end or only as far as the records and columns (what
+    // save_checked compares).
+    enum class Depth : std::uint8_t { Columns, Tree };
+    static std::expected<Plan, PlanLoadError> read(std::string bytes, Depth depth);
     // The block a repeat repeats; any other block itself.
     std::uint32_t twin(std::uint32_t n) const;
     void read_header();
