@@ -119,8 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
                 break;
             case 2:
-                if (nodes > 0 && plan.split(node, static_cast<std::uint8_t>(plan.network(node).prefix() + 1 + in.byte() % 2))) {
-                    ++steps;
+                if (nodes > 0) {
+                    const auto prefix = static_cast<std::uint8_t>(plan.network(node).prefix() + 1 + in.byte() % 2);
+                    if (plan.split(node, prefix)) ++steps;
                 }
                 break;
             case 3:

@@ -161,7 +161,9 @@ void write_plan_text(const Plan& plan, const Context& ctx) {
             line.cells = {network, {}, "free", {}, {}, {}};
         }
         // A line break inside a cell would break the table.
-        for (std::string& c : line.cells) std::replace_if(c.begin(), c.end(), [](char ch) { return ch == '\n' || ch == '\r' || ch == '\t'; }, ' ');
+        for (std::string& c : line.cells) {
+            std::replace_if(c.begin(), c.end(), [](char ch) { return ch == '\n' || ch == '\r' || ch == '\t'; }, ' ');
+        }
         lines.push_back(std::move(line));
     }
 
@@ -287,7 +289,8 @@ void write_plan_json(const Plan& plan, const Context& ctx) {
         json.key("free");
         json.begin_array(JsonWriter::Layout::Inline);
         if (node.end > n + 1 || row.status == PlanRow::Status::Container) {
-            plan.free_space(n).for_each_cidr([&](const Subnet& f) { json.string(std::string_view(buf, f.write_cidr(buf))); });
+            plan.free_space(n).for_each_cidr(
+                [&](const Subnet& f) { json.string(std::string_view(buf, f.write_cidr(buf))); });
         }
         json.end();
         json.key("columns");
@@ -501,7 +504,9 @@ Result plan_add(const Args& args, std::span<const std::string_view> files, const
     const Strings& s = ctx.strings;
     if (files.size() != 1) return usage_error("plan add needs one FILE");
     if (files[0] == STDIN_NAME) return usage_error("plan add rewrites FILE: standard input cannot be one");
-    if (args.prefix.has_value() == args.network.has_value()) return usage_error("plan add needs --prefix N or --network CIDR");
+    if (args.prefix.has_value() == args.network.has_value()) {
+        return usage_error("plan add needs --prefix N or --network CIDR");
+    }
     if (args.prefix && !args.under) return usage_error("plan add --prefix needs --under BLOCK");
     if (!args.name) return usage_error("plan add needs --name TEXT");
 

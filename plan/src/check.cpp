@@ -209,7 +209,8 @@ std::vector<Finding> check_plan(const Plan& plan, const CheckOptions& options) {
             group.clear();
             unquoted.clear();
         };
-        plan.for_each_root([&](std::uint32_t r) { group.push_back({plan.row_of(r).vrf, name_of(nodes[r].row), nodes[r].row}); });
+        plan.for_each_root(
+            [&](std::uint32_t r) { group.push_back({plan.row_of(r).vrf, name_of(nodes[r].row), nodes[r].row}); });
         report();
         for (std::uint32_t n = 0; n < nodes.size(); ++n) {
             if (nodes[n].end == n + 1) continue;

@@ -33,7 +33,8 @@ std::pair<std::uint32_t, std::uint32_t> text_position(std::string_view text, std
 
 std::optional<CsvError> check_csv_text(std::string_view text) noexcept {
     if (const void* nul = std::memchr(text.data(), '\0', text.size()); nul != nullptr) {
-        const auto [line, column] = text_position(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
+        const auto [line, column] = text_position(text, at);
         return CsvError{CsvError::Kind::Binary, line, column};
     }
     if (is_valid_utf8(text)) return std::nullopt;

@@ -843,7 +843,9 @@ void add_lines(const Plan& plan, std::uint32_t n, std::uint16_t depth, bool with
     const auto depth_below = static_cast<std::uint16_t>(depth + 1);
     plan.for_each_child(n, [&](std::uint32_t c) {
         const u128 at = plan.network(c).address();
-        while (next < free.size() && free[next].address() < at) out.push_back({PlanLine::Kind::Free, depth_below, n, free[next++]});
+        while (next < free.size() && free[next].address() < at) {
+            out.push_back({PlanLine::Kind::Free, depth_below, n, free[next++]});
+        }
         add_lines(plan, c, depth_below, with_free, out);
     });
     while (next < free.size()) out.push_back({PlanLine::Kind::Free, depth_below, n, free[next++]});
