@@ -1,9 +1,10 @@
 #!/bin/sh
 # The library boundaries the tree promises (README: How the code is laid
 # out), checked on the sources and on the build's compile commands:
-#   - core/, text/, io/ and app/model/ include no ImGui, GLFW or GTK header;
+#   - core/, plan/, text/, io/ and app/model/ include no ImGui, GLFW or GTK
+#     header;
 #   - each layer includes only its own headers and those of the layers below
-#     it (core < text < io; text < app/model);
+#     it (core < plan < text < io; text < app/model);
 #   - cidrova-cli is compiled with no include root under app/.
 # usage: layers_test.sh SOURCE_DIR BUILD_DIR
 set -eu
@@ -22,14 +23,17 @@ includes() {  # FOLDER PATTERN
         --include='*.cpp' --include='*.hpp' --include='*.inc' || true
 }
 
-for folder in core text io app/model; do
+for folder in core plan text io app/model; do
     found=$(includes "$folder" 'imgui|GLFW/|gtk/|gdk/|fontconfig/|ft2build|freetype')
     [ -z "$found" ] || fail "window or platform headers under $folder/:
 $found"
 done
 
-found=$(includes core 'text/|io/|model/|platform/|widgets/|app\.hpp')
+found=$(includes core 'plan/|text/|io/|model/|platform/|widgets/|app\.hpp')
 [ -z "$found" ] || fail "core/ reaches above itself:
+$found"
+found=$(includes plan 'text/|io/|model/|platform/|widgets/|app\.hpp')
+[ -z "$found" ] || fail "plan/ reaches above itself:
 $found"
 found=$(includes text 'io/|model/|platform/|widgets/|app\.hpp')
 [ -z "$found" ] || fail "text/ reaches above itself:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cidrova/ranges.hpp"
+#include "cidrova/sets.hpp"
 #include "text/strings.hpp"
 
 namespace cidrova::cli {
@@ -24,11 +25,18 @@ inline constexpr int STATUS_USAGE = 2;    // bad command line
 // the same input, printed as it is; the other kinds are the program's own
 // messages and get the program name in front.
 struct Failure {
-    enum class Kind { Sentence, Input, Usage };
+    enum class Kind { Sentence, Input, Usage, Findings };
     Kind kind;
     std::string message;
+    // `Findings`: the command wrote its result and exits with this status
+    // (plan check: 1 for errors, 2 for a file it could not read); its
+    // output is kept and the message, if any, goes to standard error.
+    int exit_status = 0;
 
-    int status() const noexcept { return kind == Kind::Usage ? STATUS_USAGE : STATUS_INVALID; }
+    int status() const noexcept {
+        if (kind == Kind::Findings) return exit_status;
+        return kind == Kind::Usage ? STATUS_USAGE : STATUS_INVALID;
+    }
 };
 
 using Result = std::expected<void, Failure>;
@@ -58,7 +66,22 @@ enum Option : unsigned {
     OPT_FIRST = 1u << 8,
     OPT_COUNT = 1u << 9,
     OPT_LIMIT = 1u << 10,
+    OPT_UNDER = 1u << 11,
+    OPT_NETWORK = 1u << 12,
+    OPT_NAME = 1u << 13,
+    OPT_VLAN = 1u << 14,
+    OPT_STATUS = 1u << 15,
+    OPT_SITE = 1u << 16,
+    OPT_ROLE = 1u << 17,
+    OPT_DESCRIPTION = 1u << 18,
+    OPT_TO = 1u << 19,
+    OPT_STRICT = 1u << 20,
+    OPT_IGNORE = 1u << 21,
+    OPT_MAX_UTILISATION = 1u << 22,
 };
+
+// "--format", "--under", …: an option's name as the command line writes it.
+std::string_view option_name(Option option) noexcept;
 
 struct Args {
     std::vector<std::string_view> positional;
@@ -76,6 +99,22 @@ struct Args {
     // --except: how many positional arguments came before it (the sources
     // of exclude before it, the ones to take away after it).
     std::optional<std::size_t> except_at;
+    // The options of `plan` and its subcommands.
+    std::optional<std::string_view> under;
+    std::optional<std::string_view> network;
+    std::optional<std::string_view> name;
+    std::optional<std::string_view> vlan;
+    std::optional<std::string_view> status;
+    std::optional<std::string_view> site;
+    std::optional<std::string_view> role;
+    std::optional<std::string_view> description;
+    std::optional<std::string_view> to;
+    std::optional<std::string_view> ignore;
+    std::optional<std::string_view> max_utilisation;
+    bool strict = false;
+    // Every option given (Option bits), for commands whose subcommands
+    // take different ones.
+    unsigned given = 0;
 };
 
 // Options may come before, between and after the positional arguments, as
@@ -159,6 +198,13 @@ Result run_intersect(const Args& args, const Context& ctx);
 Result run_free(const Args& args, const Context& ctx);
 Result run_reverse(const Args& args, const Context& ctx);
 Result run_ula(const Args& args, const Context& ctx);
+Result run_plan(const Args& args, const Context& ctx);
+
+// The free space of `parent` as the set commands write it: the fewest
+// networks, or with `prefix` every free aligned block of that length; with
+// `first` only the first, and a sentence saying there is none.
+Result write_free_space(const AddressSet& free, const Subnet& parent, std::optional<std::uint8_t> prefix, bool first,
+                        Format format, const Context& ctx);
 
 
 // The whole program: arguments without the program name; returns the exit

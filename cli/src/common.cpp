@@ -27,6 +27,18 @@ constexpr OptionName OPTIONS[] = {
     {"--first", OPT_FIRST, false},
     {"--count", OPT_COUNT, true},
     {"--limit", OPT_LIMIT, true},
+    {"--under", OPT_UNDER, true},
+    {"--network", OPT_NETWORK, true},
+    {"--name", OPT_NAME, true},
+    {"--vlan", OPT_VLAN, true},
+    {"--status", OPT_STATUS, true},
+    {"--site", OPT_SITE, true},
+    {"--role", OPT_ROLE, true},
+    {"--description", OPT_DESCRIPTION, true},
+    {"--to", OPT_TO, true},
+    {"--strict", OPT_STRICT, false},
+    {"--ignore", OPT_IGNORE, true},
+    {"--max-utilisation", OPT_MAX_UTILISATION, true},
 };
 
 std::optional<Format> format_from_name(std::string_view name) {
@@ -38,6 +50,13 @@ std::optional<Format> format_from_name(std::string_view name) {
 }
 
 }  // namespace
+
+std::string_view option_name(Option option) noexcept {
+    for (const OptionName& o : OPTIONS) {
+        if (o.option == option) return o.name;
+    }
+    return {};
+}
 
 std::string quoted(std::string_view text) {
     std::string out = "'";
@@ -136,6 +155,37 @@ std::expected<Args, Failure> parse_args(std::span<const std::string_view> args, 
                 }
                 break;
             }
+            case OPT_UNDER:
+            case OPT_NETWORK:
+            case OPT_NAME:
+            case OPT_VLAN:
+            case OPT_STATUS:
+            case OPT_SITE:
+            case OPT_ROLE:
+            case OPT_DESCRIPTION:
+            case OPT_TO:
+            case OPT_IGNORE:
+            case OPT_MAX_UTILISATION: {
+                const auto v = take_value();
+                if (!v) return std::unexpected(v.error());
+                std::optional<std::string_view>* slot = nullptr;
+                switch (found->option) {
+                    case OPT_UNDER: slot = &out.under; break;
+                    case OPT_NETWORK: slot = &out.network; break;
+                    case OPT_NAME: slot = &out.name; break;
+                    case OPT_VLAN: slot = &out.vlan; break;
+                    case OPT_STATUS: slot = &out.status; break;
+                    case OPT_SITE: slot = &out.site; break;
+                    case OPT_ROLE: slot = &out.role; break;
+                    case OPT_DESCRIPTION: slot = &out.description; break;
+                    case OPT_TO: slot = &out.to; break;
+                    case OPT_IGNORE: slot = &out.ignore; break;
+                    default: slot = &out.max_utilisation; break;
+                }
+                *slot = *v;
+                break;
+            }
+            case OPT_STRICT: out.strict = true; break;
             case OPT_JSON: out.json = true; break;
             case OPT_ONLY_OVERLAPPING: out.only_overlapping = true; break;
             case OPT_RANGES: out.ranges = true; break;
@@ -143,6 +193,7 @@ std::expected<Args, Failure> parse_args(std::span<const std::string_view> args, 
             case OPT_EXCEPT: out.except_at = out.positional.size(); break;
         }
     }
+    out.given = seen;
     return out;
 }
 

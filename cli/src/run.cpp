@@ -47,6 +47,8 @@ constexpr std::string_view PROGRAM_HELP_TEMPLATE =
     "        the reverse-DNS zones of networks\n"
     "  ula [--count N] [--format FORMAT]\n"
     "        random unique local IPv6 prefixes (RFC 4193)\n"
+    "  plan show|check|free|add|export FILE... [OPTIONS]\n"
+    "        address plans kept as CSV files: the tree, checks, the next free block\n"
     "\n"
     "A SOURCE is a network or range written out (10.0.0.0/8, 10.0.0.1-10.0.0.99),\n"
     "a file of them one per line, or '-' for standard input.\n"
@@ -287,6 +289,64 @@ constexpr std::string_view ULA_HELP =
 
 #undef CIDROVA_SET_FORMATS
 
+constexpr std::string_view PLAN_HELP =
+    "Usage: cidrova-cli plan show FILE [--format text|csv|html|json]\n"
+    "       cidrova-cli plan check FILE... [--strict] [--ignore CODE,...]\n"
+    "                   [--max-utilisation PERCENT] [--format text|json]\n"
+    "       cidrova-cli plan free FILE --under BLOCK [--prefix N] [--first]\n"
+    "                   [--format FORMAT]\n"
+    "       cidrova-cli plan add FILE [--under BLOCK] (--prefix N | --network CIDR)\n"
+    "                   --name TEXT [--vlan ID] [--status STATUS] [--site TEXT]\n"
+    "                   [--role TEXT] [--description TEXT]\n"
+    "       cidrova-cli plan export FILE --to netbox|json|html|markdown\n"
+    "\n"
+    "An address plan is a CSV file with one row per block. Its network column is\n"
+    "found by its header (prefix, network, subnet, cidr, address, in any case and\n"
+    "in the words of the 33 interface languages), or an address column beside a\n"
+    "mask column; name, description, vlan, status, site, role, tags, tenant,\n"
+    "gateway and vrf columns are read, all others kept as they are. Comma,\n"
+    "semicolon and tab delimiters, a byte-order mark, CRLF line ends and quoted\n"
+    "line breaks are read. The tree comes from containment, one tree per VRF.\n"
+    "BLOCK is a network of the plan or the name of one block; FILE may be '-'\n"
+    "(standard input) except for add.\n"
+    "\n"
+    "  show     the tree with each block's use and the free blocks among its\n"
+    "           children; csv and html: Depth, Network, Name, Status, VLAN,\n"
+    "           Site, Role, Description, Used; json: every block with its parent,\n"
+    "           fields, figures and free blocks (see cidrova-cli(1))\n"
+    "  check    each finding as 'FILE:LINE: error|warning: message [CODE]', or a\n"
+    "           JSON array; exit status 0 without errors, 1 with errors, 2 when a\n"
+    "           FILE cannot be read\n"
+    "    --strict                   warnings count as errors\n"
+    "    --ignore CODE,...          leave out the findings of these codes\n"
+    "    --max-utilisation PERCENT  a block fuller than this is reported\n"
+    "                               (default 90)\n"
+    "  free     the free space under BLOCK, as 'free' writes it\n"
+    "    --under BLOCK   the block\n"
+    "    --prefix N      every free /N block instead of the fewest networks\n"
+    "    --first         only the first\n"
+    "  add      adds a block and rewrites FILE in place, atomically: only the new\n"
+    "           row changes (and the header, when FILE lacks a column for a field\n"
+    "           given); a FILE that does not exist is a new plan. Prints the block.\n"
+    "    --under BLOCK       the parent; without it a top-level block\n"
+    "    --prefix N          the first free /N under BLOCK\n"
+    "    --network CIDR      this network\n"
+    "    --name TEXT         the new row's name; --vlan, --status (container,\n"
+    "                        active, reserved or deprecated), --site, --role and\n"
+    "                        --description fill its other fields\n"
+    "  export   the plan for another program\n"
+    "    --to netbox|json|html|markdown   NetBox's prefix import (CSV), the JSON\n"
+    "                        or HTML of show, or a Markdown table\n"
+    "\n"
+    "Codes: bad-network, host-bits, duplicate-network, invalid-vlan (errors);\n"
+    "duplicate-vlan, duplicate-name, unknown-status, nibble-boundary,\n"
+    "over-utilised, holds-active, missing-network, repeated-column (warnings).\n"
+    "\n"
+    "Examples:\n"
+    "  cidrova-cli plan show plan.csv\n"
+    "  cidrova-cli plan add plan.csv --under Berlin --prefix 24 --name Printers\n"
+    "  cidrova-cli plan check plans/*.csv --strict\n";
+
 using Command = Result (*)(const Args&, const Context&);
 
 struct CommandEntry {
@@ -309,6 +369,10 @@ constexpr CommandEntry COMMANDS[] = {
     {"free", run_free, OPT_FORMAT | OPT_PREFIX | OPT_FIRST, FREE_HELP},
     {"reverse", run_reverse, OPT_FORMAT, REVERSE_HELP},
     {"ula", run_ula, OPT_FORMAT | OPT_COUNT, ULA_HELP},
+    {"plan", run_plan,
+     OPT_FORMAT | OPT_PREFIX | OPT_FIRST | OPT_UNDER | OPT_NETWORK | OPT_NAME | OPT_VLAN | OPT_STATUS | OPT_SITE |
+         OPT_ROLE | OPT_DESCRIPTION | OPT_TO | OPT_STRICT | OPT_IGNORE | OPT_MAX_UTILISATION,
+     PLAN_HELP},
 };
 
 const CommandEntry* find_command(std::string_view name) {
@@ -445,7 +509,16 @@ int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_f
     Output out(out_fd);
     const Context ctx{strings_for(*chosen), out, in_fd};
     const Result result = command->run(*parsed, ctx);
-    if (!result) return report(err_fd, result.error(), name);
+    if (!result && result.error().kind == Failure::Kind::Findings) {
+        // The findings are the result: written out, then the status that
+        // tells what they hold; messages (files that could not be read)
+        // go to standard error as they are.
+        const bool written = out.finish();
+        write_all(err_fd, result.error().message);
+        if (written) return result.error().status();
+    } else if (!result) {
+        return report(err_fd, result.error(), name);
+    }
     if (!out.finish()) {
         return report(
             err_fd,

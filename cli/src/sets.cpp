@@ -302,9 +302,14 @@ Result run_free(const Args& args, const Context& ctx) {
     // Parts of the used networks outside the parent fall away here.
     const AddressSet free = set_difference(AddressSet::of(*parent), *used);
     *used = AddressSet();
+    return write_free_space(free, *parent, prefix, args.first, args.format, ctx);
+}
 
-    NetworkWriter writer(args.format, s, ctx.out);
-    if (args.first) {
+Result write_free_space(const AddressSet& free, const Subnet& parent, std::optional<std::uint8_t> prefix,
+                        bool first_only, Format format, const Context& ctx) {
+    const Strings& s = ctx.strings;
+    NetworkWriter writer(format, s, ctx.out);
+    if (first_only) {
         std::optional<Subnet> first;
         if (prefix) {
             first = first_aligned_block(free, *prefix);
@@ -315,7 +320,7 @@ Result run_free(const Args& args, const Context& ctx) {
             });
         }
         if (!first) {
-            const std::string cidr = parent->cidr();
+            const std::string cidr = parent.cidr();
             return sentence(prefix ? fill(s.err_no_free_block, cidr, std::to_string(*prefix))
                                    : fill(s.err_nothing_free, cidr));
         }

@@ -162,7 +162,8 @@ std::expected<void, std::error_code> write_file_atomically(const std::filesystem
     // Devices and pipes cannot be replaced by renaming (and must not be): the
     // user asked to write into them, so write directly.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
         // A named pipe that nobody reads would block the open for ever; opened
         // without waiting it fails at once (ENXIO), and with a reader it is
@@ -190,11 +191,16 @@ std::expected<void, std::error_code> write_file_atomically(const std::filesystem
         return std::unexpected(ec);
     };
 
-    // mkstemp creates the file 0600; give it the permissions a new file of
+    // mkstemp creates the file 0600; give it the permissions of the file it
+    // replaces (a plan kept group-readable stays so), or those a new file of
     // the user's would have.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd.get(), 0666 & ~mask);
+    if (exists) {
+        ::fchmod(fd.get(), st.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd.get(), 0666 & ~mask);
+    }
 
     if (auto r = write_all(fd.get(), content); !r) return fail(r.error());
     if (::fsync(fd.get()) != 0) return fail(last_error());

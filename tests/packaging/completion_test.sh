@@ -17,7 +17,7 @@ touch "$work/files/networks.txt" "$work/files/-dash.txt" "$work/files/lists/a.tx
 # line | candidates, space-separated, sorted | why
 cases="
 cidrova-cli su|summarise| a subcommand from its first letters
-cidrova-cli |calc exclude free intersect overlap range reverse split summarise ula vlsm| every command, the 'summarize' spelling left out
+cidrova-cli |calc exclude free intersect overlap plan range reverse split summarise ula vlsm| every command, the 'summarize' spelling left out
 cidrova-cli --|--help --lang --version| the options before a command
 cidrova-cli --lang z|zh_cn zh_tw| language codes
 cidrova-cli --lang=z|zh_cn zh_tw| language codes after '='
@@ -48,6 +48,14 @@ cidrova-cli free 10.0.0.0/8 --prefix |(none)| a prefix length has no candidates
 cidrova-cli free 10.0.0.0/8 --prefix 30 net|networks.txt| a source after the value of --prefix
 cidrova-cli ula --|--count --format --help --lang| the options of ula
 cidrova-cli ula --count 3 --f|--format| a count, then the next option
+cidrova-cli plan |add check export free show| the subcommands of plan
+cidrova-cli plan ch|check| a subcommand from its first letters
+cidrova-cli plan net|networks.txt| a file where no subcommand matches
+cidrova-cli plan show net|networks.txt| the plan after the subcommand
+cidrova-cli plan export networks.txt --to |html json markdown netbox| what export writes
+cidrova-cli plan add networks.txt --status |active container deprecated reserved| the statuses
+cidrova-cli plan check networks.txt --ignore dup|duplicate-name duplicate-network duplicate-vlan| the finding codes
+cidrova-cli plan add networks.txt --name |(none)| a name has no candidates
 cidrova-cli range net|(none)| a range is not a file
 cidrova-cli reverse 10.0.0.0/8 net|(none)| reverse reads no files
 "

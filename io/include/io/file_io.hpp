@@ -56,7 +56,8 @@ std::expected<void, std::error_code> read_lines_file(const std::filesystem::path
                                                      LineSink& sink, std::size_t block_bytes = LINE_BLOCK_BYTES);
 
 // Writes `content` to a temporary file in the same folder and renames it over
-// `path`. On any failure the temporary file is removed and `path` is untouched.
+// `path`, keeping the permissions of the file it replaces. On any failure the
+// temporary file is removed and `path` is untouched.
 std::expected<void, std::error_code> write_file_atomically(const std::filesystem::path& path,
                                                            std::string_view content);
 

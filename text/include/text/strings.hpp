@@ -1,9 +1,9 @@
 // Interface languages: the `Lang` values with their codes and native names,
 // the choice of a language from a locale or a settings code, and the
-// `Strings` record of the 179 texts of one language (the 176 of the window
-// and cidrova-cli, and the 3 of the desktop entry and software-centre
-// listing), with the sentences built from the library's error values and
-// overlap results.
+// `Strings` record of the 212 texts of one language (the 176 of the window
+// and cidrova-cli, the 3 of the desktop entry and software-centre listing,
+// and the 33 of address plans), with the sentences built from the
+// library's error values and overlap results.
 //
 // The languages and their texts live in text/lang/<code>.lang, one file per
 // language, and are compiled in at build time: the files are the list of
@@ -72,7 +72,7 @@ struct Strings {
 };
 
 inline constexpr std::size_t STRING_KEY_COUNT = sizeof(Strings) / sizeof(const char*);
-static_assert(STRING_KEY_COUNT == 179);
+static_assert(STRING_KEY_COUNT == 212);
 
 // Every text's key as the language files write it, with its member, in
 // record order: for the build tools and tests that go through all texts.
