@@ -127,16 +127,20 @@ TEST_F(Cli, Results) {
          "Scope: Private (RFC 1918)\n"
          "Class: A\n"
          "Default Mask: 255.0.0.0\n"},
-        // IPv6 without a prefix is a /128 and shows its interface ID.
+        // IPv6 without a prefix is a /128 and shows its interface ID, with the
+        // interface's link-local and solicited-node addresses.
         {{"calc", "2001:db8::1"},
          "",
          "Compressed: 2001:db8::1\n"
          "Expanded: 2001:0db8:0000:0000:0000:0000:0000:0001\n"
          "Interface ID: ::1\n"
          "Total: 1 addresses\n"
+         "Link-Local: fe80::1\n"
+         "Solicited-Node: ff02::1:ff00:1\n"
          "Prefix: /128\n"
          "Host Bits: 0\n"
-         "Scope: Global Unicast\n"},
+         "Scope: Global Unicast\n"
+         "Nibble Boundary: yes\n"},
         // 89 host bits: the total as a power; both subnet counts in plain digits.
         {{"calc", "2001:db8:1234::/39"},
          "",
@@ -147,7 +151,8 @@ TEST_F(Cli, Results) {
          "Host Bits: 89\n"
          "Scope: Global Unicast\n"
          "/48 subnets: 512\n"
-         "/64 subnets: 33554432\n"},
+         "/64 subnets: 33554432\n"
+         "Nibble Boundary: no (nearest /36 and /40)\n"},
         {{"calc", "2001:db8::/89"},
          "",
          "Compressed: 2001:db8::\n"
@@ -155,7 +160,8 @@ TEST_F(Cli, Results) {
          "Total: 549,755,813,888 addresses\n"
          "Prefix: /89\n"
          "Host Bits: 39\n"
-         "Scope: Global Unicast\n"},
+         "Scope: Global Unicast\n"
+         "Nibble Boundary: no (nearest /88 and /92)\n"},
         // The host count decides the prefix, whatever the text says.
         {{"calc", "10.9.8.7/8", "--hosts", "50", "--json"},
          "",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cidrova/cloud.hpp"
+#include "cidrova/vlsm.hpp"
 #include "printers.hpp"
 
 namespace cidrova {
@@ -200,6 +201,72 @@ TEST(Cloud, SmallestSubnetForHosts) {
             }
         }
     }
+}
+
+// VLSM in a cloud: each requirement gets the smallest subnet the provider
+// allows that holds it after the reservations.
+TEST(Cloud, VlsmPacking) {
+    struct Alloc {
+        const char* name;
+        const char* subnet;
+        u128 usable, waste;
+    };
+    struct Case {
+        P provider;
+        const char* parent;
+        std::vector<VlsmRequirement> requirements;
+        std::vector<Alloc> want;
+        std::vector<std::string> free;
+        const char* why;
+    };
+    const Case cases[] = {
+        {P::None, "10.0.0.0/24", {{"A", 50}, {"B", 20}, {"C", 2}},
+         {{"A", "10.0.0.0/26", 62, 12}, {"B", "10.0.0.64/27", 30, 10}, {"C", "10.0.0.96/30", 2, 0}},
+         {"10.0.0.100/30", "10.0.0.104/29", "10.0.0.112/28", "10.0.0.128/25"}, "plain"},
+        {P::Aws, "10.0.0.0/24", {{"A", 50}, {"B", 20}, {"C", 2}},
+         {{"A", "10.0.0.0/26", 59, 9}, {"B", "10.0.0.64/27", 27, 7}, {"C", "10.0.0.96/28", 11, 9}},
+         {"10.0.0.112/28", "10.0.0.128/25"}, "AWS: two hosts still take its smallest subnet, a /28"},
+        {P::Aws, "10.0.0.0/24", {{"A", 59}, {"B", 60}},
+         {{"A", "10.0.0.128/26", 59, 0}, {"B", "10.0.0.0/25", 123, 63}}, {"10.0.0.192/26"},
+         "AWS: 59 hosts fill a /26 (64 - 5), 60 need a /25"},
+        {P::Azure, "10.0.0.0/28", {{"A", 3}, {"B", 3}},
+         {{"A", "10.0.0.0/29", 3, 0}, {"B", "10.0.0.8/29", 3, 0}}, {}, "Azure: three hosts in a /29"},
+        {P::Gcp, "10.0.0.0/27", {{"A", 4}, {"B", 5}},
+         {{"A", "10.0.0.16/29", 4, 0}, {"B", "10.0.0.0/28", 12, 7}}, {"10.0.0.24/29"},
+         "Google Cloud: four in a /29, five need a /28"},
+        {P::Oci, "10.0.0.0/28", {{"A", 1}, {"B", 2}},
+         {{"A", "10.0.0.8/30", 1, 0}, {"B", "10.0.0.0/29", 5, 3}}, {"10.0.0.12/30"}, "Oracle Cloud: one host in a /30"},
+    };
+    for (const Case& c : cases) {
+        const auto plan = calculate_vlsm(net(c.parent), c.requirements, c.provider);
+        ASSERT_TRUE(plan.has_value()) << c.why;
+        ASSERT_EQ(plan->allocations.size(), c.want.size()) << c.why;
+        for (std::size_t i = 0; i < c.want.size(); ++i) {
+            const VlsmAllocation& a = plan->allocations[i];
+            EXPECT_EQ(a.name, c.want[i].name) << c.why;
+            EXPECT_EQ(a.subnet.cidr(), c.want[i].subnet) << c.why << " " << a.name;
+            EXPECT_EQ(a.usable_hosts, c.want[i].usable) << c.why << " " << a.name;
+            EXPECT_EQ(a.waste, c.want[i].waste) << c.why << " " << a.name;
+        }
+        EXPECT_EQ(cidr_texts(plan->free_blocks), c.free) << c.why;
+    }
+}
+
+TEST(Cloud, VlsmRefusals) {
+    using K = VlsmError::Kind;
+    EXPECT_EQ(calculate_vlsm(net("10.0.0.0/8"), std::vector<VlsmRequirement>{{"Big", 65532}}, P::Aws),
+              std::unexpected(VlsmError{K::CloudSize, "Big", P::Aws}))
+        << "more than AWS's largest subnet, a /16, holds";
+    EXPECT_TRUE(calculate_vlsm(net("10.0.0.0/8"), std::vector<VlsmRequirement>{{"Big", 65531}}, P::Aws).has_value())
+        << "a whole /16";
+    EXPECT_EQ(calculate_vlsm(net("10.0.0.0/24"), std::vector<VlsmRequirement>{{"Lab", 300}}, P::Aws),
+              std::unexpected(VlsmError{K::CannotFit, "Lab"}))
+        << "a /23 is allowed, but larger than the parent";
+    EXPECT_EQ(calculate_vlsm(net("10.0.0.0/24"), std::vector<VlsmRequirement>{{"Lab", 252}}, P::Aws),
+              std::unexpected(VlsmError{K::CannotFit, "Lab"}))
+        << "252 hosts need a /23 after AWS's five";
+    EXPECT_EQ(calculate_vlsm(net("2001:db8::/48"), std::vector<VlsmRequirement>{}, P::Aws),
+              std::unexpected(VlsmError{K::Ipv4Only, {}}));
 }
 
 TEST(Cloud, Codes) {

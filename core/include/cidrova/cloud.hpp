@@ -25,8 +25,8 @@ enum class CloudProvider : std::uint8_t { None, Aws, Azure, Gcp, Oci };
 inline constexpr CloudProvider CLOUD_PROVIDERS[] = {CloudProvider::None, CloudProvider::Aws, CloudProvider::Azure,
                                                    CloudProvider::Gcp, CloudProvider::Oci};
 
-// What a reserved address is for; the interface words each
-// (Strings::reserved_use_text).
+// What a reserved address is for; the interface gives each its label
+// (Strings::reserved_label).
 enum class ReservedUse : std::uint8_t {
     Network,    // the network address
     Router,     // the subnet's router, its default gateway

@@ -18,8 +18,9 @@ namespace cidrova {
 enum class Nat64Error : std::uint8_t {
     NotIpv6,         // the prefix is an IPv4 network
     PrefixLength,    // not one of the six lengths
-    ReservedBits,    // bits 64 to 71 of the prefix or of the address are not zero
-    OutsidePrefix,   // extraction: the address is not inside the prefix
+    PrefixReservedBits,   // bits 64 to 71 of a /96 prefix are not zero
+    OutsidePrefix,        // extraction: the address is not inside the prefix
+    AddressReservedBits,  // extraction: bits 64 to 71 of the address are not zero
 };
 
 inline constexpr std::uint8_t NAT64_PREFIX_LENGTHS[] = {32, 40, 48, 56, 64, 96};
