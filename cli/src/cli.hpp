@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cidrova/cloud.hpp"
 #include "cidrova/ranges.hpp"
 #include "text/strings.hpp"
 
@@ -58,6 +59,9 @@ enum Option : unsigned {
     OPT_FIRST = 1u << 8,
     OPT_COUNT = 1u << 9,
     OPT_LIMIT = 1u << 10,
+    OPT_CLOUD = 1u << 11,
+    OPT_NIBBLE = 1u << 12,
+    OPT_EXTRACT = 1u << 13,
 };
 
 struct Args {
@@ -73,6 +77,9 @@ struct Args {
     bool only_overlapping = false;
     bool ranges = false;
     bool first = false;
+    CloudProvider cloud = CloudProvider::None;  // --cloud
+    bool nibble = false;
+    bool extract = false;
     // --except: how many positional arguments came before it (the sources
     // of exclude before it, the ones to take away after it).
     std::optional<std::size_t> except_at;
@@ -134,7 +141,15 @@ struct Context {
     const Strings& strings;
     Output& out;
     int in_fd;  // standard input, for "-" and for no file at all
+    // Notes for standard error, one a line, written once the command has
+    // succeeded (a rounding the user should know of); none without it.
+    std::string* notes = nullptr;
 };
+
+// Adds a line to the notes, where there are any.
+inline void note(const Context& ctx, std::string line) {
+    if (ctx.notes != nullptr) ctx.notes->append(line).append("\n");
+}
 
 // 'text', for messages.
 std::string quoted(std::string_view text);
@@ -159,6 +174,8 @@ Result run_intersect(const Args& args, const Context& ctx);
 Result run_free(const Args& args, const Context& ctx);
 Result run_reverse(const Args& args, const Context& ctx);
 Result run_ula(const Args& args, const Context& ctx);
+Result run_eui64(const Args& args, const Context& ctx);
+Result run_nat64(const Args& args, const Context& ctx);
 
 
 // The whole program: arguments without the program name; returns the exit

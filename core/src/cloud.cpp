@@ -93,6 +93,18 @@ const CloudFamilyRules& rules_for(const Subnet& subnet, CloudProvider provider) 
 
 }  // namespace
 
+std::string_view reserved_use_code(ReservedUse use) noexcept {
+    switch (use) {
+        case ReservedUse::Network: return "network";
+        case ReservedUse::Router: return "router";
+        case ReservedUse::Dns: return "dns";
+        case ReservedUse::Future: return "future";
+        case ReservedUse::Broadcast: return "broadcast";
+        case ReservedUse::Provider: return "provider";
+    }
+    return "provider";
+}
+
 const CloudRules& cloud_rules(CloudProvider provider) noexcept {
     for (const CloudRules& r : RULES) {
         if (r.provider == provider) return r;

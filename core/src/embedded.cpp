@@ -75,7 +75,7 @@ std::optional<Ipv4Address> isatap(Ipv6Address a) noexcept {
 
 bool is_interface_unicast(Ipv6Address a) noexcept {
     const u128 top96 = a.value() >> 32;
-    return !is_multicast(a) && top96 != 0 && top96 != 0xFFFF;
+    return !is_multicast(a) && top96 != 0 && top96 != 0xFFFF && !nat64_well_known(a) && !nat64_local_use(a);
 }
 
 std::optional<Ipv6Address> solicited_node(Ipv6Address a) noexcept {
@@ -84,7 +84,7 @@ std::optional<Ipv6Address> solicited_node(Ipv6Address a) noexcept {
 }
 
 std::optional<Ipv6Address> link_local_counterpart(Ipv6Address a) noexcept {
-    if (!is_interface_unicast(a) || bits(a, 0, 10) == (0xFE80 >> 6)) return std::nullopt;
+    if (!is_interface_unicast(a) || bits(a, 0, 10) == (0xFE80 >> 6) || teredo(a)) return std::nullopt;
     const std::uint64_t interface_id = bits(a, 64, 64);
     if (interface_id == 0) return std::nullopt;
     return Ipv6Address(from_groups(0xFE80, 0) | interface_id);

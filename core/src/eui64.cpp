@@ -86,9 +86,14 @@ std::optional<MacAddress> mac_from_interface_id(std::uint64_t interface_id) noex
     return MacAddress((company << 24) | (interface_id & 0xFFFFFF));
 }
 
-std::expected<Ipv6Address, Eui64Error> slaac_address(const Subnet& prefix, MacAddress mac) noexcept {
+std::expected<void, Eui64Error> check_slaac_prefix(const Subnet& prefix) noexcept {
     if (prefix.is_v4()) return std::unexpected(Eui64Error::NotIpv6);
     if (prefix.prefix() > 64) return std::unexpected(Eui64Error::PrefixTooLong);
+    return {};
+}
+
+std::expected<Ipv6Address, Eui64Error> slaac_address(const Subnet& prefix, MacAddress mac) noexcept {
+    if (const auto ok = check_slaac_prefix(prefix); !ok) return std::unexpected(ok.error());
     if (mac.is_multicast()) return std::unexpected(Eui64Error::MulticastMac);
     const u128 network = prefix.address() & prefix_mask(64, 128);
     return Ipv6Address(network | eui64_interface_id(mac));

@@ -24,17 +24,17 @@ constexpr Layout layout_for(unsigned length) noexcept {
     return {head, 56 - (32 - head)};
 }
 
-std::expected<void, Nat64Error> check_prefix(const Subnet& prefix) noexcept {
+}  // namespace
+
+std::expected<void, Nat64Error> check_nat64_prefix(const Subnet& prefix) noexcept {
     if (prefix.is_v4()) return std::unexpected(Nat64Error::NotIpv6);
     if (!is_nat64_prefix_length(prefix.prefix())) return std::unexpected(Nat64Error::PrefixLength);
     if ((prefix.address() & U_OCTET) != 0) return std::unexpected(Nat64Error::PrefixReservedBits);
     return {};
 }
 
-}  // namespace
-
 std::expected<Ipv6Address, Nat64Error> nat64_embed(const Subnet& prefix, Ipv4Address v4) noexcept {
-    if (const auto ok = check_prefix(prefix); !ok) return std::unexpected(ok.error());
+    if (const auto ok = check_nat64_prefix(prefix); !ok) return std::unexpected(ok.error());
     const Layout l = layout_for(prefix.prefix());
     const std::uint64_t value = v4.value();
     const unsigned tail_bits = 32 - l.head_bits;
@@ -44,7 +44,7 @@ std::expected<Ipv6Address, Nat64Error> nat64_embed(const Subnet& prefix, Ipv4Add
 }
 
 std::expected<Ipv4Address, Nat64Error> nat64_extract(const Subnet& prefix, Ipv6Address address) noexcept {
-    if (const auto ok = check_prefix(prefix); !ok) return std::unexpected(ok.error());
+    if (const auto ok = check_nat64_prefix(prefix); !ok) return std::unexpected(ok.error());
     if ((address.value() & prefix.mask()) != prefix.address()) return std::unexpected(Nat64Error::OutsidePrefix);
     if ((address.value() & U_OCTET) != 0) return std::unexpected(Nat64Error::AddressReservedBits);
     const Layout l = layout_for(prefix.prefix());

@@ -114,6 +114,10 @@ TEST(Embedded, SolicitedNodeAndLinkLocal) {
         {"::", "-", "-", "unspecified"},
         {"::1", "-", "-", "loopback"},
         {"::ffff:192.0.2.1", "-", "-", "IPv4-mapped stands for an IPv4 node"},
+        {"64:ff9b::192.0.2.33", "-", "-", "so does NAT64's well-known prefix"},
+        {"64:ff9b:1::192.0.2.33", "-", "-", "and its local-use prefix"},
+        {"2001:0:4136:e378:8000:63bf:3fff:fdd2", "ff02::1:ffff:fdd2", "-",
+         "Teredo: the low 64 bits are the NAT mapping, not an interface identifier"},
     };
     for (const Case& c : cases) {
         const Ipv6Address a = v6(c.address);

@@ -22,6 +22,9 @@ void append_cloud_rows(std::vector<DetailRow>& rows, const CalcResult& r, const 
 // carries, each only where it applies.
 void append_carried_rows(std::vector<DetailRow>& rows, const CalcResult& r, const Strings& s);
 
+// "0x8000", or with the cone bit "0x8000 (cone NAT)" in the language.
+std::string teredo_flags_text(const TeredoAddress& t, const Strings& s);
+
 // Whether an IPv6 prefix is on a nibble boundary, the nearest ones if not,
 // and the prefix a subnet count was rounded up from.
 DetailRow nibble_row(const CalcResult& r, const Strings& s);

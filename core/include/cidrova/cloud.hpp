@@ -36,6 +36,10 @@ enum class ReservedUse : std::uint8_t {
     Provider,   // reserved by the provider, for a purpose its page does not give
 };
 
+// "network", "router", "dns", "future", "broadcast", "provider": the
+// purpose as a word for programs (cidrova-cli's JSON), in no language.
+std::string_view reserved_use_code(ReservedUse use) noexcept;
+
 // One reserved address: the offset-th from the first address of the
 // subnet, or from the last one.
 struct ReservedSlot {

@@ -57,9 +57,10 @@ std::optional<Ipv4Address> nat64_local_use(Ipv6Address a) noexcept;
 std::optional<Ipv4Address> isatap(Ipv6Address a) noexcept;
 
 // Whether the address is a unicast one an interface can have: not
-// multicast, and outside ::/96 (the unspecified and loopback addresses,
-// IPv4-compatible ones) and ::ffff:0:0/96 (IPv4-mapped ones, which stand for
-// IPv4 nodes).
+// multicast, not in ::/96 (the unspecified and loopback addresses,
+// IPv4-compatible ones), and none of the addresses that stand for IPv4
+// nodes: IPv4-mapped (::ffff:0:0/96) and NAT64 (64:ff9b::/96,
+// 64:ff9b:1::/48).
 bool is_interface_unicast(Ipv6Address a) noexcept;
 
 // ff02::1:ff00:0/104 and the low 24 bits of the address (RFC 4291 section
@@ -68,7 +69,8 @@ std::optional<Ipv6Address> solicited_node(Ipv6Address a) noexcept;
 
 // fe80::/64 with the address's interface identifier (its low 64 bits); for
 // interface unicast addresses outside fe80::/10 whose identifier is not
-// zero.
+// zero. Not for Teredo addresses, whose low 64 bits hold the client's NAT
+// mapping rather than an interface identifier.
 std::optional<Ipv6Address> link_local_counterpart(Ipv6Address a) noexcept;
 
 // The compressed form of RFC 5952 with the last 32 bits written as a dotted

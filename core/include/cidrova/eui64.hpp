@@ -76,6 +76,9 @@ enum class Eui64Error : std::uint8_t {
     MulticastMac,   // a group address names no interface
 };
 
+// Whether a prefix can take an interface identifier: IPv6, /64 or shorter.
+std::expected<void, Eui64Error> check_slaac_prefix(const Subnet& prefix) noexcept;
+
 // The address a host with this MAC forms in the prefix by stateless
 // autoconfiguration: the prefix's network address with the MAC's identifier
 // in the low 64 bits. A prefix shorter than /64 stands for its first /64.

@@ -32,6 +32,9 @@ constexpr bool is_nat64_prefix_length(unsigned length) noexcept {
     return false;
 }
 
+// Whether a prefix can serve: IPv6, one of the six lengths, bits 64 to 71 zero.
+std::expected<void, Nat64Error> check_nat64_prefix(const Subnet& prefix) noexcept;
+
 // The IPv4-embedded IPv6 address of `v4` under `prefix`.
 std::expected<Ipv6Address, Nat64Error> nat64_embed(const Subnet& prefix, Ipv4Address v4) noexcept;
 

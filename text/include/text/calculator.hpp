@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "cidrova/cloud.hpp"
+#include "cidrova/embedded.hpp"
+#include "cidrova/eui64.hpp"
 #include "cidrova/subnet.hpp"
 #include "text/modes.hpp"
 #include "text/strings.hpp"
@@ -110,6 +112,25 @@ struct DetailBox {
     const char* heading;
     std::vector<DetailRow> rows;
 };
+
+// What the address as typed carries, each only where it applies: the
+// IPv4 addresses of the transition formats, the MAC of an EUI-64
+// identifier, and for an interface's address (one with an interface
+// identifier) its link-local and solicited-node addresses. All absent for
+// IPv4. The detail rows show these.
+struct CarriedAddresses {
+    std::optional<Ipv4Address> ipv4_mapped;
+    std::optional<Ipv4Address> ipv4_compatible;
+    std::optional<Ipv4Address> six_to_four;
+    std::optional<TeredoAddress> teredo;
+    std::optional<Ipv4Address> nat64;            // 64:ff9b::/96
+    std::optional<Ipv4Address> nat64_local_use;  // 64:ff9b:1::/48, read as a /96
+    std::optional<Ipv4Address> isatap;
+    std::optional<MacAddress> mac;
+    std::optional<Ipv6Address> link_local;
+    std::optional<Ipv6Address> solicited_node;
+};
+CarriedAddresses carried_addresses(const CalcResult& result);
 
 // The two boxes, left then right. Counts carry the language's unit word
 // ("254 hosts"); in languages without unit words the bare count ("254").
