@@ -10,6 +10,7 @@
 #include "cidrova/text.hpp"
 #include "cli.hpp"
 #include "json.hpp"
+#include "text/address_tools.hpp"
 #include "text/calculator.hpp"
 #include "text/export_format.hpp"
 
@@ -58,11 +59,7 @@ Result run_split(const Args& args, const Context& ctx) {
             target = rounded;
         }
     }
-    if (*target >= network->prefix() && *target <= network->width() &&
-        !cloud_allows(Subnet::of(network->family(), 0, *target), args.cloud)) {
-        return sentence(fill(s.err_cloud_subnet, std::to_string(*target),
-                             s.cloud_sizes_text(args.cloud, network->family())));
-    }
+    if (const auto refused = cloud_split_error(*network, *target, args.cloud, s)) return sentence(*refused);
     const auto total = split_count(*network, *target);
     if (!total) return sentence(fill(s.err_subnet, s.split_error_detail(total.error())));
 

@@ -183,7 +183,21 @@ TEST_F(Cli, Results) {
          "  \"default_mask\": \"255.0.0.0\",\n"
          "  \"scope\": \"Private (RFC 1918)\",\n"
          "  \"expanded\": null,\n"
-         "  \"interface_id\": null\n"
+         "  \"interface_id\": null,\n"
+         "  \"cloud\": null,\n"
+         "  \"reserved\": null,\n"
+         "  \"nibble_boundary\": null,\n"
+         "  \"nibble_rounded_from\": null,\n"
+         "  \"ipv4_mapped\": null,\n"
+         "  \"ipv4_compatible\": null,\n"
+         "  \"6to4\": null,\n"
+         "  \"teredo\": null,\n"
+         "  \"nat64\": null,\n"
+         "  \"nat64_local_use\": null,\n"
+         "  \"isatap\": null,\n"
+         "  \"mac\": null,\n"
+         "  \"link_local\": null,\n"
+         "  \"solicited_node\": null\n"
          "}\n"},
         {{"calc", "2001:db8::5/126", "--json"},
          "",
@@ -205,7 +219,21 @@ TEST_F(Cli, Results) {
          "  \"default_mask\": null,\n"
          "  \"scope\": \"Global Unicast\",\n"
          "  \"expanded\": \"2001:0db8:0000:0000:0000:0000:0000:0004\",\n"
-         "  \"interface_id\": \"::4\"\n"
+         "  \"interface_id\": \"::4\",\n"
+         "  \"cloud\": null,\n"
+         "  \"reserved\": null,\n"
+         "  \"nibble_boundary\": false,\n"
+         "  \"nibble_rounded_from\": null,\n"
+         "  \"ipv4_mapped\": null,\n"
+         "  \"ipv4_compatible\": null,\n"
+         "  \"6to4\": null,\n"
+         "  \"teredo\": null,\n"
+         "  \"nat64\": null,\n"
+         "  \"nat64_local_use\": null,\n"
+         "  \"isatap\": null,\n"
+         "  \"mac\": null,\n"
+         "  \"link_local\": \"fe80::5\",\n"
+         "  \"solicited_node\": \"ff02::1:ff00:5\"\n"
          "}\n"},
         // The subnets mode carves the text's prefix into at least N subnets.
         {{"calc", "172.16.5.9/16", "--subnets=12"},
@@ -515,7 +543,7 @@ TEST_F(Cli, UsageErrors) {
          "cidrova-cli: --hosts and --subnets cannot be used together",
          "Try 'cidrova-cli calc --help'."},
         {{"calc", "2001:db8::1", "--hosts", "5"},
-         "cidrova-cli: --hosts and --subnets apply to IPv4 addresses only",
+         "cidrova-cli: --hosts applies to IPv4 addresses only",
          "Try 'cidrova-cli calc --help'."},
         {{"calc", "10.0.0.1", "--hosts"},
          "cidrova-cli: option --hosts needs a value",

@@ -12,6 +12,7 @@
 #include "cidrova/eui64.hpp"
 #include "cidrova/nat64.hpp"
 #include "cidrova/vlsm.hpp"
+#include "text/address_tools.hpp"
 #include "text/calculator.hpp"
 
 namespace cidrova {
@@ -282,6 +283,62 @@ TEST(FieldTexts, Sentences) {
         EXPECT_EQ(std::adjacent_find(labels.begin(), labels.end()), labels.end())
             << lang_code(static_cast<Lang>(i));
     }
+}
+
+// The window's EUI-64 and NAT64 tool and cidrova-cli read their fields
+// through these; the prefix is judged before the address.
+TEST(AddressTools, ReadingTheFields) {
+    const auto text = [](const auto& r, auto ok) { return r ? ok(*r) : r.error(); };
+    const auto eui = [&](const char* prefix, const char* mac) {
+        return text(build_eui64(prefix, mac, EN), [](const Eui64Answer& a) { return a.address.to_compressed(); });
+    };
+    const auto nat = [&](const char* prefix, const char* address, bool extract) {
+        return text(build_nat64(prefix, address, extract, EN), [extract](const Nat64Answer& a) {
+            return extract ? a.ipv4.to_string() : nat64_address_text(a);
+        });
+    };
+    const struct {
+        std::string got;
+        const char* want;
+    } cases[] = {
+        {eui(" 2001:db8::/64 ", " 00:1A:2B:3C:4D:5E "), "2001:db8::21a:2bff:fe3c:4d5e"},
+        {eui("192.0.2.0/24", "zz"), "An IPv6 prefix is needed, not 192.0.2.0/24"},
+        {eui("2001:db8::/80", "zz"), "EUI-64 needs a prefix of /64 or shorter, not /80"},
+        {eui("2001:db8::/x", "00:1a:2b:3c:4d:5e"), "Invalid network '2001:db8::/x': invalid prefix length"},
+        {eui("2001:db8::/64", "zz"), "Invalid MAC address 'zz': not a hexadecimal digit"},
+        {eui("2001:db8::/64", "33:33:00:00:00:01"),
+         "33:33:00:00:00:01 is a multicast (group) MAC address: it names a group, not one interface"},
+        {nat("64:ff9b::/96", "192.0.2.33", false), "64:ff9b::192.0.2.33"},
+        {nat("2001:db8:100::/40", "192.0.2.33", false), "2001:db8:1c0:2:21::"},
+        {nat("2001:db8:100::/40", "2001:db8:1c0:2:21::", true), "192.0.2.33"},
+        {nat("2001:db8::/33", "nonsense", false), "NAT64 prefixes are /32, /40, /48, /56, /64 or /96, not /33"},
+        {nat("64:ff9b::/96", "192.0.2", false), "Invalid network '192.0.2': IPv4: too few octets (expected 4)"},
+        {nat("64:ff9b::/96", "1:2", true),
+         "Invalid network '1:2': IPv6: too few groups (expected 8, or use :: for zeros)"},
+        {nat("64:ff9b::/96", "64:ff9b:1::1", true), "64:ff9b:1::1 is not inside 64:ff9b::/96"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+
+    const auto answer = build_eui64("2001:db8:1:2::/64", "001a.2b3c.4d5e", EN);
+    ASSERT_TRUE(answer.has_value());
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const DetailRow& r : eui64_rows(*answer, EN)) rows.emplace_back(r.label, r.value);
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
+                        {"MAC (EUI-64):", "00:1a:2b:3c:4d:5e"},
+                        {"Interface ID:", "::21a:2bff:fe3c:4d5e"},
+                        {"SLAAC Address:", "2001:db8:1:2:21a:2bff:fe3c:4d5e"},
+                        {"Link-Local:", "fe80::21a:2bff:fe3c:4d5e"}}));
+}
+
+TEST(AddressTools, CloudSplits) {
+    const Subnet v4 = Subnet::parse("10.0.0.0/24").value();
+    EXPECT_EQ(cloud_split_error(v4, 28, P::Aws, EN), std::nullopt);
+    EXPECT_EQ(cloud_split_error(v4, 29, P::Aws, EN), "A /29 subnet is not allowed: AWS allows subnets of /16–/28");
+    EXPECT_EQ(cloud_split_error(v4, 30, P::None, EN), std::nullopt);
+    EXPECT_EQ(cloud_split_error(v4, 23, P::Aws, EN), std::nullopt) << "the split refuses that itself";
+    const Subnet v6 = Subnet::parse("2001:db8::/48").value();
+    EXPECT_EQ(cloud_split_error(v6, 56, P::Azure, EN), "A /56 subnet is not allowed: Azure allows subnets of /64");
+    EXPECT_EQ(cloud_split_error(v6, 52, P::Aws, EN), std::nullopt);
 }
 
 }  // namespace

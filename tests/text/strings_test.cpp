@@ -254,6 +254,9 @@ TEST(EnglishTexts, EveryKeyInRecordOrder) {
         {"err_nat64_outside", "{0} is not inside {1}"},
         {"label_slaac", "SLAAC Address:"},
         {"note_nibble_rounded", "/{0} rounded up to the nibble boundary /{1}"},
+        {"cloud_plain", "Plain network"},
+        {"label_mac_address", "MAC Address:"},
+        {"option_nibble", "Nibble boundaries"},
     };
     ASSERT_EQ(std::size(rows), std::size(STRING_KEYS));
     for (std::size_t i = 0; i < std::size(rows); ++i) {

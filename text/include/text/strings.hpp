@@ -1,6 +1,6 @@
 // Interface languages: the `Lang` values with their codes and native names,
 // the choice of a language from a locale or a settings code, and the
-// `Strings` record of the 221 texts of one language (the 218 of the window
+// `Strings` record of the 224 texts of one language (the 221 of the window
 // and cidrova-cli, and the 3 of the desktop entry and software-centre
 // listing), with the sentences built from the library's error values and
 // overlap results.
@@ -91,7 +91,7 @@ struct Strings {
 };
 
 inline constexpr std::size_t STRING_KEY_COUNT = sizeof(Strings) / sizeof(const char*);
-static_assert(STRING_KEY_COUNT == 221);
+static_assert(STRING_KEY_COUNT == 224);
 
 // Every text's key as the language files write it, with its member, in
 // record order: for the build tools and tests that go through all texts.
