@@ -31,14 +31,16 @@ std::expected<MacAddress, MacParseError> MacAddress::parse(std::string_view text
     if (text.empty()) return std::unexpected(Error::Empty);
 
     char separator = '\0';
+    bool mixed = false;
     for (const char ch : text) {
         if (is_separator(ch)) {
-            if (separator != '\0' && ch != separator) return std::unexpected(Error::MixedSeparators);
+            mixed = mixed || (separator != '\0' && ch != separator);
             separator = ch;
         } else if (hex_digit(ch) < 0) {
             return std::unexpected(Error::InvalidHex);
         }
     }
+    if (mixed) return std::unexpected(Error::MixedSeparators);
 
     // Bare hex is one group of twelve digits.
     const std::size_t group_size = separator == '\0' ? 12 : separator == '.' ? 4 : 2;

@@ -65,6 +65,7 @@ TEST(MacParse, WrongShapes) {
         {"00.1a.2b.3c.4d.5e", E::GroupSize, "two digits a group with dots"},
         {"00:1a-2b:3c:4d:5e", E::MixedSeparators, "colons and a dash"},
         {"001a.2b3c:4d5e", E::MixedSeparators, "a dot and a colon"},
+        {"00:1a-2b:3c:4d:5g", E::InvalidHex, "a stray character after mixed separators is named first"},
     };
     for (const Case& c : cases) EXPECT_EQ(MacAddress::parse(c.text), std::unexpected(c.want)) << c.text << ": " << c.why;
 }
