@@ -1,4 +1,7 @@
 // `cidrova-cli calc`.
+#include <cstdio>
+
+#include "cidrova/nibble.hpp"
 #include "cidrova/notation.hpp"
 #include "cidrova/text.hpp"
 #include "cli.hpp"
@@ -25,6 +28,9 @@ CalcInputs calc_inputs(std::string_view text, const Args& args) {
     CalcInputs in;
     in.family = address.find(':') != std::string_view::npos ? IpVersion::V6 : IpVersion::V4;
     in.address = address;
+    in.cloud = args.cloud;
+    in.nibble = args.nibble;
+    in.v6_subnets = true;
     if (args.hosts) {
         in.mode = InputMode::HostsNeeded;
         in.hosts = *args.hosts;
@@ -69,6 +75,7 @@ std::expected<MaskedInputs, Failure> with_mask_as_prefix(std::span<const std::st
 
     CalcInputs address_only = out.inputs;
     address_only.mode = InputMode::Prefix;
+    address_only.cloud = CloudProvider::None;
     address_only.prefix = address_only.family == IpVersion::V4 ? "32" : "128";
     if (const auto r = calculate(address_only); !r) return sentence(s.calc_error_text(r.error()));
 
@@ -84,6 +91,77 @@ std::expected<MaskedInputs, Failure> with_mask_as_prefix(std::span<const std::st
     return out;
 }
 
+// The values of the field's addresses, each null where it does not apply:
+// the cloud and its reserved addresses, the nibble boundary (IPv6), and
+// what the address as typed carries.
+void add_field_json(JsonWriter& json, const CalcResult& r) {
+    const Subnet& n = r.subnet;
+    char buf[48];
+    json.key("cloud");
+    if (r.cloud == CloudProvider::None) {
+        json.null();
+    } else {
+        json.string(cloud_rules(r.cloud).code);
+    }
+    json.key("reserved");
+    if (r.cloud == CloudProvider::None) {
+        json.null();
+    } else {
+        json.begin_array();
+        for (const ReservedAddress& a : reserved_addresses(n, r.cloud)) {
+            json.begin_object(JsonWriter::Layout::Inline);
+            json.field("address", std::string_view(buf, n.write_address(a.address, buf)));
+            json.field("use", reserved_use_code(a.use));
+            json.end();
+        }
+        json.end();
+    }
+    json.key("nibble_boundary");
+    if (n.is_v4()) {
+        json.null();
+    } else {
+        json.boolean(on_nibble_boundary(n.prefix()));
+    }
+    json.key("nibble_rounded_from");
+    if (r.nibble_from) {
+        json.number(*r.nibble_from);
+    } else {
+        json.null();
+    }
+
+    const CarriedAddresses c = carried_addresses(r);
+    const auto v4 = [&](std::string_view key, const std::optional<Ipv4Address>& a) {
+        json.field_or_null(key, a ? std::optional(a->to_string()) : std::nullopt);
+    };
+    const auto v6 = [&](std::string_view key, const std::optional<Ipv6Address>& a) {
+        json.field_or_null(key, a ? std::optional(a->to_compressed()) : std::nullopt);
+    };
+    v4("ipv4_mapped", c.ipv4_mapped);
+    v4("ipv4_compatible", c.ipv4_compatible);
+    v4("6to4", c.six_to_four);
+    json.key("teredo");
+    if (c.teredo) {
+        json.begin_object(JsonWriter::Layout::Inline);
+        json.field("server", c.teredo->server.to_string());
+        json.field("client", c.teredo->client.to_string());
+        json.number_field("port", c.teredo->port);
+        char flags[8];
+        std::snprintf(flags, sizeof flags, "0x%04x", unsigned{c.teredo->flags});
+        json.field("flags", flags);
+        json.key("cone");
+        json.boolean(c.teredo->cone());
+        json.end();
+    } else {
+        json.null();
+    }
+    v4("nat64", c.nat64);
+    v4("nat64_local_use", c.nat64_local_use);
+    v4("isatap", c.isatap);
+    json.field_or_null("mac", c.mac ? std::optional(c.mac->to_string()) : std::nullopt);
+    v6("link_local", c.link_local);
+    v6("solicited_node", c.solicited_node);
+}
+
 // One object; counts as decimal strings (they outgrow JSON numbers), values
 // that do not apply as null.
 std::string calc_json(const CalcResult& r) {
@@ -97,15 +175,16 @@ std::string calc_json(const CalcResult& r) {
     json.number_field("version", v4 ? 4 : 6);
     json.field("network", n.network_addr_str());
     json.number_field("prefix", n.prefix());
-    json.field("first_host", n.first_host_str());
-    json.field("last_host", n.last_host_str());
+    char host[48];
+    json.field("first_host", std::string_view(host, n.write_address(cloud_first_host(n, r.cloud), host)));
+    json.field("last_host", std::string_view(host, n.write_address(cloud_last_host(n, r.cloud), host)));
     json.field("last_address", n.last_addr_str());
     json.field_or_null("broadcast", n.broadcast_str());
     json.field_or_null("netmask", n.mask_str());
     json.field_or_null("wildcard", n.wildcard_str());
     json.field("hex_mask", n.hex_mask());
     json.field("total_addresses", decimal(n.total_addresses(), buf));
-    json.field("usable_hosts", decimal(n.usable_hosts(), buf));
+    json.field("usable_hosts", decimal(cloud_usable_hosts(n, r.cloud), buf));
     json.field_or_null("class", r.class_text);
     json.field_or_null("default_mask", r.default_mask_text);
     json.field("scope", r.scope_text);
@@ -115,6 +194,7 @@ std::string calc_json(const CalcResult& r) {
         interface_id = Ipv6Address(static_cast<std::uint64_t>(n.address())).to_compressed();
     }
     json.field_or_null("interface_id", interface_id);
+    add_field_json(json, r);
     json.end();
     return out;
 }
@@ -126,9 +206,10 @@ Result run_calc(const Args& args, const Context& ctx) {
     if (args.positional.size() > 2) return usage_error("calc takes an address and at most a mask");
     if (args.hosts && args.subnets) return usage_error("--hosts and --subnets cannot be used together");
     const std::string_view text = args.positional[0];
-    if ((args.hosts || args.subnets) && text.find(':') != std::string_view::npos) {
-        return usage_error("--hosts and --subnets apply to IPv4 addresses only");
-    }
+    const bool v6 = text.find(':') != std::string_view::npos;
+    if (args.hosts && v6) return usage_error("--hosts applies to IPv4 addresses only");
+    if (args.nibble && !args.subnets) return usage_error("--nibble rounds the prefix of --subnets; give both");
+    if (args.nibble && !v6) return usage_error("--nibble applies to IPv6 networks only");
 
     // ADDRESS MASK and ADDRESS/MASK: the mask becomes the prefix.
     const auto masked = with_mask_as_prefix(args.positional, args, ctx.strings);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cidrova/cloud.hpp"
 #include "cidrova/ranges.hpp"
 #include "cidrova/sets.hpp"
 #include "text/strings.hpp"
@@ -78,6 +79,9 @@ enum Option : unsigned {
     OPT_STRICT = 1u << 20,
     OPT_IGNORE = 1u << 21,
     OPT_MAX_UTILISATION = 1u << 22,
+    OPT_CLOUD = 1u << 23,
+    OPT_NIBBLE = 1u << 24,
+    OPT_EXTRACT = 1u << 25,
 };
 
 // "--format", "--under", …: an option's name as the command line writes it.
@@ -96,6 +100,9 @@ struct Args {
     bool only_overlapping = false;
     bool ranges = false;
     bool first = false;
+    CloudProvider cloud = CloudProvider::None;  // --cloud
+    bool nibble = false;
+    bool extract = false;
     // --except: how many positional arguments came before it (the sources
     // of exclude before it, the ones to take away after it).
     std::optional<std::size_t> except_at;
@@ -173,7 +180,15 @@ struct Context {
     const Strings& strings;
     Output& out;
     int in_fd;  // standard input, for "-" and for no file at all
+    // Notes for standard error, one a line, written once the command has
+    // succeeded (a rounding the user should know of); none without it.
+    std::string* notes = nullptr;
 };
+
+// Adds a line to the notes, where there are any.
+inline void note(const Context& ctx, std::string line) {
+    if (ctx.notes != nullptr) ctx.notes->append(line).append("\n");
+}
 
 // 'text', for messages.
 std::string quoted(std::string_view text);
@@ -205,6 +220,8 @@ Result run_plan(const Args& args, const Context& ctx);
 // `first` only the first, and a sentence saying there is none.
 Result write_free_space(const AddressSet& free, const Subnet& parent, std::optional<std::uint8_t> prefix, bool first,
                         Format format, const Context& ctx);
+Result run_eui64(const Args& args, const Context& ctx);
+Result run_nat64(const Args& args, const Context& ctx);
 
 
 // The whole program: arguments without the program name; returns the exit

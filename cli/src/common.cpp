@@ -39,6 +39,9 @@ constexpr OptionName OPTIONS[] = {
     {"--strict", OPT_STRICT, false},
     {"--ignore", OPT_IGNORE, true},
     {"--max-utilisation", OPT_MAX_UTILISATION, true},
+    {"--cloud", OPT_CLOUD, true},
+    {"--nibble", OPT_NIBBLE, false},
+    {"--extract", OPT_EXTRACT, false},
 };
 
 std::optional<Format> format_from_name(std::string_view name) {
@@ -186,6 +189,19 @@ std::expected<Args, Failure> parse_args(std::span<const std::string_view> args, 
                 break;
             }
             case OPT_STRICT: out.strict = true; break;
+            case OPT_CLOUD: {
+                const auto v = take_value();
+                if (!v) return std::unexpected(v.error());
+                const auto cloud = cloud_from_code(*v);
+                // "none" is the plain network, which needs no option.
+                if (!cloud || *cloud == CloudProvider::None) {
+                    return usage_error("unknown cloud " + quoted(*v) + " (aws, azure, gcp or oci)");
+                }
+                out.cloud = *cloud;
+                break;
+            }
+            case OPT_NIBBLE: out.nibble = true; break;
+            case OPT_EXTRACT: out.extract = true; break;
             case OPT_JSON: out.json = true; break;
             case OPT_ONLY_OVERLAPPING: out.only_overlapping = true; break;
             case OPT_RANGES: out.ranges = true; break;

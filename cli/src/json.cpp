@@ -96,4 +96,9 @@ void JsonWriter::null() {
     *out_ += "null";
 }
 
+void JsonWriter::boolean(bool value) {
+    before_value();
+    *out_ += value ? "true" : "false";
+}
+
 }  // namespace cidrova::cli

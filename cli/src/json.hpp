@@ -37,6 +37,7 @@ public:
     void string_or_null(const std::optional<std::string>& text);
     void number(u128 value);
     void null();
+    void boolean(bool value);
 
     // Members with their values.
     void field(std::string_view name, std::string_view text) {

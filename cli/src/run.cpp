@@ -25,11 +25,11 @@ constexpr std::string_view PROGRAM_HELP_TEMPLATE =
     "Subnet calculations for IPv4 and IPv6 networks.\n"
     "\n"
     "Commands:\n"
-    "  calc TEXT [MASK] [--hosts N | --subnets N] [--json]\n"
+    "  calc TEXT [MASK] [--hosts N | --subnets N [--nibble]] [--cloud CLOUD] [--json]\n"
     "        everything about one network\n"
-    "  split NETWORK PREFIX [--limit N] [--format FORMAT]\n"
+    "  split NETWORK PREFIX [--nibble] [--cloud CLOUD] [--limit N] [--format FORMAT]\n"
     "        the subnets of NETWORK with a longer prefix\n"
-    "  vlsm PARENT NAME=HOSTS... [--format FORMAT]\n"
+    "  vlsm PARENT NAME=HOSTS... [--cloud CLOUD] [--format FORMAT]\n"
     "        named host requirements packed into PARENT\n"
     "  summarise [FILE...] [--ranges] [--format FORMAT]\n"
     "        the fewest routes that cover a list of networks\n"
@@ -49,6 +49,10 @@ constexpr std::string_view PROGRAM_HELP_TEMPLATE =
     "        random unique local IPv6 prefixes (RFC 4193)\n"
     "  plan show|check|free|add|export FILE... [OPTIONS]\n"
     "        address plans kept as CSV files: the tree, checks, the next free block\n"
+    "  eui64 PREFIX MAC [--json]\n"
+    "        the SLAAC and link-local addresses of a MAC address (EUI-64)\n"
+    "  nat64 [--extract] PREFIX ADDRESS... [--json]\n"
+    "        IPv4 addresses written into a NAT64 prefix (RFC 6052), or read back\n"
     "\n"
     "A SOURCE is a network or range written out (10.0.0.0/8, 10.0.0.1-10.0.0.99),\n"
     "a file of them one per line, or '-' for standard input.\n"
@@ -62,11 +66,16 @@ constexpr std::string_view PROGRAM_HELP_TEMPLATE =
     "FORMAT is text (the default), csv, html or json. csv and html write the\n"
     "same tables as the Export button of the window program.\n"
     "\n"
+    "CLOUD is aws, azure, gcp or oci: the subnet rules of Amazon Web Services,\n"
+    "Microsoft Azure, Google Cloud or Oracle Cloud (reserved addresses, subnet\n"
+    "sizes).\n"
+    "\n"
     "Exit status: 0 on success, 1 for invalid input (a network, a count, a file\n"
     "that cannot be read), 2 for a usage error.\n";
 
 constexpr std::string_view CALC_HELP =
-    "Usage: cidrova-cli calc TEXT [MASK] [--hosts N | --subnets N] [--json]\n"
+    "Usage: cidrova-cli calc TEXT [MASK] [--hosts N | --subnets N [--nibble]]\n"
+    "                        [--cloud CLOUD] [--json]\n"
     "\n"
     "Everything about the network of an IPv4 or IPv6 address, one 'Label: value'\n"
     "line per detail.\n"
@@ -77,35 +86,60 @@ constexpr std::string_view CALC_HELP =
     "are 192.168.1.130/26; the mask's one bits must be contiguous.\n"
     "Without a prefix an IPv4 address is a /32 and an IPv6 address a /128. The\n"
     "host bits of the address are cleared; class, default mask and scope describe\n"
-    "the address as given.\n"
+    "the address as given, and so do the lines of what an IPv6 address carries,\n"
+    "each only where it applies: the IPv4 address inside an IPv4-mapped,\n"
+    "IPv4-compatible, 6to4, Teredo (with the client's port and the flags), NAT64\n"
+    "(64:ff9b::/96, and 64:ff9b:1::/48 read as a /96) or ISATAP address, the MAC\n"
+    "of an EUI-64 interface identifier, and an interface's link-local and\n"
+    "solicited-node addresses. IPv6 networks also say whether their prefix is on\n"
+    "a nibble boundary (a multiple of 4 bits), or which boundaries are nearest.\n"
     "\n"
-    "Options (IPv4 only; with an IPv6 address they are a usage error):\n"
-    "  --hosts N     the smallest network with at least N usable hosts; a prefix\n"
-    "                in TEXT is ignored\n"
-    "  --subnets N   the prefix that splits TEXT's network (its prefix is\n"
-    "                required) into at least N subnets\n"
-    "  --json        one JSON object instead of the text lines; keys: cidr,\n"
-    "                version, network, prefix, first_host, last_host,\n"
-    "                last_address, broadcast, netmask, wildcard, hex_mask,\n"
-    "                total_addresses, usable_hosts, class, default_mask, scope,\n"
-    "                expanded, interface_id (counts as decimal strings, values\n"
-    "                that do not apply as null)\n"
+    "Options:\n"
+    "  --hosts N       IPv4 only: the smallest network with at least N usable\n"
+    "                  hosts; a prefix in TEXT is ignored\n"
+    "  --subnets N     the prefix that splits TEXT's network (its prefix is\n"
+    "                  required) into at least N subnets\n"
+    "  --nibble        IPv6 only, with --subnets: that prefix rounded up to a\n"
+    "                  nibble boundary (300 subnets of a /32 are /44s, not /41s)\n"
+    "  --cloud CLOUD   the subnet rules of a cloud: aws, azure, gcp or oci. The\n"
+    "                  addresses the provider reserves are listed with what each\n"
+    "                  is for, the host range and count leave them out, --hosts\n"
+    "                  finds the smallest subnet the provider allows, and a\n"
+    "                  network of a size it does not allow is an error\n"
+    "  --json          one JSON object instead of the text lines; keys: cidr,\n"
+    "                  version, network, prefix, first_host, last_host,\n"
+    "                  last_address, broadcast, netmask, wildcard, hex_mask,\n"
+    "                  total_addresses, usable_hosts, class, default_mask, scope,\n"
+    "                  expanded, interface_id, cloud, reserved, nibble_boundary,\n"
+    "                  nibble_rounded_from, ipv4_mapped, ipv4_compatible, 6to4,\n"
+    "                  teredo, nat64, nat64_local_use, isatap, mac, link_local,\n"
+    "                  solicited_node (counts as decimal strings, values that do\n"
+    "                  not apply as null)\n"
     "\n"
     "Examples:\n"
     "  cidrova-cli calc 192.168.1.130/26\n"
     "  cidrova-cli calc 192.168.1.130 255.255.255.192\n"
     "  cidrova-cli calc 10.0.0.1 --hosts 500 --json\n"
-    "  cidrova-cli calc 172.16.0.0/16 --subnets 12\n";
+    "  cidrova-cli calc 172.16.0.0/16 --subnets 12\n"
+    "  cidrova-cli calc 2001:db8::/32 --subnets 300 --nibble\n"
+    "  cidrova-cli calc 10.0.0.0/24 --cloud aws\n"
+    "  cidrova-cli calc 2001:0:4136:e378:8000:63bf:3fff:fdd2\n";
 
 constexpr std::string_view SPLIT_HELP =
-    "Usage: cidrova-cli split NETWORK PREFIX [--limit N] [--format text|csv|html|json]\n"
+    "Usage: cidrova-cli split NETWORK PREFIX [--nibble] [--cloud CLOUD] [--limit N]\n"
+    "                         [--format text|csv|html|json]\n"
     "\n"
     "Every subnet of NETWORK with prefix length PREFIX (\"26\" or \"/26\"), in\n"
     "ascending order, written as it is made: 10.0.0.0/8 into /30 gives all\n"
     "4,194,304 lines in constant memory. IPv6 splits of 64 or more bits are\n"
     "refused.\n"
     "\n"
-    "  --limit N  only the first N subnets\n"
+    "  --nibble       IPv6 only: PREFIX rounded up to a nibble boundary (a\n"
+    "                 multiple of 4 bits), said on standard error when it moves\n"
+    "  --cloud CLOUD  the subnet rules of a cloud (aws, azure, gcp, oci): a\n"
+    "                 PREFIX the provider does not allow is refused, and the host\n"
+    "                 columns leave out the addresses it reserves\n"
+    "  --limit N      only the first N subnets\n"
     "\n"
     "  text   one CIDR per line (the default)\n"
     "  csv    the subnet table: #, Network, First Host, Last Host, Broadcast (IPv4\n"
@@ -116,14 +150,22 @@ constexpr std::string_view SPLIT_HELP =
     "\n"
     "Example:\n"
     "  cidrova-cli split 192.168.1.0/24 26\n"
-    "  cidrova-cli split 10.0.0.0/8 24 --limit 10\n";
+    "  cidrova-cli split 10.0.0.0/8 24 --limit 10\n"
+    "  cidrova-cli split 2001:db8::/32 41 --nibble --limit 3\n";
 
 constexpr std::string_view VLSM_HELP =
-    "Usage: cidrova-cli vlsm PARENT NAME=HOSTS... [--format text|csv|html|json]\n"
+    "Usage: cidrova-cli vlsm PARENT NAME=HOSTS... [--cloud CLOUD]\n"
+    "                        [--format text|csv|html|json]\n"
     "\n"
     "Gives every requirement the smallest block that holds its hosts inside the\n"
     "IPv4 network PARENT (ADDRESS/PREFIX), largest block first, and lists the\n"
     "space left over. A requirement with an empty name or host count is left out.\n"
+    "\n"
+    "  --cloud CLOUD  the subnet rules of a cloud (aws, azure, gcp, oci): every\n"
+    "                 block holds its hosts after the addresses the provider\n"
+    "                 reserves and is a subnet size it allows (a few hosts get its\n"
+    "                 smallest subnet); more hosts than its largest subnet holds\n"
+    "                 are refused\n"
     "\n"
     "  text   one tab-separated line per requirement, in the order given: name,\n"
     "         hosts required, network/prefix, usable hosts, waste; then one line\n"
@@ -346,6 +388,40 @@ constexpr std::string_view PLAN_HELP =
     "  cidrova-cli plan show plan.csv\n"
     "  cidrova-cli plan add plan.csv --under Berlin --prefix 24 --name Printers\n"
     "  cidrova-cli plan check plans/*.csv --strict\n";
+constexpr std::string_view EUI64_HELP =
+    "Usage: cidrova-cli eui64 PREFIX MAC [--json]\n"
+    "\n"
+    "The modified EUI-64 interface identifier of a MAC address (RFC 4291\n"
+    "appendix A: ff:fe put in its middle, the universal/local bit inverted), the\n"
+    "address a host with that MAC forms in the IPv6 PREFIX by stateless\n"
+    "autoconfiguration (SLAAC), and its link-local address. PREFIX is /64 or\n"
+    "shorter; a shorter prefix stands for its first /64. MAC is written\n"
+    "00:1a:2b:3c:4d:5e, 00-1A-2B-3C-4D-5E, 001a.2b3c.4d5e or 001a2b3c4d5e. A\n"
+    "multicast MAC (its group bit set) names no interface and is refused.\n"
+    "\n"
+    "  --json   one JSON object with mac, interface_id, address and link_local\n"
+    "\n"
+    "Example:\n"
+    "  cidrova-cli eui64 2001:db8:1:2::/64 00:1a:2b:3c:4d:5e\n";
+
+constexpr std::string_view NAT64_HELP =
+    "Usage: cidrova-cli nat64 [--extract] PREFIX ADDRESS... [--json]\n"
+    "\n"
+    "The IPv6 address of each IPv4 ADDRESS under the NAT64 PREFIX, laid out as\n"
+    "RFC 6052 section 2.2 does for prefixes of 32, 40, 48, 56, 64 and 96 bits:\n"
+    "bits 64 to 71 are zero, so the IPv4 address is cut around them where the\n"
+    "prefix is 40 to 56 bits long. A /96 is written with the IPv4 address dotted\n"
+    "(64:ff9b::192.0.2.33). The well-known prefix is 64:ff9b::/96; networks of\n"
+    "their own use 64:ff9b:1::/48 (RFC 8215) or a prefix of theirs.\n"
+    "\n"
+    "  --extract   the other way: the IPv4 address inside each IPv6 ADDRESS, which\n"
+    "              must lie in PREFIX with bits 64 to 71 zero\n"
+    "  --json      an array of objects with prefix, ipv4 and ipv6\n"
+    "\n"
+    "Examples:\n"
+    "  cidrova-cli nat64 64:ff9b::/96 192.0.2.33\n"
+    "  cidrova-cli nat64 2001:db8:100::/40 192.0.2.33\n"
+    "  cidrova-cli nat64 --extract 2001:db8:100::/40 2001:db8:1c0:2:21::\n";
 
 using Command = Result (*)(const Args&, const Context&);
 
@@ -357,9 +433,9 @@ struct CommandEntry {
 };
 
 constexpr CommandEntry COMMANDS[] = {
-    {"calc", run_calc, OPT_HOSTS | OPT_SUBNETS | OPT_JSON, CALC_HELP},
-    {"split", run_split, OPT_FORMAT | OPT_LIMIT, SPLIT_HELP},
-    {"vlsm", run_vlsm, OPT_FORMAT, VLSM_HELP},
+    {"calc", run_calc, OPT_HOSTS | OPT_SUBNETS | OPT_JSON | OPT_CLOUD | OPT_NIBBLE, CALC_HELP},
+    {"split", run_split, OPT_FORMAT | OPT_LIMIT | OPT_CLOUD | OPT_NIBBLE, SPLIT_HELP},
+    {"vlsm", run_vlsm, OPT_FORMAT | OPT_CLOUD, VLSM_HELP},
     {"summarise", run_summarise, OPT_FORMAT | OPT_RANGES, SUMMARISE_HELP},
     {"summarize", run_summarise, OPT_FORMAT | OPT_RANGES, SUMMARISE_HELP},
     {"overlap", run_overlap, OPT_FORMAT | OPT_ONLY_OVERLAPPING, OVERLAP_HELP},
@@ -373,6 +449,8 @@ constexpr CommandEntry COMMANDS[] = {
      OPT_FORMAT | OPT_PREFIX | OPT_FIRST | OPT_UNDER | OPT_NETWORK | OPT_NAME | OPT_VLAN | OPT_STATUS | OPT_SITE |
          OPT_ROLE | OPT_DESCRIPTION | OPT_TO | OPT_STRICT | OPT_IGNORE | OPT_MAX_UTILISATION,
      PLAN_HELP},
+    {"eui64", run_eui64, OPT_JSON, EUI64_HELP},
+    {"nat64", run_nat64, OPT_JSON | OPT_EXTRACT, NAT64_HELP},
 };
 
 const CommandEntry* find_command(std::string_view name) {
@@ -507,7 +585,8 @@ int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_f
     if (!chosen) return report(err_fd, chosen.error(), name);
 
     Output out(out_fd);
-    const Context ctx{strings_for(*chosen), out, in_fd};
+    std::string notes;
+    const Context ctx{strings_for(*chosen), out, in_fd, &notes};
     const Result result = command->run(*parsed, ctx);
     if (!result && result.error().kind == Failure::Kind::Findings) {
         // The findings are the result: written out, then the status that
@@ -524,6 +603,7 @@ int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_f
             err_fd,
             Failure{Failure::Kind::Input, std::string("cannot write the output: ") + std::strerror(out.error())}, {});
     }
+    write_all(err_fd, notes);
     return STATUS_OK;
 }
 

@@ -6,9 +6,11 @@
 #include <charconv>
 #include <cstdint>
 
+#include "cidrova/nibble.hpp"
 #include "cidrova/text.hpp"
 #include "cli.hpp"
 #include "json.hpp"
+#include "text/address_tools.hpp"
 #include "text/calculator.hpp"
 #include "text/export_format.hpp"
 
@@ -46,8 +48,18 @@ Result run_split(const Args& args, const Context& ctx) {
     }
     std::string_view target_text = trim_white_space(args.positional[1]);
     if (target_text.starts_with('/')) target_text.remove_prefix(1);
-    const auto target = parse_u8_decimal(target_text);
+    auto target = parse_u8_decimal(target_text);
     if (!target) return sentence(fill(s.err_subnet, s.perr_invalid_prefix));
+    if (args.nibble) {
+        if (network->is_v4()) return usage_error("--nibble applies to IPv6 networks only");
+        // Within the width; a target beyond it is refused below as it stands.
+        if (*target <= 128 && !on_nibble_boundary(*target)) {
+            const std::uint8_t rounded = nibble_ceil(*target);
+            note(ctx, fill(s.note_nibble_rounded, std::to_string(*target), std::to_string(rounded)));
+            target = rounded;
+        }
+    }
+    if (const auto refused = cloud_split_error(*network, *target, args.cloud, s)) return sentence(*refused);
     const auto total = split_count(*network, *target);
     if (!total) return sentence(fill(s.err_subnet, s.split_error_detail(total.error())));
 
@@ -64,7 +76,7 @@ Result run_split(const Args& args, const Context& ctx) {
             TableWriter table =
                 begin_subnet_table(out, v4, s, args.format == Format::Csv ? ExportFormat::Csv : ExportFormat::Html);
             for (std::uint64_t i = 0; i < count && !output.failed(); ++i) {
-                add_subnet_row(table, static_cast<std::size_t>(i), subnet(i));
+                add_subnet_row(table, static_cast<std::size_t>(i), subnet(i), args.cloud);
                 output.flush_if_large();
             }
             table.finish();
@@ -88,15 +100,15 @@ Result run_split(const Args& args, const Context& ctx) {
                 const Subnet n = subnet(i);
                 json.begin_object(JsonWriter::Layout::Inline);
                 json.field("network", std::string_view(buf, n.write_cidr(buf)));
-                json.field("first_host", std::string_view(buf, n.write_address(n.first_host(), buf)));
-                json.field("last_host", std::string_view(buf, n.write_address(n.last_host(), buf)));
+                json.field("first_host", std::string_view(buf, n.write_address(cloud_first_host(n, args.cloud), buf)));
+                json.field("last_host", std::string_view(buf, n.write_address(cloud_last_host(n, args.cloud), buf)));
                 if (v4 && n.prefix() < 31) {
                     json.field("broadcast", std::string_view(buf, n.write_address(n.last_address(), buf)));
                 } else {
                     json.key("broadcast");
                     json.null();
                 }
-                json.field("usable_hosts", decimal(n.usable_hosts(), buf));
+                json.field("usable_hosts", decimal(cloud_usable_hosts(n, args.cloud), buf));
                 json.end();
                 output.flush_if_large();
             }

@@ -106,7 +106,7 @@ Result run_vlsm(const Args& args, const Context& ctx) {
         requirements.push_back({std::string(r.name), *hosts});
     }
 
-    const auto plan = calculate_vlsm(*parent, requirements);
+    const auto plan = calculate_vlsm(*parent, requirements, args.cloud);
     if (!plan) return sentence(fill(s.err_vlsm, s.vlsm_error_detail(plan.error())));
 
     std::string& out = ctx.out.text;

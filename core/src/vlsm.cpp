@@ -16,7 +16,8 @@ constexpr std::uint64_t block_size_v4(unsigned prefix) noexcept { return std::ui
 }  // namespace
 
 std::expected<VlsmResult, VlsmError> calculate_vlsm(const Subnet& parent,
-                                                    std::span<const VlsmRequirement> requirements) {
+                                                    std::span<const VlsmRequirement> requirements,
+                                                    CloudProvider cloud) {
     // Checked before anything else, so an IPv6 parent fails even with no requirements.
     if (!parent.is_v4()) return std::unexpected(VlsmError{VlsmError::Kind::Ipv4Only, {}});
     if (requirements.empty()) return VlsmResult{{}, {parent}};
@@ -41,7 +42,10 @@ std::expected<VlsmResult, VlsmError> calculate_vlsm(const Subnet& parent,
     std::vector<VlsmAllocation> allocations(requirements.size());
     for (const Order& o : order) {
         const VlsmRequirement& req = requirements[o.position];
-        const std::optional<std::uint8_t> prefix = Subnet::prefix_for_hosts_v4(req.hosts);
+        const std::optional<std::uint8_t> prefix = cloud_prefix_for_hosts_v4(req.hosts, cloud);
+        if (!prefix && cloud != CloudProvider::None) {
+            return std::unexpected(VlsmError{VlsmError::Kind::CloudSize, req.name, cloud});
+        }
         if (!prefix || *prefix < parent.prefix()) {
             return std::unexpected(VlsmError{VlsmError::Kind::CannotFit, req.name});
         }
@@ -52,11 +56,11 @@ std::expected<VlsmResult, VlsmError> calculate_vlsm(const Subnet& parent,
         offset = block_offset + size;
         if (offset > parent_size) return std::unexpected(VlsmError{VlsmError::Kind::ExceedsCapacity, {}});
 
-        const u128 usable = *prefix == 32 ? 1 : *prefix == 31 ? 2 : static_cast<u128>(size - 2);
         VlsmAllocation& a = allocations[o.position];
         a.name = req.name;
         a.hosts_required = req.hosts;
         a.subnet = Subnet::of(Family::V4, parent_base + block_offset, *prefix);
+        const u128 usable = cloud_usable_hosts(a.subnet, cloud);
         a.usable_hosts = usable;
         a.waste = usable > req.hosts ? usable - req.hosts : 0;
     }

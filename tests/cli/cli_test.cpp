@@ -127,16 +127,20 @@ TEST_F(Cli, Results) {
          "Scope: Private (RFC 1918)\n"
          "Class: A\n"
          "Default Mask: 255.0.0.0\n"},
-        // IPv6 without a prefix is a /128 and shows its interface ID.
+        // IPv6 without a prefix is a /128 and shows its interface ID, with the
+        // interface's link-local and solicited-node addresses.
         {{"calc", "2001:db8::1"},
          "",
          "Compressed: 2001:db8::1\n"
          "Expanded: 2001:0db8:0000:0000:0000:0000:0000:0001\n"
          "Interface ID: ::1\n"
          "Total: 1 addresses\n"
+         "Link-Local: fe80::1\n"
+         "Solicited-Node: ff02::1:ff00:1\n"
          "Prefix: /128\n"
          "Host Bits: 0\n"
-         "Scope: Global Unicast\n"},
+         "Scope: Global Unicast\n"
+         "Nibble Boundary: yes\n"},
         // 89 host bits: the total as a power; both subnet counts in plain digits.
         {{"calc", "2001:db8:1234::/39"},
          "",
@@ -147,7 +151,8 @@ TEST_F(Cli, Results) {
          "Host Bits: 89\n"
          "Scope: Global Unicast\n"
          "/48 subnets: 512\n"
-         "/64 subnets: 33554432\n"},
+         "/64 subnets: 33554432\n"
+         "Nibble Boundary: no (nearest /36 and /40)\n"},
         {{"calc", "2001:db8::/89"},
          "",
          "Compressed: 2001:db8::\n"
@@ -155,7 +160,8 @@ TEST_F(Cli, Results) {
          "Total: 549,755,813,888 addresses\n"
          "Prefix: /89\n"
          "Host Bits: 39\n"
-         "Scope: Global Unicast\n"},
+         "Scope: Global Unicast\n"
+         "Nibble Boundary: no (nearest /88 and /92)\n"},
         // The host count decides the prefix, whatever the text says.
         {{"calc", "10.9.8.7/8", "--hosts", "50", "--json"},
          "",
@@ -177,7 +183,21 @@ TEST_F(Cli, Results) {
          "  \"default_mask\": \"255.0.0.0\",\n"
          "  \"scope\": \"Private (RFC 1918)\",\n"
          "  \"expanded\": null,\n"
-         "  \"interface_id\": null\n"
+         "  \"interface_id\": null,\n"
+         "  \"cloud\": null,\n"
+         "  \"reserved\": null,\n"
+         "  \"nibble_boundary\": null,\n"
+         "  \"nibble_rounded_from\": null,\n"
+         "  \"ipv4_mapped\": null,\n"
+         "  \"ipv4_compatible\": null,\n"
+         "  \"6to4\": null,\n"
+         "  \"teredo\": null,\n"
+         "  \"nat64\": null,\n"
+         "  \"nat64_local_use\": null,\n"
+         "  \"isatap\": null,\n"
+         "  \"mac\": null,\n"
+         "  \"link_local\": null,\n"
+         "  \"solicited_node\": null\n"
          "}\n"},
         {{"calc", "2001:db8::5/126", "--json"},
          "",
@@ -199,7 +219,21 @@ TEST_F(Cli, Results) {
          "  \"default_mask\": null,\n"
          "  \"scope\": \"Global Unicast\",\n"
          "  \"expanded\": \"2001:0db8:0000:0000:0000:0000:0000:0004\",\n"
-         "  \"interface_id\": \"::4\"\n"
+         "  \"interface_id\": \"::4\",\n"
+         "  \"cloud\": null,\n"
+         "  \"reserved\": null,\n"
+         "  \"nibble_boundary\": false,\n"
+         "  \"nibble_rounded_from\": null,\n"
+         "  \"ipv4_mapped\": null,\n"
+         "  \"ipv4_compatible\": null,\n"
+         "  \"6to4\": null,\n"
+         "  \"teredo\": null,\n"
+         "  \"nat64\": null,\n"
+         "  \"nat64_local_use\": null,\n"
+         "  \"isatap\": null,\n"
+         "  \"mac\": null,\n"
+         "  \"link_local\": \"fe80::5\",\n"
+         "  \"solicited_node\": \"ff02::1:ff00:5\"\n"
          "}\n"},
         // The subnets mode carves the text's prefix into at least N subnets.
         {{"calc", "172.16.5.9/16", "--subnets=12"},
@@ -509,7 +543,7 @@ TEST_F(Cli, UsageErrors) {
          "cidrova-cli: --hosts and --subnets cannot be used together",
          "Try 'cidrova-cli calc --help'."},
         {{"calc", "2001:db8::1", "--hosts", "5"},
-         "cidrova-cli: --hosts and --subnets apply to IPv4 addresses only",
+         "cidrova-cli: --hosts applies to IPv4 addresses only",
          "Try 'cidrova-cli calc --help'."},
         {{"calc", "10.0.0.1", "--hosts"},
          "cidrova-cli: option --hosts needs a value",

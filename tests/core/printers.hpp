@@ -22,7 +22,7 @@ inline void PrintTo(const SubnetParseError& e, std::ostream* os) {
 }
 
 inline void PrintTo(const VlsmError& e, std::ostream* os) {
-    *os << "VlsmError{kind=" << static_cast<int>(e.kind) << ", name=\"" << e.name << "\"}";
+    *os << "VlsmError{kind=" << static_cast<int>(e.kind) << ", name=\"" << e.name << "\", cloud=" << static_cast<int>(e.cloud) << "}";
 }
 inline void PrintTo(const VlsmAllocation& a, std::ostream* os) {
     *os << "{" << a.name << " " << a.hosts_required << " " << a.subnet.cidr()

@@ -17,21 +17,21 @@ touch "$work/files/networks.txt" "$work/files/-dash.txt" "$work/files/lists/a.tx
 # line | candidates, space-separated, sorted | why
 cases="
 cidrova-cli su|summarise| a subcommand from its first letters
-cidrova-cli |calc exclude free intersect overlap plan range reverse split summarise ula vlsm| every command, the 'summarize' spelling left out
+cidrova-cli |calc eui64 exclude free intersect nat64 overlap plan range reverse split summarise ula vlsm| every command, the 'summarize' spelling left out
 cidrova-cli --|--help --lang --version| the options before a command
 cidrova-cli --lang z|zh_cn zh_tw| language codes
 cidrova-cli --lang=z|zh_cn zh_tw| language codes after '='
 cidrova-cli --lang de s|split summarise| a command after --lang and its value
 cidrova-cli --lang=de s|split summarise| a command after --lang=VALUE
-cidrova-cli calc --|--help --hosts --json --lang --subnets| the options of calc
-cidrova-cli calc --hosts 5 --|--help --json --lang --subnets| an option given once is not offered again
+cidrova-cli calc --|--cloud --help --hosts --json --lang --nibble --subnets| the options of calc
+cidrova-cli calc --hosts 5 --|--cloud --help --json --lang --nibble --subnets| an option given once is not offered again
 cidrova-cli calc --hosts |(none)| a count has no candidates
 cidrova-cli calc 10.0.0.1 |(none)| an address is not a file
 cidrova-cli split 10.0.0.0/24 26 --format |csv html json text| the output formats
 cidrova-cli split 10.0.0.0/24 26 --format=c|csv| a format after '='
 cidrova-cli split 10.0.0.0/24 26 --format=|csv html json text| every format right after '='
-cidrova-cli split --format csv --|--help --lang --limit| --format given already
-cidrova-cli split --limit 3 --|--format --help --lang| --limit and its value given already
+cidrova-cli split --format csv --|--cloud --help --lang --limit --nibble| --format given already
+cidrova-cli split --limit 3 --|--cloud --format --help --lang --nibble| --limit and its value given already
 cidrova-cli overlap --o|--only-overlapping| the option only overlap has
 cidrova-cli summarise net|networks.txt| files where a command reads them
 cidrova-cli summarize net|networks.txt| the other spelling reads files too
@@ -56,6 +56,12 @@ cidrova-cli plan export networks.txt --to |html json markdown netbox| what expor
 cidrova-cli plan add networks.txt --status |active container deprecated reserved| the statuses
 cidrova-cli plan check networks.txt --ignore dup|duplicate-name duplicate-network duplicate-vlan| the finding codes
 cidrova-cli plan add networks.txt --name |(none)| a name has no candidates
+cidrova-cli calc 10.0.0.0/24 --cloud |aws azure gcp oci| the clouds
+cidrova-cli vlsm --cloud=g|gcp| a cloud after '='
+cidrova-cli split 2001:db8::/32 41 --cloud aws --|--format --help --lang --limit --nibble| --cloud and its value given already
+cidrova-cli e|eui64 exclude| the EUI-64 command beside exclude
+cidrova-cli eui64 2001:db8::/64 00|(none)| a MAC is not a file
+cidrova-cli nat64 --|--extract --help --json --lang| the options of nat64
 cidrova-cli range net|(none)| a range is not a file
 cidrova-cli reverse 10.0.0.0/8 net|(none)| reverse reads no files
 "

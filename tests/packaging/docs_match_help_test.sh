@@ -71,9 +71,9 @@ EOF
         window_page_loses_option)
             sed -i 's/^\.B \\-\\-version$/.B \\-\\-versions/' "$work/case/man/cidrova.1" ;;
         completion_loses_option)
-            sed -i 's/calc) echo "--hosts --subnets --json"/calc) echo "--hosts --subnets"/' "$work/case/completion" ;;
+            sed -i 's/calc) echo "--hosts --subnets --nibble --cloud --json"/calc) echo "--hosts --subnets --nibble --cloud"/' "$work/case/completion" ;;
         completion_invents_option)
-            sed -i 's/calc) echo "--hosts --subnets --json"/calc) echo "--hosts --subnets --json --xml"/' "$work/case/completion" ;;
+            sed -i 's/calc) echo "--hosts --subnets --nibble --cloud --json"/calc) echo "--hosts --subnets --nibble --cloud --json --xml"/' "$work/case/completion" ;;
         completion_loses_command)
             sed -i 's/^\(_cidrova_cli_commands="[^"]*\) overlap/\1/' "$work/case/completion" ;;
         completion_loses_language)

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "cidrova/nibble.hpp"
 #include "cidrova/text.hpp"
+#include "field_rows.hpp"
 
 namespace cidrova {
 
@@ -25,17 +27,61 @@ std::optional<std::uint8_t> parse_prefix(std::string_view text, unsigned max) {
     return v;
 }
 
+// The prefix that gives the subnets wanted, from the parent prefix in
+// `prefix`, and the prefix it had before a nibble rounding changed it.
+struct CountedPrefix {
+    std::uint8_t prefix = 0;
+    std::optional<std::uint8_t> nibble_from;
+};
+
+std::expected<CountedPrefix, CalcError> prefix_for_count(const CalcInputs& in, Family family) {
+    const auto parent = parse_prefix(in.prefix, family == Family::V4 ? 32 : 128);
+    if (!parent) return failure(Kind::ParentPrefixForCount);
+    const auto count = parse_u32_decimal(trim_white_space(in.subnets));
+    if (!count) return failure(Kind::InvalidSubnetCount);
+    const auto p = prefix_for_subnet_count(family, *parent, *count, in.nibble);
+    if (!p) {
+        return std::unexpected(
+            CalcError{.kind = Kind::CannotCreateSubnets, .count = *count, .parent_prefix = *parent});
+    }
+    CountedPrefix out{*p, std::nullopt};
+    if (const auto plain = prefix_for_subnet_count(family, *parent, *count, false); plain && *plain != *p) {
+        out.nibble_from = *plain;
+    }
+    return out;
+}
+
+// A network the cloud does not allow is no answer in it.
+std::expected<void, CalcError> check_cloud(const Subnet& subnet, CloudProvider cloud) {
+    if (cloud_allows(subnet, cloud)) return {};
+    return std::unexpected(
+        CalcError{.kind = Kind::CloudSubnet, .cloud = cloud, .family = subnet.family(), .prefix = subnet.prefix()});
+}
+
 std::expected<CalcResult, CalcError> calculate_v6(const CalcInputs& in) {
     const auto address = Ipv6Address::parse(trim_white_space(in.address));
     if (!address) return std::unexpected(CalcError{.kind = Kind::InvalidIpv6, .ipv6 = address.error()});
     std::uint8_t prefix = 128;
-    if (!trim_white_space(in.prefix).empty()) {
+    std::optional<std::uint8_t> nibble_from;
+    if (in.v6_subnets && in.mode == InputMode::SubnetsNeeded) {
+        const auto counted = prefix_for_count(in, Family::V6);
+        if (!counted) return std::unexpected(counted.error());
+        prefix = counted->prefix;
+        nibble_from = counted->nibble_from;
+    } else if (!trim_white_space(in.prefix).empty()) {
         const auto p = parse_prefix(in.prefix, 128);
         if (!p) return failure(Kind::PrefixRangeV6);
         prefix = *p;
     }
-    return CalcResult{Subnet::v6(*address, prefix), std::nullopt, std::nullopt,
-                      std::string(address->scope_description())};
+    const Subnet subnet = Subnet::v6(*address, prefix);
+    if (const auto ok = check_cloud(subnet, in.cloud); !ok) return std::unexpected(ok.error());
+    return CalcResult{.subnet = subnet,
+                      .class_text = std::nullopt,
+                      .default_mask_text = std::nullopt,
+                      .scope_text = std::string(address->scope_description()),
+                      .typed_address = address->value(),
+                      .cloud = in.cloud,
+                      .nibble_from = nibble_from};
 }
 
 std::expected<CalcResult, CalcError> calculate_v4(const CalcInputs& in) {
@@ -43,6 +89,7 @@ std::expected<CalcResult, CalcError> calculate_v4(const CalcInputs& in) {
     if (!address) return std::unexpected(CalcError{.kind = Kind::InvalidIpv4, .ipv4 = address.error()});
 
     std::uint8_t prefix = 0;
+    std::optional<std::uint8_t> nibble_from;
     switch (in.mode) {
         case InputMode::Prefix: {
             if (trim_white_space(in.prefix).empty()) return failure(Kind::EnterPrefix);
@@ -54,27 +101,31 @@ std::expected<CalcResult, CalcError> calculate_v4(const CalcInputs& in) {
         case InputMode::HostsNeeded: {
             const auto hosts = parse_u32_decimal(trim_white_space(in.hosts));
             if (!hosts) return failure(Kind::InvalidHostCount);
-            const auto p = Subnet::prefix_for_hosts_v4(*hosts);
+            const auto p = cloud_prefix_for_hosts_v4(*hosts, in.cloud);
+            if (!p && in.cloud != CloudProvider::None) {
+                return std::unexpected(CalcError{.kind = Kind::CloudHosts, .count = *hosts, .cloud = in.cloud});
+            }
             if (!p) return std::unexpected(CalcError{.kind = Kind::CannotFitHosts, .count = *hosts});
             prefix = *p;
             break;
         }
         case InputMode::SubnetsNeeded: {
-            const auto parent = parse_prefix(in.prefix, 32);
-            if (!parent) return failure(Kind::ParentPrefixForCount);
-            const auto count = parse_u32_decimal(trim_white_space(in.subnets));
-            if (!count) return failure(Kind::InvalidSubnetCount);
-            const auto p = Subnet::prefix_for_subnet_count_v4(*parent, *count);
-            if (!p) {
-                return std::unexpected(
-                    CalcError{.kind = Kind::CannotCreateSubnets, .count = *count, .parent_prefix = *parent});
-            }
-            prefix = *p;
+            const auto counted = prefix_for_count(in, Family::V4);
+            if (!counted) return std::unexpected(counted.error());
+            prefix = counted->prefix;
+            nibble_from = counted->nibble_from;
             break;
         }
     }
-    return CalcResult{Subnet::v4(*address, prefix), std::string(to_string(address->address_class())),
-                      address->default_mask().to_string(), std::string(address->scope_description())};
+    const Subnet subnet = Subnet::v4(*address, prefix);
+    if (const auto ok = check_cloud(subnet, in.cloud); !ok) return std::unexpected(ok.error());
+    return CalcResult{.subnet = subnet,
+                      .class_text = std::string(to_string(address->address_class())),
+                      .default_mask_text = address->default_mask().to_string(),
+                      .scope_text = std::string(address->scope_description()),
+                      .typed_address = address->value(),
+                      .cloud = in.cloud,
+                      .nibble_from = nibble_from};
 }
 
 }  // namespace
@@ -87,13 +138,6 @@ std::expected<CalcResult, CalcError> calculate(const CalcInputs& inputs) {
 
 namespace {
 
-// A count with the language's unit word; languages without unit words
-// (Estonian, Croatian, Lithuanian, Latvian) show the bare count.
-std::string with_unit(std::string count, const char* unit) {
-    if (*unit != '\0') count.append(" ").append(unit);
-    return count;
-}
-
 std::vector<DetailRow> network_rows_v4(const CalcResult& r, const Strings& s) {
     const Subnet& n = r.subnet;
     std::vector<DetailRow> rows;
@@ -104,11 +148,15 @@ std::vector<DetailRow> network_rows_v4(const CalcResult& r, const Strings& s) {
     } else {
         rows.push_back({s.label_broadcast, n.prefix() == 31 ? s.na_point_to_point : s.na_host_route, false});
     }
-    rows.push_back({s.label_first_host, n.first_host_str(), true});
-    rows.push_back({s.label_last_host, n.last_host_str(), true});
-    rows.push_back({s.label_usable_hosts, with_unit(n.usable_hosts_str(), s.unit_hosts), false});
+    // Without a cloud these are the plain network's host range and count.
+    char buf[48];
+    rows.push_back({s.label_first_host, std::string(buf, n.write_address(cloud_first_host(n, r.cloud), buf)), true});
+    rows.push_back({s.label_last_host, std::string(buf, n.write_address(cloud_last_host(n, r.cloud), buf)), true});
+    rows.push_back(
+        {s.label_usable_hosts, with_unit(format_with_commas(cloud_usable_hosts(n, r.cloud)), s.unit_hosts), false});
     rows.push_back({s.label_total, with_unit(n.total_addresses_str(), s.unit_addresses), false});
     rows.push_back({s.label_decimal, to_decimal(n.v4_address().value()), true});
+    append_cloud_rows(rows, r, s);
     return rows;
 }
 
@@ -144,6 +192,8 @@ std::vector<DetailRow> address_rows_v6(const CalcResult& r, const Strings& s) {
         total.append(std::to_string(host_bits));
     }
     rows.push_back({s.label_total, with_unit(std::move(total), s.unit_addresses), false});
+    append_carried_rows(rows, r, s);
+    append_cloud_rows(rows, r, s);
     return rows;
 }
 
@@ -157,6 +207,7 @@ std::vector<DetailRow> prefix_rows_v6(const CalcResult& r, const Strings& s) {
     rows.push_back({s.label_scope, r.scope_text, false});
     if (p <= 48) rows.push_back({s.label_subnets_48, to_decimal(pow2_saturating(48 - p)), false});
     if (p <= 64) rows.push_back({s.label_subnets_64, to_decimal(pow2_saturating(64 - p)), false});
+    rows.push_back(nibble_row(r, s));
     return rows;
 }
 

@@ -134,19 +134,19 @@ TableWriter begin_subnet_table(std::string& out, bool is_v4, const Strings& s, E
 
 // Written through stack buffers: a split of millions of rows allocates
 // nothing per row.
-void add_subnet_row(TableWriter& table, std::size_t index, const Subnet& subnet) {
+void add_subnet_row(TableWriter& table, std::size_t index, const Subnet& subnet, CloudProvider cloud) {
     char buf[48];
     table.begin_row();
     table.cell(decimal(index + 1, buf));
     table.cell(std::string_view(buf, subnet.write_cidr(buf)));
-    table.cell(std::string_view(buf, subnet.write_address(subnet.first_host(), buf)));
-    table.cell(std::string_view(buf, subnet.write_address(subnet.last_host(), buf)));
+    table.cell(std::string_view(buf, subnet.write_address(cloud_first_host(subnet, cloud), buf)));
+    table.cell(std::string_view(buf, subnet.write_address(cloud_last_host(subnet, cloud), buf)));
     // Broadcast: IPv4 below /31 only.
     if (subnet.is_v4()) {
         table.cell(subnet.prefix() >= 31 ? std::string_view{}
                                           : std::string_view(buf, subnet.write_address(subnet.last_address(), buf)));
     }
-    table.cell(subnet.usable_hosts_str());
+    table.cell(format_with_commas(cloud_usable_hosts(subnet, cloud)));
     table.end_row();
 }
 

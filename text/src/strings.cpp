@@ -167,6 +167,7 @@ std::string Strings::vlsm_error_detail(const VlsmError& e) const {
         case VlsmError::Kind::ExceedsCapacity: return verr_exceeds_capacity;
         case VlsmError::Kind::CannotFit: return fill(verr_cannot_fit, e.name);
         case VlsmError::Kind::Ipv4Only: return verr_ipv4_only;
+        case VlsmError::Kind::CloudSize: return fill(verr_cloud_size, e.name, cloud_sizes_text(e.cloud, Family::V4));
     }
     return verr_exceeds_capacity;
 }
@@ -185,6 +186,9 @@ std::string Strings::calc_error_text(const CalcError& e) const {
         case K::InvalidSubnetCount: return err_invalid_subnet_count;
         case K::CannotCreateSubnets:
             return fill(err_cannot_create_subnets, std::to_string(e.count), std::to_string(e.parent_prefix));
+        case K::CloudSubnet:
+            return fill(err_cloud_subnet, std::to_string(e.prefix), cloud_sizes_text(e.cloud, e.family));
+        case K::CloudHosts: return fill(err_cloud_hosts, cloud_sizes_text(e.cloud, Family::V4));
     }
     return err_enter_prefix;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cidrova/cloud.hpp"
 #include "cidrova/subnet.hpp"
 #include "cidrova/u128.hpp"
 
@@ -41,10 +42,12 @@ struct VlsmError {
         ExceedsCapacity,  // the blocks together do not fit the parent
         CannotFit,        // one requirement needs more than the parent (or than any block)
         Ipv4Only,         // the parent is an IPv6 network
+        CloudSize,        // one requirement needs more than the cloud's largest subnet
     };
 
     Kind kind = Kind::ExceedsCapacity;
-    std::string name;  // the failing requirement's name; CannotFit only
+    std::string name;  // the failing requirement's name; CannotFit and CloudSize only
+    CloudProvider cloud = CloudProvider::None;  // CloudSize only: whose limit it is
 
     friend bool operator==(const VlsmError&, const VlsmError&) = default;
 };
@@ -52,9 +55,14 @@ struct VlsmError {
 // Gives every requirement the smallest block holding its hosts, placed
 // largest first (ties in input order) from the parent's first address. The
 // first requirement in placement order that fails decides the error; no
-// partial plan is returned.
+// partial plan is returned. In a cloud, a block holds its hosts after the
+// provider's reservations and is one of the subnet sizes the provider
+// allows: a few hosts get its smallest subnet, and more hosts than its
+// largest subnet holds are refused with CloudSize; usable_hosts and waste
+// count what is left after the reservations.
 std::expected<VlsmResult, VlsmError> calculate_vlsm(const Subnet& parent,
-                                                    std::span<const VlsmRequirement> requirements);
+                                                    std::span<const VlsmRequirement> requirements,
+                                                    CloudProvider cloud = CloudProvider::None);
 
 // The parts of an IPv4 parent that no allocation covers, as the fewest
 // aligned blocks, ascending. Allocations must lie inside the parent and must

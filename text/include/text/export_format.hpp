@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "cidrova/cloud.hpp"
 #include "cidrova/overlap.hpp"
 #include "cidrova/ranges.hpp"
 #include "cidrova/subnet.hpp"
@@ -64,8 +65,10 @@ private:
 // Broadcast (IPv4 only), Hosts (grouped with commas).
 std::string export_subnet_table(std::span<const Subnet> subnets, bool is_v4, const Strings& s, ExportFormat f);
 // The same table in pieces: its head, then a row per subnet (index from 0).
+// In a cloud, the host columns count after the provider's reservations.
 TableWriter begin_subnet_table(std::string& out, bool is_v4, const Strings& s, ExportFormat f);
-void add_subnet_row(TableWriter& table, std::size_t index, const Subnet& subnet);
+void add_subnet_row(TableWriter& table, std::size_t index, const Subnet& subnet,
+                    CloudProvider cloud = CloudProvider::None);
 // The VLSM allocations: Name, Required, Network, Prefix, Usable, Waste.
 std::string export_vlsm_allocations(const VlsmResult& result, const Strings& s, ExportFormat f);
 // The summary routes: #, Summary Route, Total Addresses (plain digits).

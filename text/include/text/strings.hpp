@@ -1,6 +1,6 @@
 // Interface languages: the `Lang` values with their codes and native names,
 // the choice of a language from a locale or a settings code, and the
-// `Strings` record of the 212 texts of one language (the 176 of the window
+// `Strings` record of the 257 texts of one language (the 221 of the window
 // and cidrova-cli, the 3 of the desktop entry and software-centre listing,
 // and the 33 of address plans), with the sentences built from the
 // library's error values and overlap results.
@@ -24,6 +24,12 @@ struct VlsmError;
 struct OverlapResult;
 struct CalcError;
 struct NotationError;
+class MacAddress;
+enum class MacParseError : std::uint8_t;
+enum class Eui64Error : std::uint8_t;
+enum class Nat64Error : std::uint8_t;
+enum class CloudProvider : std::uint8_t;
+enum class ReservedUse : std::uint8_t;
 
 // What the list of languages holds for each: its code ("de", "zh_cn"), the
 // name its menu entry shows and the locale entries that choose it (see
@@ -69,10 +75,23 @@ struct Strings {
     std::string calc_error_text(const CalcError& e) const;
     // The containing network is always named first in a "contains" sentence.
     std::string overlap_description(const OverlapResult& r) const;
+
+    // Addresses as they are used in the field (text/src/field_texts.cpp).
+    const char* mac_error_text(MacParseError e) const noexcept;
+    // The details row's label of a cloud's reserved address, by what it is
+    // for: "Reserved (router):", …
+    const char* reserved_label(ReservedUse use) const noexcept;
+    // "AWS allows subnets of /16–/28": the sizes a provider allows in a family.
+    std::string cloud_sizes_text(CloudProvider provider, Family family) const;
+    // Why no SLAAC address: the prefix and the MAC as the sentence names them.
+    std::string eui64_error_text(Eui64Error e, const Subnet& prefix, MacAddress mac) const;
+    // Why no NAT64 address; `address` is the text of the address embedded or
+    // extracted from, as the sentence names it.
+    std::string nat64_error_text(Nat64Error e, const Subnet& prefix, std::string_view address) const;
 };
 
 inline constexpr std::size_t STRING_KEY_COUNT = sizeof(Strings) / sizeof(const char*);
-static_assert(STRING_KEY_COUNT == 212);
+static_assert(STRING_KEY_COUNT == 257);
 
 // Every text's key as the language files write it, with its member, in
 // record order: for the build tools and tests that go through all texts.
