@@ -61,16 +61,20 @@ constexpr ReservedSlot GCP_V4[] = {first(0, U::Network), first(1, U::Router), la
 // - The first two IPv4 addresses and the last one of each subnet's CIDR are
 //   reserved: the network address, the subnet's default gateway, and the
 //   broadcast address.
-// - IPv4 subnets from /16 to /30; IPv6 subnets are /64. (No IPv6
-//   reservations are applied.)
+// - "With IPv4 addresses as well as IPv6 addresses, the first two addresses
+//   and the last in the subnet's CIDR are reserved by the Networking
+//   service"; IPv6-enabled subnets are always /64. The page names no use for
+//   the IPv6 ones.
+// - IPv4 subnets from /16 to /30.
 constexpr ReservedSlot OCI_V4[] = {first(0, U::Network), first(1, U::Router), last(0, U::Broadcast)};
+constexpr ReservedSlot OCI_V6[] = {first(0, U::Provider), first(1, U::Provider), last(0, U::Provider)};
 
 constexpr CloudRules RULES[] = {
     {CloudProvider::None, "none", "", {{0, 32, 1}, {}}, {{0, 128, 1}, {}}},
     {CloudProvider::Aws, "aws", "AWS", {{16, 28, 1}, AWS_V4}, {{44, 64, 4}, AWS_V6}},
     {CloudProvider::Azure, "azure", "Azure", {{2, 29, 1}, AZURE_V4}, {{64, 64, 1}, {}}},
     {CloudProvider::Gcp, "gcp", "Google Cloud", {{4, 29, 1}, GCP_V4}, {{64, 64, 1}, {}}},
-    {CloudProvider::Oci, "oci", "Oracle Cloud", {{16, 30, 1}, OCI_V4}, {{64, 64, 1}, {}}},
+    {CloudProvider::Oci, "oci", "Oracle Cloud", {{16, 30, 1}, OCI_V4}, {{64, 64, 1}, OCI_V6}},
 };
 
 // [SECTION] Counts

@@ -57,6 +57,7 @@ TEST(Cloud, UsableHostsAndRange) {
         {P::Aws, "2001:db8:1234:1a00::/64", (static_cast<u128>(1) << 64) - 5, "2001:db8:1234:1a00::4",
          "2001:db8:1234:1a00:ffff:ffff:ffff:fffe"},
         {P::Azure, "2001:db8::/64", static_cast<u128>(1) << 64, "2001:db8::1", "2001:db8::ffff:ffff:ffff:ffff"},
+        {P::Oci, "2001:db8::/64", (static_cast<u128>(1) << 64) - 3, "2001:db8::2", "2001:db8::ffff:ffff:ffff:fffe"},
         {P::None, "2001:db8::/64", static_cast<u128>(1) << 64, "2001:db8::1", "2001:db8::ffff:ffff:ffff:ffff"},
     };
     for (const Case& c : cases) {
@@ -98,6 +99,8 @@ TEST(Cloud, ReservedAddressesAndWhatFor) {
           {"2001:db8:1234:1a00::3", U::Provider},
           {"2001:db8:1234:1a00:ffff:ffff:ffff:ffff", U::Provider}}},
         {P::Azure, "2001:db8::/64", {}},
+        {P::Oci, "2001:db8::/64",
+         {{"2001:db8::", U::Provider}, {"2001:db8::1", U::Provider}, {"2001:db8::ffff:ffff:ffff:ffff", U::Provider}}},
         {P::None, "10.0.0.0/24", {}},
     };
     for (const Case& c : cases) {
