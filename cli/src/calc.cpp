@@ -112,7 +112,7 @@ std::string calc_json(const CalcResult& r) {
     json.field_or_null("expanded", v4 ? std::nullopt : std::optional(n.v6_address().to_expanded()));
     std::optional<std::string> interface_id;
     if (!v4 && static_cast<std::uint64_t>(n.address()) != 0) {
-        interface_id = Ipv6Address(static_cast<std::uint64_t>(n.address())).to_compressed();
+        interface_id = n.v6_address().interface_id_str();
     }
     json.field_or_null("interface_id", interface_id);
     json.end();

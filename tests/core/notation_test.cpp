@@ -197,7 +197,7 @@ TEST(ParseSetEntry, Table) {
         {"0.0.0.0-255.255.255.255", "0.0.0.0-255.255.255.255", "all of IPv4"},
         {"2001:db8::-2001:db8::ff", "2001:db8::-2001:db8::ff", "IPv6"},
         {"::-ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "::-ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "all of IPv6"},
-        {"::ffff:1.2.3.4-::ffff:1.2.3.5", "::ffff:102:304-::ffff:102:305", "dotted IPv6 ends are IPv6"},
+        {"::ffff:1.2.3.4-::ffff:1.2.3.5", "::ffff:1.2.3.4-::ffff:1.2.3.5", "dotted IPv6 ends are IPv6"},
         {"10.0.0.0/8", "10.0.0.0-10.255.255.255", "a CIDR"},
         {"10.0.0.0 255.0.0.0", "10.0.0.0-10.255.255.255", "address and mask"},
         {"10.0.0.7", "10.0.0.7-10.0.0.7", "a bare address"},

@@ -51,8 +51,8 @@ TEST(SubnetParse, Table) {
         {"10.0.0.256/8", err(SubnetParseError::of(Ipv4ParseError::OctetOutOfRange)), "bad octet"},
         {"1::2::3/64", err(SubnetParseError::of(Ipv6ParseError::MultipleDoubleColon)), "bad IPv6"},
         {"10.0.0.1/8/8", err(SubnetParseError::of(Ipv4ParseError::InvalidFormat)), "last slash splits"},
-        {"10.0.0.0/8/8", err(SubnetParseError::of(Ipv4ParseError::LeadingZeros)), "part 0/8 starts with 0"},
-        {"fe80::1%eth0/64", err(SubnetParseError::of(Ipv6ParseError::GroupOutOfRange)), "zone id"},
+        {"10.0.0.0/8/8", err(SubnetParseError::of(Ipv4ParseError::InvalidFormat)), "part 0/8 is no number"},
+        {"fe80::1%eth0/64", err(SubnetParseError::of(Ipv6ParseError::ZoneIndex)), "zone index"},
         {"10.0.0.1 8", err(SubnetParseError::of(Ipv4ParseError::InvalidFormat)), "space instead of slash"},
     };
     for (const Case& c : cases) {

@@ -212,6 +212,7 @@ TEST(EnglishTexts, EveryKeyInRecordOrder) {
         {"desktop_generic_name", "Subnet Calculator"},
         {"desktop_comment", "IPv4 and IPv6 subnet calculator: VLSM, route summarisation and overlap checks"},
         {"desktop_keywords", "subnet;CIDR;IPv4;IPv6;VLSM;netmask;network;supernet;route;"},
+        {"perr_zone_index", "zone indices are not accepted"},
     };
     ASSERT_EQ(std::size(rows), std::size(STRING_KEYS));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -593,6 +594,8 @@ TEST(SubnetErrorDetail, EveryKind) {
         {SubnetParseError::of(Ipv6ParseError::GroupOutOfRange), "IPv6: group value out of range (0-FFFF)"},
         {SubnetParseError::of(Ipv6ParseError::MultipleDoubleColon), "IPv6: multiple :: in address"},
         {SubnetParseError::of(Ipv6ParseError::InvalidIpv4Suffix), "IPv6: invalid IPv4 suffix in mixed address"},
+        {SubnetParseError::of(Ipv6ParseError::LeadingZeros), "IPv6: leading zeros are not allowed"},
+        {SubnetParseError::of(Ipv6ParseError::ZoneIndex), "IPv6: zone indices are not accepted"},
     };
     const Strings& en = strings_for(Lang::En);
     for (const auto& c : cases) EXPECT_EQ(en.subnet_error_detail(c.error), c.want);

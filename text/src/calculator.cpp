@@ -133,7 +133,7 @@ std::vector<DetailRow> address_rows_v6(const CalcResult& r, const Strings& s) {
     rows.push_back({s.label_compressed, address.to_compressed(), true});
     rows.push_back({s.label_expanded, address.to_expanded(), true});
     if (const auto low = static_cast<std::uint64_t>(address.value()); low != 0) {
-        rows.push_back({s.label_interface_id, Ipv6Address(low).to_compressed(), true});
+        rows.push_back({s.label_interface_id, address.interface_id_str(), true});
     }
     // Exact counts up to 39 host bits; beyond that a power of two reads better.
     const unsigned host_bits = 128u - n.prefix();

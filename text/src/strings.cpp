@@ -122,6 +122,8 @@ const char* Strings::ipv6_error_text(Ipv6ParseError e) const noexcept {
         case Ipv6ParseError::GroupOutOfRange: return perr_group_range;
         case Ipv6ParseError::MultipleDoubleColon: return perr_multiple_double_colon;
         case Ipv6ParseError::InvalidIpv4Suffix: return perr_ipv4_suffix;
+        case Ipv6ParseError::LeadingZeros: return perr_leading_zeros;
+        case Ipv6ParseError::ZoneIndex: return perr_zone_index;
     }
     return perr_ipv6_format;
 }

@@ -74,6 +74,13 @@ private:
     std::uint32_t value_ = 0;
 };
 
+// One part of a dotted IPv4 address, as the IPv4 parser and the dotted end
+// of an IPv6 address read it: decimal digits after one optional "+", at most
+// 255, and no zero before another digit, since other programs read 010 as
+// octal 8 (one address read two ways lets it past an allow-list). Errors:
+// InvalidFormat, LeadingZeros, OctetOutOfRange.
+std::expected<std::uint8_t, Ipv4ParseError> parse_ipv4_octet(std::string_view part) noexcept;
+
 // "A" to "E".
 std::string_view to_string(Ipv4Class c) noexcept;
 std::string_view scope_description(Ipv4Scope s) noexcept;
