@@ -86,6 +86,7 @@ TEST(SubnetText, DerivedValues) {
     const char* all_ones = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
     const char* max128 = "340,282,366,920,938,463,463,374,607,431,768,211,455";
     const std::string hex127 = "0x" + std::string(31, 'F') + "E";
+    const std::string hex126 = "0x" + std::string(31, 'F') + "C";
     const Case cases[] = {
         {"192.168.1.0/24", "192.168.1.1", "192.168.1.254", "192.168.1.255", "192.168.1.255", "255.255.255.0",
          "0.0.0.255", "0xFFFFFF00", "256", "254"},
@@ -103,8 +104,14 @@ TEST(SubnetText, DerivedValues) {
         {"::/0", "::1", all_ones, all_ones, std::nullopt, std::nullopt, std::nullopt, hex0.c_str(), max128, max128},
         {"2001:db8::5/128", "2001:db8::5", "2001:db8::5", "2001:db8::5", std::nullopt, std::nullopt, std::nullopt,
          hex128.c_str(), "1", "1"},
-        {"2001:db8::/127", "2001:db8::1", "2001:db8::1", "2001:db8::1", std::nullopt, std::nullopt,
+        // RFC 6164: both addresses of a point-to-point /127 are usable, as in
+        // an IPv4 /31, so the two hosts are the two addresses.
+        {"2001:db8::/127", "2001:db8::", "2001:db8::1", "2001:db8::1", std::nullopt, std::nullopt,
          std::nullopt, hex127.c_str(), "2", "2"},
+        // Wider IPv6 networks skip the Subnet-Router anycast address (RFC
+        // 4291 2.6.1), the network address itself.
+        {"2001:db8::/126", "2001:db8::1", "2001:db8::3", "2001:db8::3", std::nullopt, std::nullopt,
+         std::nullopt, hex126.c_str(), "4", "4"},
     };
     for (const Case& c : cases) {
         const Subnet s = net(c.in);

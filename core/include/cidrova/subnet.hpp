@@ -96,10 +96,10 @@ public:
     constexpr u128 mask() const noexcept { return prefix_mask(prefix_, width()); }
     // First and last usable host: IPv4 leaves out the network and broadcast
     // addresses except on /31 and /32; IPv6 leaves out only the network
-    // address (the subnet-router anycast) except on /128.
+    // address (the Subnet-Router anycast, RFC 4291 2.6.1) except on the
+    // point-to-point /127 (RFC 6164, as IPv4's /31 of RFC 3021) and /128.
     constexpr u128 first_host() const noexcept {
-        if (is_v4()) return prefix_ >= 31 ? address_ : address_ + 1;
-        return prefix_ == 128 ? address_ : address_ + 1;
+        return prefix_ >= width() - 1 ? address_ : address_ + 1;
     }
     constexpr u128 last_host() const noexcept {
         if (is_v4()) return prefix_ >= 31 ? last_address() : last_address() - 1;
