@@ -139,9 +139,6 @@ struct Context {
 // 'text', for messages.
 std::string quoted(std::string_view text);
 
-// Decimal digits of a count, without grouping.
-std::string_view decimal(u128 value, char (&buf)[48]) noexcept;
-
 // Address ranges in a format: text "FIRST-LAST" lines, the range table, or
 // a JSON array (summarise --ranges).
 Result write_address_ranges(std::span<const AddressRange> ranges, Format format, const Context& ctx);

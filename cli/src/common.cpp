@@ -161,6 +161,5 @@ void Output::flush() {
     text.clear();
 }
 
-std::string_view decimal(u128 value, char (&buf)[48]) noexcept { return {buf, to_decimal(value, buf)}; }
 
 }  // namespace cidrova::cli

@@ -278,7 +278,7 @@ TEST_F(Cli, Results) {
          "::/0\n",
          "#,Summary Route,Total Addresses\n"
          "1,10.0.0.0/8,16777216\n"
-         "2,::/0,340282366920938463463374607431768211455\n"},
+         "2,::/0,340282366920938463463374607431768211456\n"},
         {{"summarise", "--format=json", "empty.txt"}, "", "[]\n"},
         {{"summarise", "--format", "json"},
          "1.2.3.4\n",

@@ -84,7 +84,7 @@ TEST(SubnetText, DerivedValues) {
     const std::string hex0 = "0x" + std::string(32, '0');
     const std::string hex128 = "0x" + std::string(32, 'F');
     const char* all_ones = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
-    const char* max128 = "340,282,366,920,938,463,463,374,607,431,768,211,455";
+    const char* max128 = "340,282,366,920,938,463,463,374,607,431,768,211,456";
     const std::string hex127 = "0x" + std::string(31, 'F') + "E";
     const std::string hex126 = "0x" + std::string(31, 'F') + "C";
     const Case cases[] = {
@@ -141,9 +141,9 @@ TEST(SubnetCounts, AgreeWithShiftsForEveryPrefix) {
     }
     for (unsigned p = 0; p <= 128; ++p) {
         const Subnet s = Subnet::v6(Ipv6Address(U128_MAX), static_cast<std::uint8_t>(p));
-        const u128 total = p == 0 ? U128_MAX : static_cast<u128>(1) << (128 - p);
-        EXPECT_TRUE(s.total_addresses() == total) << p;
-        EXPECT_TRUE(s.usable_hosts() == total) << p;
+        const Count total = p == 0 ? Count::all() : Count(static_cast<u128>(1) << (128 - p));
+        EXPECT_EQ(s.total_addresses(), total) << p;
+        EXPECT_EQ(s.usable_hosts(), total) << p;
         EXPECT_TRUE(s.address() == (p ? U128_MAX << (128 - p) : 0)) << p;
         EXPECT_TRUE(s.last_address() == U128_MAX) << p;
     }
@@ -151,7 +151,7 @@ TEST(SubnetCounts, AgreeWithShiftsForEveryPrefix) {
 
 TEST(FormatWithCommas, Table) {
     struct Case {
-        u128 in;
+        Count in;
         const char* want;
     };
     const Case cases[] = {
@@ -164,10 +164,33 @@ TEST(FormatWithCommas, Table) {
         {1000000, "1,000,000"},
         {10000000000000000000ull, "10,000,000,000,000,000,000"},
         {U128_MAX, "340,282,366,920,938,463,463,374,607,431,768,211,455"},
+        {Count::all(), "340,282,366,920,938,463,463,374,607,431,768,211,456"},
     };
     for (const Case& c : cases) EXPECT_EQ(format_with_commas(c.in), c.want);
     EXPECT_EQ(to_decimal(U128_MAX), "340282366920938463463374607431768211455");
     EXPECT_EQ(to_decimal(static_cast<u128>(1) << 64), "18446744073709551616");
+    EXPECT_EQ(to_decimal(Count::all()), "340282366920938463463374607431768211456");
+}
+
+// 2^128 is one more than the largest u128: it orders above it and is never
+// mistaken for it, and sums and multiples stop there.
+TEST(Count, TwoToThe128) {
+    EXPECT_LT(Count(U128_MAX), Count::all());
+    EXPECT_NE(Count(U128_MAX), Count::all());
+    EXPECT_EQ(Count::pow2(128), Count::all());
+    EXPECT_EQ(Count::pow2(127), Count(u128{1} << 127));
+    EXPECT_EQ(Count::span(0, U128_MAX), Count::all());
+    EXPECT_EQ(Count::span(1, U128_MAX), Count(U128_MAX));
+    EXPECT_EQ(Count::span(5, 5), Count(1));
+    EXPECT_EQ(Count(U128_MAX) + Count(1), Count::all());
+    EXPECT_EQ(Count::pow2(127) + Count::pow2(127), Count::all());
+    EXPECT_EQ(Count(3) + Count(4), Count(7));
+    EXPECT_EQ(Count(2).times_pow2(127), Count::all());
+    EXPECT_EQ(Count(1).times_pow2(128), Count::all());
+    EXPECT_EQ(Count(0).times_pow2(128), Count(0));
+    EXPECT_EQ(Count(3).times_pow2(4), Count(48));
+    EXPECT_EQ(Count::all().saturated(), U128_MAX);
+    EXPECT_EQ(Count::all().to_double(), 0x1p128);
 }
 
 TEST(SubnetEnumerate, Table) {

@@ -119,7 +119,7 @@ VlsmResult plan(std::initializer_list<Allocation> rows) {
         a.name = row.name;
         a.subnet = *Subnet::parse(row.cidr);
         a.hosts_required = row.required;
-        a.usable_hosts = a.subnet.usable_hosts();
+        a.usable_hosts = a.subnet.usable_hosts().saturated();  // IPv4: always exact
         a.waste = a.usable_hosts - row.required;
         r.allocations.push_back(a);
     }
@@ -159,11 +159,11 @@ TEST(ExportSummaryRoutes, TotalsInPlainDigits) {
               "1,10.0.0.0/8,16777216\n"
               "2,192.168.0.0/23,512\n"
               "3,2001:db8::/32,79228162514264337593543950336\n"
-              "4,::/0,340282366920938463463374607431768211455\n");
+              "4,::/0,340282366920938463463374607431768211456\n");
     EXPECT_EQ(export_summary_routes(networks({"::/0"}), en(), ExportFormat::Html),
               html_page("Summary Routes",
                         "<tr><th>#</th><th>Summary Route</th><th>Total Addresses</th></tr>\n"
-                        "<tr><td>1</td><td>::/0</td><td>340282366920938463463374607431768211455</td></tr>\n"));
+                        "<tr><td>1</td><td>::/0</td><td>340282366920938463463374607431768211456</td></tr>\n"));
 }
 
 TEST(ExportSummaryRoutes, HeadersFollowTheLanguage) {
@@ -267,7 +267,7 @@ TEST(IsTextExportPath, OnlyLowerCaseTxt) {
 }
 
 // The networks of a set: first and last address of each, IPv6 compressed,
-// the IPv6 /0 counted as 2^128 - 1 like a summary route.
+// the IPv6 /0 counted as 2^128 like a summary route.
 TEST(ExportSetTable, RowsOfBothFamilies) {
     for (const ExportFormat f : {ExportFormat::Csv, ExportFormat::Html}) {
         std::string out;
@@ -283,7 +283,7 @@ TEST(ExportSetTable, RowsOfBothFamilies) {
                       "1,10.0.0.0/8,10.0.0.0,10.255.255.255,16777216\n"
                       "2,192.168.1.128/25,192.168.1.128,192.168.1.255,128\n"
                       "3,2001:db8::/127,2001:db8::,2001:db8::1,2\n"
-                      "4,::/0,::,ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff,340282366920938463463374607431768211455\n");
+                      "4,::/0,::,ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff,340282366920938463463374607431768211456\n");
         } else {
             EXPECT_EQ(out.substr(0, out.find("<tr><td>2</td>")),
                       html_page("Address Set", "<tr><th>#</th><th>Network</th><th>First Address</th><th>Last Address</th>"
@@ -304,7 +304,7 @@ TEST(ExportRangeTable, FirstLastAndCount) {
     EXPECT_EQ(out,
               "#,First Address,Last Address,Total Addresses\n"
               "1,10.0.0.1,10.0.0.99,99\n"
-              "2,::,ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff,340282366920938463463374607431768211455\n");
+              "2,::,ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff,340282366920938463463374607431768211456\n");
     const Strings& ja = strings_for(Lang::Ja);
     std::string html;
     TableWriter page = begin_range_table(html, ja, ExportFormat::Html);

@@ -155,8 +155,8 @@ std::vector<DetailRow> prefix_rows_v6(const CalcResult& r, const Strings& s) {
     rows.push_back({s.label_prefix, std::move(prefix), false});
     rows.push_back({s.label_host_bits, std::to_string(128 - p), false});
     rows.push_back({s.label_scope, r.scope_text, false});
-    if (p <= 48) rows.push_back({s.label_subnets_48, to_decimal(pow2_saturating(48 - p)), false});
-    if (p <= 64) rows.push_back({s.label_subnets_64, to_decimal(pow2_saturating(64 - p)), false});
+    if (p <= 48) rows.push_back({s.label_subnets_48, to_decimal(Count::pow2(48 - p)), false});
+    if (p <= 64) rows.push_back({s.label_subnets_64, to_decimal(Count::pow2(64 - p)), false});
     return rows;
 }
 

@@ -29,8 +29,6 @@ void append_html_style(std::string& out) {
         "</style>\n";
 }
 
-std::string_view decimal(u128 v, char* buf) { return {buf, to_decimal(v, buf)}; }
-
 // Room for a whole table: its head and about 64 bytes a row.
 std::string table_buffer(std::size_t rows) {
     std::string out;

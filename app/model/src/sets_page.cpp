@@ -75,14 +75,11 @@ BlockSize block_size(const std::string& input) {
     return {true, p};
 }
 
-// How many addresses `count` blocks of /prefix hold in a family, at most
-// 2^128 - 1.
-u128 block_addresses(u128 count, std::uint8_t prefix, Family family) {
+// How many addresses `count` blocks of /prefix hold in a family.
+Count block_addresses(Count count, std::uint8_t prefix, Family family) {
     const unsigned width = family == Family::V4 ? 32 : 128;
-    if (count == 0 || prefix > width) return 0;
-    const unsigned host_bits = width - prefix;
-    if (host_bits == 128 || count > (U128_MAX >> host_bits)) return U128_MAX;
-    return count << host_bits;
+    if (prefix > width) return 0;
+    return count.times_pow2(width - prefix);
 }
 
 std::string list_error(const char* letter, const std::pair<std::string, NotationError>& invalid, const Strings& s) {
@@ -136,7 +133,7 @@ void calculate(const SetList& a, const SetList& b, SetOperation op, const std::s
         // The blocks come IPv4 first: the IPv4 ones are those before the
         // first IPv6 block, found by halving.
         u128 lo = 0;
-        u128 hi = r.rows;
+        u128 hi = r.rows.saturated();
         while (lo < hi) {
             const u128 mid = lo + (hi - lo) / 2;
             if ((*r.blocks)[mid].is_v4()) {
@@ -146,7 +143,9 @@ void calculate(const SetList& a, const SetList& b, SetOperation op, const std::s
             }
         }
         r.addresses_v4 = block_addresses(lo, *prefix, Family::V4);
-        r.addresses_v6 = block_addresses(r.rows - lo, *prefix, Family::V6);
+        // 2^128 rows are all IPv6 /128s, with no IPv4 block before them.
+        const Count v6_blocks = lo == 0 ? r.rows : Count(r.rows.saturated() - lo);
+        r.addresses_v6 = block_addresses(v6_blocks, *prefix, Family::V6);
         r.has_v4 = lo > 0;
         r.has_v6 = r.rows > lo;
     } else {

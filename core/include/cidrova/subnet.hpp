@@ -132,11 +132,13 @@ public:
     // "0x" and the mask in 8 or 32 upper-case hexadecimal digits.
     std::string hex_mask() const;
 
-    // 2^(W - p); the IPv6 /0 saturates at 2^128 - 1.
-    u128 total_addresses() const noexcept;
+    // 2^(W - p), exactly (the IPv6 /0 holds 2^128).
+    Count total_addresses() const noexcept;
     // IPv4 reserves network and broadcast except on /31 (2) and /32 (1); IPv6
-    // reserves nothing (/128 gives 1, /0 saturates).
-    u128 usable_hosts() const noexcept;
+    // has no broadcast and counts every address of the block (/128 gives 1),
+    // the Subnet-Router anycast address included, although first_host skips
+    // it outside a /127.
+    Count usable_hosts() const noexcept;
     std::string total_addresses_str() const;
     std::string usable_hosts_str() const;
 
@@ -188,7 +190,9 @@ constexpr bool are_siblings(const Subnet& a, const Subnet& b) noexcept {
     return (a.address() & parent) == (b.address() & parent);
 }
 
-// Decimal with "," between groups of three digits: 1,000,000.
-std::string format_with_commas(u128 value);
+// Decimal with "," between groups of three digits: 1,000,000. The grouping
+// of the files and of cidrova-cli's English; texts in a language group as
+// it does (group_digits in text/).
+std::string format_with_commas(Count value);
 
 }  // namespace cidrova

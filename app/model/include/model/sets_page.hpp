@@ -49,9 +49,9 @@ struct SetsResult {
     AddressSet set;                       // the operation's result
     std::vector<Subnet> networks;         // its fewest networks, without a block size
     std::optional<AlignedBlocks> blocks;  // with one
-    u128 rows = 0;                        // networks or blocks
-    u128 addresses_v4 = 0;                // in what is listed (2^128 - 1 at most)
-    u128 addresses_v6 = 0;
+    Count rows;                           // networks or blocks
+    Count addresses_v4;                   // in what is listed
+    Count addresses_v6;
     bool has_v4 = false;                  // whether the listed networks hold either family
     bool has_v6 = false;
 
