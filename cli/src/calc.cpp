@@ -63,6 +63,11 @@ std::expected<MaskedInputs, Failure> with_mask_as_prefix(std::span<const std::st
                                                    text.find('.', slash) != std::string_view::npos) {
         mask = trim_white_space(text.substr(slash + 1));
         text = trim_white_space(text.substr(0, slash));
+    } else if (const auto [blank, len] = find_white_space(text); slash == std::string_view::npos &&
+                                                                 blank != std::string_view::npos) {
+        // "ADDRESS MASK" quoted as one argument, as every other command reads it.
+        mask = trim_white_space(text.substr(blank + len));
+        text = text.substr(0, blank);
     }
     MaskedInputs out{calc_inputs(text, args), {}};
     if (!mask) return out;

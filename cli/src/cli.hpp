@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "cidrova/ranges.hpp"
@@ -19,6 +20,10 @@ namespace cidrova::cli {
 inline constexpr int STATUS_OK = 0;
 inline constexpr int STATUS_INVALID = 1;  // bad input: a network, a count, a file
 inline constexpr int STATUS_USAGE = 2;    // bad command line
+// The reader of the output went away (`| head`): nothing is said, and the
+// program ends by SIGPIPE as other command-line tools do (main raises it;
+// run returns the status a shell would report for it).
+inline constexpr int STATUS_CLOSED_PIPE = 128 + 13;
 
 // Why a command stopped. A `Sentence` is the text the window would show for
 // the same input, printed as it is; the other kinds are the program's own
@@ -117,7 +122,7 @@ public:
     // Whether a write has failed; long loops stop early then.
     bool failed() const noexcept { return failed_; }
     // The error of the first failed write, for the message.
-    int error() const noexcept { return errno_; }
+    std::error_code error() const noexcept { return error_; }
 
     static constexpr std::size_t BLOCK = std::size_t{1} << 20;
 
@@ -126,7 +131,7 @@ private:
 
     int fd_;
     bool failed_ = false;
-    int errno_ = 0;
+    std::error_code error_;
 };
 
 // What a subcommand needs from its surroundings.
@@ -138,6 +143,12 @@ struct Context {
 
 // 'text', for messages.
 std::string quoted(std::string_view text);
+
+// The value of a count option (--count, --limit), read as every count is
+// typed: blanks around it ignored, one optional "+", digits, leading zeros
+// allowed. Outside [min, max], or no such number, is invalid input.
+std::expected<std::uint64_t, Failure> count_option(std::string_view name, std::string_view text, std::uint64_t min,
+                                                   std::uint64_t max);
 
 // Address ranges in a format: text "FIRST-LAST" lines, the range table, or
 // a JSON array (summarise --ranges).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli.hpp"
+#include "io/file_io.hpp"
 
 #ifndef CIDROVA_VERSION
 #define CIDROVA_VERSION "unknown"
@@ -318,17 +319,6 @@ const CommandEntry* find_command(std::string_view name) {
     return nullptr;
 }
 
-void write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
 int report(int err_fd, const Failure& f, std::string_view command) {
     std::string text;
     if (f.kind != Failure::Kind::Sentence) {
@@ -346,7 +336,8 @@ int report(int err_fd, const Failure& f, std::string_view command) {
         }
         text += " --help'.\n";
     }
-    write_all(err_fd, text);
+    // Nowhere is left to tell of a message that cannot be written.
+    static_cast<void>(write_all(err_fd, text));
     return f.status();
 }
 
@@ -391,6 +382,19 @@ const std::string& program_help() {
     return help;
 }
 
+Failure write_failure(std::error_code error) {
+    return Failure{Failure::Kind::Input, "cannot write the output: " + error.message()};
+}
+
+// Help and version texts: written whole, with the same ending as a
+// command's output when they cannot be.
+int finish_text(int out_fd, int err_fd, std::string_view text) {
+    const auto written = write_all(out_fd, text);
+    if (written) return STATUS_OK;
+    if (written.error() == std::errc::broken_pipe) return STATUS_CLOSED_PIPE;
+    return report(err_fd, write_failure(written.error()), {});
+}
+
 std::expected<Lang, Failure> resolve_lang(std::optional<std::string_view> code) {
     if (!code) return Lang::En;
     const Lang lang = lang_from_code(*code);
@@ -408,14 +412,8 @@ int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_f
     std::size_t i = 0;
     for (; i < args.size(); ++i) {
         const std::string_view a = args[i];
-        if (a == "--help" || a == "-h") {
-            write_all(out_fd, program_help());
-            return STATUS_OK;
-        }
-        if (a == "--version") {
-            write_all(out_fd, std::string(PROGRAM) + " " + CIDROVA_VERSION + "\n");
-            return STATUS_OK;
-        }
+        if (a == "--help" || a == "-h") return finish_text(out_fd, err_fd, program_help());
+        if (a == "--version") return finish_text(out_fd, err_fd, std::string(PROGRAM) + " " + CIDROVA_VERSION + "\n");
         const auto lang_option = take_lang_option(args, i, lang);
         if (!lang_option) return report(err_fd, lang_option.error(), {});
         if (*lang_option) continue;
@@ -432,10 +430,7 @@ int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_f
         return report(err_fd, Failure{Failure::Kind::Usage, "unknown command " + quoted(name)}, {});
     }
     const auto rest = args.subspan(i + 1);
-    if (wants_help(rest)) {
-        write_all(out_fd, command->help);
-        return STATUS_OK;
-    }
+    if (wants_help(rest)) return finish_text(out_fd, err_fd, command->help);
 
     const auto parsed = parse_args(rest, command->options, lang);
     if (!parsed) return report(err_fd, parsed.error(), name);
@@ -445,12 +440,10 @@ int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_f
     Output out(out_fd);
     const Context ctx{strings_for(*chosen), out, in_fd};
     const Result result = command->run(*parsed, ctx);
+    // A reader that has gone cares for neither the rest nor a message.
+    if (!out.finish() && out.error() == std::errc::broken_pipe) return STATUS_CLOSED_PIPE;
     if (!result) return report(err_fd, result.error(), name);
-    if (!out.finish()) {
-        return report(
-            err_fd,
-            Failure{Failure::Kind::Input, std::string("cannot write the output: ") + std::strerror(out.error())}, {});
-    }
+    if (out.failed()) return report(err_fd, write_failure(out.error()), {});
     return STATUS_OK;
 }
 

@@ -104,6 +104,12 @@ TEST(ParseNetworkNotation, Table) {
         {"10.0.0.0/x", unexpected(network_error(SKind::InvalidPrefix)), "bad prefix"},
         {"10.0.0.0/255.255.255.0/24", unexpected(network_error(Ipv4ParseError::TooManyOctets)),
          "the last slash decides, as Subnet::parse"},
+        {"10.0.0.1-10.0.0.9", unexpected(NotationError::of(Kind::RangeNotNetwork)), "a range is no network"},
+        {"10.0.0.9 - 10.0.0.1", unexpected(NotationError::of(Kind::RangeNotNetwork)), "nor a wrong one"},
+        {"10.0.0.0/24-10.0.1.0/24", unexpected(NotationError::of(Kind::RangeNotNetwork)), "nor two networks"},
+        {"10.0.0.0/-8", unexpected(network_error(SKind::InvalidPrefix)), "a dash after the slash: a bad prefix"},
+        {"-10.0.0.1", unexpected(network_error(Ipv4ParseError::InvalidFormat)), "a dash with nothing before it"},
+        {"fe80::1%eth-0", unexpected(network_error(Ipv6ParseError::ZoneIndex)), "a dash in a zone's name"},
     };
     for (const Case& c : cases) {
         const auto got = parse_network_notation(c.in);
@@ -217,8 +223,12 @@ TEST(ParseSetEntry, Table) {
          "bad end"},
         {"10.0.0.1-10.0.0.2-10.0.0.3", unexpected(range_error(Kind::InvalidRangeEnd, Ipv4ParseError::TooManyOctets)),
          "two dashes: the first one splits"},
-        {"10.0.0.1/24-10.0.1.0/24", unexpected(range_error(Kind::InvalidRangeStart, Ipv4ParseError::InvalidFormat)),
+        {"10.0.0.1/24-10.0.1.0/24", unexpected(NotationError::of(Kind::PrefixInRange)),
          "range ends are addresses, not networks"},
+        {"10.0.0.1-10.0.1.0/24", unexpected(NotationError::of(Kind::PrefixInRange)), "nor is one of them"},
+        {"10.0.0.0 255.255.255.0-10.0.1.0/23", unexpected(NotationError::of(Kind::PrefixInRange)),
+         "nor one with a mask"},
+        {"10.0.0.1/-24", unexpected(network_error(SKind::InvalidPrefix)), "a dash after a slash: no range"},
         {"2001:db8::g-2001:db8::1", unexpected(range_error(Kind::InvalidRangeStart, Ipv6ParseError::InvalidFormat)),
          "bad IPv6 start"},
         {"", unexpected(network_error(SKind::Empty)), "empty"},

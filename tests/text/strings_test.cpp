@@ -213,6 +213,10 @@ TEST(EnglishTexts, EveryKeyInRecordOrder) {
         {"desktop_comment", "IPv4 and IPv6 subnet calculator: VLSM, route summarisation and overlap checks"},
         {"desktop_keywords", "subnet;CIDR;IPv4;IPv6;VLSM;netmask;network;supernet;route;"},
         {"perr_zone_index", "zone indices are not accepted"},
+        {"perr_range_not_network", "a range is not a network"},
+        {"perr_range_of_networks", "a range joins two addresses, not networks"},
+        {"perr_split_too_large", "a split of 64 bits or more is too large"},
+        {"err_block_larger", "/{1} blocks are larger than {0}"},
     };
     ASSERT_EQ(std::size(rows), std::size(STRING_KEYS));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -628,6 +632,8 @@ TEST(NotationErrorDetail, EveryKind) {
          "range end: empty input"},
         {NotationError::of(K::RangeMixedFamilies), "range mixes IPv4 and IPv6"},
         {NotationError::of(K::RangeEndBeforeStart), "range ends before it starts"},
+        {NotationError::of(K::RangeNotNetwork), "a range is not a network"},
+        {NotationError::of(K::PrefixInRange), "a range joins two addresses, not networks"},
     };
     const Strings& en = strings_for(Lang::En);
     for (const auto& c : cases) EXPECT_EQ(en.notation_error_detail(c.error), c.want);

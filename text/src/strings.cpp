@@ -152,14 +152,16 @@ std::string Strings::notation_error_detail(const NotationError& e) const {
         case K::InvalidRangeEnd: return fill(perr_range_end, subnet_error_detail(e.network));
         case K::RangeMixedFamilies: return perr_range_mixed;
         case K::RangeEndBeforeStart: return perr_range_reversed;
+        case K::RangeNotNetwork: return perr_range_not_network;
+        case K::PrefixInRange: return perr_range_of_networks;
     }
     return subnet_error_detail(e.network);
 }
 
 const char* Strings::split_error_detail(SplitError e) const noexcept {
     switch (e) {
-        case SplitError::PrefixOutOfRange:
-        case SplitError::TooManySubnets: return perr_prefix_range;
+        case SplitError::PrefixOutOfRange: return perr_prefix_range;
+        case SplitError::TooManySubnets: return perr_split_too_large;
     }
     return perr_prefix_range;
 }

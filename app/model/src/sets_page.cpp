@@ -27,9 +27,9 @@ namespace {
 
 // The list's set from its finished reading.
 void settle(SetList& list, SetListParse& parse) {
-    list.lines = parse.lines;
-    if (parse.invalid) {
-        list.invalid = std::move(parse.invalid);
+    list.lines = parse.reader.entries();
+    if (parse.reader.invalid()) {
+        list.invalid = parse.reader.invalid();
     } else {
         list.set = parse.builder.build();
     }
@@ -67,10 +67,8 @@ struct BlockSize {
 };
 
 BlockSize block_size(const std::string& input) {
-    std::string_view text = trim_white_space(input);
-    if (text.empty()) return {};
-    if (text.starts_with('/')) text.remove_prefix(1);
-    const auto p = parse_u8_decimal(text);
+    if (trim_white_space(input).empty()) return {};
+    const auto p = parse_prefix_length(input);
     if (!p || *p > 128) return {false, std::nullopt};
     return {true, p};
 }
@@ -82,9 +80,8 @@ Count block_addresses(Count count, std::uint8_t prefix, Family family) {
     return count.times_pow2(width - prefix);
 }
 
-std::string list_error(const char* letter, const std::pair<std::string, NotationError>& invalid, const Strings& s) {
-    return cidrova::fill(s.err_in_list, letter,
-                fill(s.err_invalid_network, invalid.first, s.notation_error_detail(invalid.second)));
+std::string list_error(const char* letter, const ListError& invalid, const Strings& s) {
+    return cidrova::fill(s.err_in_list, letter, invalid_line_text(invalid, s));
 }
 
 }  // namespace

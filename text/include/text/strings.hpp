@@ -61,8 +61,8 @@ struct Strings {
     // The same for the other notations of a line (a mask, a range): a
     // network's own error reads as subnet_error_detail gives it.
     std::string notation_error_detail(const NotationError& e) const;
-    // Both refusals read as a prefix out of range: a split too large even
-    // for the first-1,000 fallback has always been reported so.
+    // A split into a prefix out of range, or too large even for the
+    // first-1,000 fallback (64 bits or more: split_count's TooManySubnets).
     const char* split_error_detail(SplitError e) const noexcept;
     std::string vlsm_error_detail(const VlsmError& e) const;
     // The sentence under the calculator's inputs.
@@ -72,7 +72,7 @@ struct Strings {
 };
 
 inline constexpr std::size_t STRING_KEY_COUNT = sizeof(Strings) / sizeof(const char*);
-static_assert(STRING_KEY_COUNT == 180);
+static_assert(STRING_KEY_COUNT == 184);
 
 // Every text's key as the language files write it, with its member, in
 // record order: for the build tools and tests that go through all texts.

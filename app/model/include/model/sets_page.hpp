@@ -17,7 +17,7 @@
 #include "cidrova/sets.hpp"
 #include "model/list_text.hpp"
 #include "model/set_bars.hpp"
-#include "text/network_list.hpp"
+#include "text/list_reader.hpp"
 #include "text/strings.hpp"
 
 namespace cidrova {
@@ -34,7 +34,7 @@ struct SetList {
     std::optional<SetListParse> job;  // a long text being read, a slice per update
     AddressSet set;
     std::size_t lines = 0;            // non-blank lines
-    std::optional<std::pair<std::string, NotationError>> invalid;
+    std::optional<ListError> invalid;
     bool ready = false;               // read to the end, or to its first invalid line
 };
 
