@@ -139,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t from = 0; from < text.size();) {
         const std::size_t nl = text.find('\n', std::min(from + slice, text.size()) - 1);
         const std::size_t to = nl == std::string_view::npos ? text.size() : nl + 1;
-        reader.read(text.substr(from, to - from), [&](const AddressRange& r) {
-            for_each_cidr(r, [&](const Subnet& n) { read.push_back(n); });
+        reader.read(text.substr(from, to - from), [&](const ListEntry& e) {
+            for_each_network(e, [&](const Subnet& n) { read.push_back(n); });
         });
         from = to;
     }

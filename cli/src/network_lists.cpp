@@ -43,8 +43,8 @@ public:
     NetworkSink(Networks& networks, ListEntries entries) : reader(EntryParse{entries}), networks_(networks) {}
     void size_known(std::size_t bytes) override { networks_.expect_bytes(bytes); }
     void lines(std::string_view text) override {
-        reader.read(text, [this](const AddressRange& r) {
-            for_each_cidr(r, [this](const Subnet& s) { networks_.add(s); });
+        reader.read(text, [this](const ListEntry& e) {
+            for_each_network(e, [this](const Subnet& s) { networks_.add(s); });
         });
     }
     ListReader<EntryParse> reader;

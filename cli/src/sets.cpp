@@ -107,7 +107,7 @@ public:
     // room is only address space until used.
     void size_known(std::size_t bytes) override { builder.reserve(bytes / 8 + 1); }
     void lines(std::string_view text) override {
-        reader.read(text, [this](const AddressRange& r) { builder.add(r); });
+        reader.read(text, [this](const ListEntry& e) { std::visit([this](const auto& v) { builder.add(v); }, e); });
     }
     ListReader<EntryParse> reader{EntryParse{ListEntries::Addresses}};
     AddressSetBuilder builder;

@@ -110,8 +110,8 @@ std::size_t read_slice(std::string_view text, std::size_t offset, std::size_t by
 void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes) {
     if (parse.done) return;
     if (parse.offset == 0) parse.networks.reserve(line_estimate(text));
-    parse.offset = read_slice(text, parse.offset, bytes, parse.reader, [&](const AddressRange& r) {
-        for_each_cidr(r, [&](const Subnet& n) { parse.networks.push_back(n); });
+    parse.offset = read_slice(text, parse.offset, bytes, parse.reader, [&](const ListEntry& e) {
+        for_each_network(e, [&](const Subnet& n) { parse.networks.push_back(n); });
     });
     parse.done = parse.offset == text.size() || parse.reader.stopped();
 }
@@ -120,7 +120,7 @@ void parse_set_slice(std::string_view text, SetListParse& parse, std::size_t byt
     if (parse.done) return;
     if (parse.offset == 0) parse.builder.reserve(line_estimate(text));
     parse.offset = read_slice(text, parse.offset, bytes, parse.reader,
-                              [&](const AddressRange& r) { parse.builder.add(r); });
+                              [&](const ListEntry& e) { std::visit([&](const auto& v) { parse.builder.add(v); }, e); });
     parse.done = parse.offset == text.size() || parse.reader.stopped();
 }
 

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "cidrova/notation.hpp"
@@ -130,18 +131,39 @@ enum class ListEntries : std::uint8_t {
     Networks,
 };
 
-// One line of a list as its addresses: a network's, or a range's.
+// A line's addresses: the network written on it, or a range.
+using ListEntry = std::variant<Subnet, AddressRange>;
+
+// One line of a list. Nearly every line of a long list is a plain CIDR,
+// read by parse_cidr's fast path straight into a network; the other
+// notations, and every error, are the full parsers'.
 struct EntryParse {
     ListEntries entries = ListEntries::Addresses;
-    std::expected<AddressRange, NotationError> operator()(std::string_view line) const noexcept {
-        if (entries == ListEntries::Addresses) return parse_set_entry(line);
-        const auto network = parse_network_notation(line);
-        if (!network) return std::unexpected(network.error());
-        return AddressRange::of(*network);
+    std::expected<ListEntry, NotationError> operator()(std::string_view line) const noexcept {
+        if (const auto cidr = parse_cidr(line)) return *cidr;
+        if (entries == ListEntries::Networks) {
+            const auto network = parse_network_notation(line);
+            if (!network) return std::unexpected(network.error());
+            return *network;
+        }
+        const auto entry = parse_set_entry(line);
+        if (!entry) return std::unexpected(entry.error());
+        return *entry;
     }
 };
 
 using ListError = ListLineError<NotationError>;
+
+// Calls fn(const Subnet&) for the networks of a line: its network, or the
+// fewest networks that cover its range.
+template <class Fn>
+void for_each_network(const ListEntry& entry, Fn&& fn) {
+    if (const Subnet* network = std::get_if<Subnet>(&entry)) {
+        fn(*network);
+    } else {
+        for_each_cidr(std::get<AddressRange>(entry), fn);
+    }
+}
 
 // The sentence of a list's invalid line: "Invalid network 'LINE': WHY". For
 // a list read from a file, `source` names it as the user did, and the
