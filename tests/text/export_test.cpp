@@ -142,6 +142,33 @@ TEST(ExportVlsm, NamesEscapedInHtmlOnly) {
                         "<tr><td>Sales</td><td>20</td><td>192.168.1.64</td><td>/27</td><td>30</td><td>10</td></tr>\n"));
 }
 
+// A name a user typed that a spreadsheet would run as a formula (=, +, -,
+// @, or a tab or carriage return before one) is written after an
+// apostrophe, the usual way to keep it text; HTML needs nothing of the kind.
+TEST(ExportVlsm, CsvNamesNeverRunAsFormulas) {
+    const VlsmResult r = plan({{"=1+2", "10.0.0.0/30", 2},
+                               {"@SUM(A1:A9)", "10.0.0.4/30", 2},
+                               {"+x", "10.0.0.8/30", 2},
+                               {"-5", "10.0.0.12/30", 2},
+                               {"\t=1", "10.0.0.16/30", 2},
+                               {"\r=1", "10.0.0.20/30", 2},
+                               {"=HYPERLINK(\"http://x\",\"y\")", "10.0.0.24/30", 2},
+                               {"a=b", "10.0.0.28/30", 2}});
+    EXPECT_EQ(export_vlsm_allocations(r, en(), ExportFormat::Csv),
+              "Name,Required,Network,Prefix,Usable,Waste\n"
+              "'=1+2,2,10.0.0.0,/30,2,0\n"
+              "'@SUM(A1:A9),2,10.0.0.4,/30,2,0\n"
+              "'+x,2,10.0.0.8,/30,2,0\n"
+              "'-5,2,10.0.0.12,/30,2,0\n"
+              "'\t=1,2,10.0.0.16,/30,2,0\n"
+              "\"'\r=1\",2,10.0.0.20,/30,2,0\n"
+              "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",2,10.0.0.24,/30,2,0\n"
+              "a=b,2,10.0.0.28,/30,2,0\n");
+    const std::string html = export_vlsm_allocations(r, en(), ExportFormat::Html);
+    EXPECT_NE(html.find("<td>=1+2</td>"), std::string::npos);
+    EXPECT_EQ(html.find("<td>'"), std::string::npos);
+}
+
 TEST(ExportVlsm, CsvQuotesCommasQuotesAndLineBreaks) {
     const VlsmResult r =
         plan({{"Lab, \"north\"", "10.0.0.0/30", 2}, {"two\nlines", "10.0.0.4/30", 1}, {"cr\r", "10.0.0.8/30", 0}});

@@ -79,12 +79,12 @@ void TableWriter::begin_row() {
     if (format_ == ExportFormat::Html) *out_ += "<tr>";
 }
 
-void TableWriter::cell(std::string_view value, bool escape, std::string_view html_prefix) {
+void TableWriter::cell(std::string_view value, bool free_text, std::string_view html_prefix) {
     std::string& out = *out_;
     if (format_ == ExportFormat::Html) {
         out += "<td>";
         out += html_prefix;
-        if (escape) {
+        if (free_text) {
             append_html_escaped(out, value);
         } else {
             out += value;
@@ -92,7 +92,7 @@ void TableWriter::cell(std::string_view value, bool escape, std::string_view htm
         out += "</td>";
     } else {
         if (!first_cell_) out += ',';
-        csv_field(value);
+        csv_field(value, free_text);
     }
     first_cell_ = false;
 }
@@ -104,13 +104,19 @@ void TableWriter::finish() {
 }
 
 // RFC 4180: quote a field holding a comma, quote, CR or LF; double quotes.
-void TableWriter::csv_field(std::string_view v) {
+// Typed text that a spreadsheet would take for a formula (or a command, in
+// the DDE form "=cmd|..."), starts after an apostrophe, the common way to
+// keep it text.
+void TableWriter::csv_field(std::string_view v, bool free_text) {
     std::string& out = *out_;
-    if (v.find_first_of(",\"\r\n") == std::string_view::npos) {
+    const bool neutralise = free_text && !v.empty() && std::string_view("=+-@\t\r").find(v.front()) != std::string_view::npos;
+    const bool quote = v.find_first_of(",\"\r\n") != std::string_view::npos;
+    if (quote) out += '"';
+    if (neutralise) out += '\'';
+    if (!quote) {
         out += v;
         return;
     }
-    out += '"';
     for (const char ch : v) {
         if (ch == '"') out += '"';
         out += ch;

@@ -43,17 +43,20 @@ public:
     TableWriter(std::string& out, ExportFormat format, const char* title, std::initializer_list<const char*> headers);
 
     void begin_row();
-    // `escape` marks the free-text cells that HTML escapes (names and
-    // sentences): "&" → "&amp;", "<" → "&lt;", ">" → "&gt;", quotes
-    // untouched. Every other value is written as it is. In HTML,
+    // `free_text` marks the cells of text a user typed or a sentence holds
+    // (names, relationships). HTML escapes them: "&" → "&amp;", "<" →
+    // "&lt;", ">" → "&gt;", quotes untouched. CSV writes one that begins
+    // with "=", "+", "-", "@", a tab or a carriage return after an
+    // apostrophe, so that a spreadsheet shows it rather than running it as
+    // a formula. Every other value is written as it is. In HTML,
     // `html_prefix` goes before the value inside the cell.
-    void cell(std::string_view value, bool escape = false, std::string_view html_prefix = {});
+    void cell(std::string_view value, bool free_text = false, std::string_view html_prefix = {});
     void end_row();
     // Writes the tail; nothing may follow.
     void finish();
 
 private:
-    void csv_field(std::string_view v);
+    void csv_field(std::string_view v, bool free_text = false);
 
     std::string* out_;
     ExportFormat format_;
