@@ -78,6 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The classifications are total.
     FUZZ_CHECK(got->address_class() <= cidrova::Ipv4Class::E);
-    FUZZ_CHECK(!got->scope_description().empty());
+    FUZZ_CHECK(got->scope() <= cidrova::Ipv4Scope::Benchmarking);
     return 0;
 }

@@ -98,6 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto padded_result = Ipv6Address::parse(padded);
     FUZZ_CHECK(padded_result.has_value() && *padded_result == *got);
 
-    FUZZ_CHECK(!got->scope_description().empty());
+    FUZZ_CHECK(got->scope() <= cidrova::Ipv6Scope::Reserved);
     return 0;
 }

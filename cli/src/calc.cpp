@@ -113,7 +113,9 @@ std::string calc_json(const CalcResult& r) {
     json.field("usable_hosts", decimal(n.usable_hosts(), buf));
     json.field_or_null("class", r.class_text);
     json.field_or_null("default_mask", r.default_mask_text);
-    json.field("scope", r.scope_text);
+    // The English wording in every language: keys and values of JSON are
+    // for programs.
+    json.field("scope", scope_text(r.scope, strings_for(Lang::En)));
     json.field_or_null("expanded", v4 ? std::nullopt : std::optional(n.v6_address().to_expanded()));
     std::optional<std::string> interface_id;
     if (!v4 && static_cast<std::uint64_t>(n.address()) != 0) {

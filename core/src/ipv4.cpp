@@ -7,25 +7,6 @@
 
 namespace cidrova {
 
-namespace {
-
-constexpr std::array<std::string_view, 12> SCOPE_TEXT = {
-    "Private (RFC 1918)",
-    "Public",
-    "Loopback",
-    "Link-Local",
-    "Multicast (RFC 1112)",
-    "Experimental/Reserved",
-    "Broadcast",
-    "This Network",
-    "Shared Address (RFC 6598)",
-    "IETF Protocol Assignments",
-    "Documentation (RFC 5737)",
-    "Benchmarking (RFC 2544)",
-};
-
-}  // namespace
-
 std::expected<std::uint8_t, Ipv4ParseError> parse_ipv4_octet(std::string_view part) noexcept {
     if (part.empty()) return std::unexpected(Ipv4ParseError::InvalidFormat);
     // The zero is looked for after the sign ("+010" is 010 too), and only
@@ -99,14 +80,6 @@ Ipv4Scope Ipv4Address::scope() const noexcept {
     if (a >= 224 && a <= 239) return Ipv4Scope::Multicast;
     if (a >= 240) return Ipv4Scope::Reserved;
     return Ipv4Scope::Public;
-}
-
-std::string_view scope_description(Ipv4Scope s) noexcept {
-    return SCOPE_TEXT[static_cast<std::size_t>(s)];
-}
-
-std::string_view Ipv4Address::scope_description() const noexcept {
-    return cidrova::scope_description(scope());
 }
 
 std::size_t Ipv4Address::write(char* buf) const noexcept {

@@ -289,19 +289,19 @@ std::string Ipv6Address::to_expanded() const {
     return out;
 }
 
-std::string_view Ipv6Address::scope_description() const noexcept {
+Ipv6Scope Ipv6Address::scope() const noexcept {
     const u128 v = value_;
     const auto top = [v](unsigned bits) { return static_cast<std::uint64_t>(v >> (128 - bits)); };
-    if (v == 0) return "Unspecified";
-    if (v == 1) return "Loopback";
-    if (top(8) == 0xFF) return "Multicast";
-    if (top(10) == (0xFE80 >> 6)) return "Link-Local";
-    if (top(7) == (0xFC >> 1)) return "Unique Local";
-    if ((v >> 32) == 0xFFFF) return "IPv4-Mapped";
-    if (top(16) == 0x2002) return "6to4";
-    if (top(32) == 0x20010000) return "Teredo";
-    if (top(3) == 1) return "Global Unicast";
-    return "Reserved";
+    if (v == 0) return Ipv6Scope::Unspecified;
+    if (v == 1) return Ipv6Scope::Loopback;
+    if (top(8) == 0xFF) return Ipv6Scope::Multicast;
+    if (top(10) == (0xFE80 >> 6)) return Ipv6Scope::LinkLocal;
+    if (top(7) == (0xFC >> 1)) return Ipv6Scope::UniqueLocal;
+    if ((v >> 32) == 0xFFFF) return Ipv6Scope::Ipv4Mapped;
+    if (top(16) == 0x2002) return Ipv6Scope::SixToFour;
+    if (top(32) == 0x20010000) return Ipv6Scope::Teredo;
+    if (top(3) == 1) return Ipv6Scope::GlobalUnicast;
+    return Ipv6Scope::Reserved;
 }
 
 }  // namespace cidrova

@@ -109,40 +109,38 @@ TEST(Ipv4Scope, Table) {
     struct Case {
         const char* in;
         Ipv4Scope want;
-        const char* text;
     };
     const Case cases[] = {
-        {"0.1.2.3", Ipv4Scope::ThisNetwork, "This Network"},
-        {"10.20.30.40", Ipv4Scope::Private, "Private (RFC 1918)"},
-        {"100.64.0.1", Ipv4Scope::SharedAddress, "Shared Address (RFC 6598)"},
-        {"100.127.255.255", Ipv4Scope::SharedAddress, "Shared Address (RFC 6598)"},
-        {"100.128.0.1", Ipv4Scope::Public, "Public"},
-        {"100.63.255.255", Ipv4Scope::Public, "Public"},
-        {"127.0.0.1", Ipv4Scope::Loopback, "Loopback"},
-        {"169.254.0.1", Ipv4Scope::LinkLocal, "Link-Local"},
-        {"169.253.0.1", Ipv4Scope::Public, "Public"},
-        {"172.16.0.1", Ipv4Scope::Private, "Private (RFC 1918)"},
-        {"172.31.255.255", Ipv4Scope::Private, "Private (RFC 1918)"},
-        {"172.32.0.0", Ipv4Scope::Public, "Public"},
-        {"192.0.0.9", Ipv4Scope::IetfProtocol, "IETF Protocol Assignments"},
-        {"192.0.2.1", Ipv4Scope::Documentation, "Documentation (RFC 5737)"},
-        {"192.0.1.1", Ipv4Scope::Public, "Public"},
-        {"192.168.1.1", Ipv4Scope::Private, "Private (RFC 1918)"},
-        {"198.18.0.1", Ipv4Scope::Benchmarking, "Benchmarking (RFC 2544)"},
-        {"198.19.255.255", Ipv4Scope::Benchmarking, "Benchmarking (RFC 2544)"},
-        {"198.51.100.7", Ipv4Scope::Documentation, "Documentation (RFC 5737)"},
-        {"203.0.113.200", Ipv4Scope::Documentation, "Documentation (RFC 5737)"},
-        {"255.255.255.255", Ipv4Scope::Broadcast, "Broadcast"},
-        {"255.255.255.254", Ipv4Scope::Reserved, "Experimental/Reserved"},
-        {"224.0.0.1", Ipv4Scope::Multicast, "Multicast (RFC 1112)"},
-        {"239.255.255.255", Ipv4Scope::Multicast, "Multicast (RFC 1112)"},
-        {"240.0.0.1", Ipv4Scope::Reserved, "Experimental/Reserved"},
-        {"8.8.8.8", Ipv4Scope::Public, "Public"},
+        {"0.1.2.3", Ipv4Scope::ThisNetwork},
+        {"10.20.30.40", Ipv4Scope::Private},
+        {"100.64.0.1", Ipv4Scope::SharedAddress},
+        {"100.127.255.255", Ipv4Scope::SharedAddress},
+        {"100.128.0.1", Ipv4Scope::Public},
+        {"100.63.255.255", Ipv4Scope::Public},
+        {"127.0.0.1", Ipv4Scope::Loopback},
+        {"169.254.0.1", Ipv4Scope::LinkLocal},
+        {"169.253.0.1", Ipv4Scope::Public},
+        {"172.16.0.1", Ipv4Scope::Private},
+        {"172.31.255.255", Ipv4Scope::Private},
+        {"172.32.0.0", Ipv4Scope::Public},
+        {"192.0.0.9", Ipv4Scope::IetfProtocol},
+        {"192.0.2.1", Ipv4Scope::Documentation},
+        {"192.0.1.1", Ipv4Scope::Public},
+        {"192.168.1.1", Ipv4Scope::Private},
+        {"198.18.0.1", Ipv4Scope::Benchmarking},
+        {"198.19.255.255", Ipv4Scope::Benchmarking},
+        {"198.51.100.7", Ipv4Scope::Documentation},
+        {"203.0.113.200", Ipv4Scope::Documentation},
+        {"255.255.255.255", Ipv4Scope::Broadcast},
+        {"255.255.255.254", Ipv4Scope::Reserved},
+        {"224.0.0.1", Ipv4Scope::Multicast},
+        {"239.255.255.255", Ipv4Scope::Multicast},
+        {"240.0.0.1", Ipv4Scope::Reserved},
+        {"8.8.8.8", Ipv4Scope::Public},
     };
     for (const Case& c : cases) {
         const Ipv4Address a = *Ipv4Address::parse(c.in);
         EXPECT_EQ(a.scope(), c.want) << c.in;
-        EXPECT_EQ(a.scope_description(), c.text) << c.in;
     }
 }
 

@@ -198,27 +198,27 @@ TEST(Ipv6Format, CompressedMatchesSlowReferenceAndRoundTrips) {
 TEST(Ipv6Scope, Table) {
     struct Case {
         const char* in;
-        const char* want;
+        Ipv6Scope want;
     };
     const Case cases[] = {
-        {"::", "Unspecified"},
-        {"::1", "Loopback"},
-        {"::2", "Reserved"},
-        {"ff02::1", "Multicast"},
-        {"fe80::1", "Link-Local"},
-        {"febf::1", "Link-Local"},
-        {"fec0::1", "Reserved"},
-        {"fd00::1", "Unique Local"},
-        {"fc00::", "Unique Local"},
-        {"::ffff:192.0.2.1", "IPv4-Mapped"},
-        {"2002:c000:201::1", "6to4"},
-        {"2001:0:1::1", "Teredo"},
-        {"2001:1::1", "Global Unicast"},
-        {"2001:db8::1", "Global Unicast"},
-        {"3fff:ffff::", "Global Unicast"},
-        {"4000::1", "Reserved"},
+        {"::", Ipv6Scope::Unspecified},
+        {"::1", Ipv6Scope::Loopback},
+        {"::2", Ipv6Scope::Reserved},
+        {"ff02::1", Ipv6Scope::Multicast},
+        {"fe80::1", Ipv6Scope::LinkLocal},
+        {"febf::1", Ipv6Scope::LinkLocal},
+        {"fec0::1", Ipv6Scope::Reserved},
+        {"fd00::1", Ipv6Scope::UniqueLocal},
+        {"fc00::", Ipv6Scope::UniqueLocal},
+        {"::ffff:192.0.2.1", Ipv6Scope::Ipv4Mapped},
+        {"2002:c000:201::1", Ipv6Scope::SixToFour},
+        {"2001:0:1::1", Ipv6Scope::Teredo},
+        {"2001:1::1", Ipv6Scope::GlobalUnicast},
+        {"2001:db8::1", Ipv6Scope::GlobalUnicast},
+        {"3fff:ffff::", Ipv6Scope::GlobalUnicast},
+        {"4000::1", Ipv6Scope::Reserved},
     };
-    for (const Case& c : cases) EXPECT_EQ(Ipv6Address::parse(c.in)->scope_description(), c.want) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(Ipv6Address::parse(c.in)->scope(), c.want) << c.in;
 }
 
 }  // namespace

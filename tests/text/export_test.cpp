@@ -127,6 +127,25 @@ VlsmResult plan(std::initializer_list<Allocation> rows) {
     return r;
 }
 
+// Why an export failed, as the status line says it in the page's language.
+TEST(ExportFailure, SaysWhyInTheLanguage) {
+    const struct {
+        std::errc error;
+        const char* want;
+    } cases[] = {
+        {std::errc::no_space_on_device, "Export failed: the disk is full"},
+        {std::errc::permission_denied, "Export failed: no permission to write there"},
+        {std::errc::read_only_file_system, "Export failed: no permission to write there"},
+        {std::errc::no_such_file_or_directory, "Export failed: the folder does not exist"},
+        {std::errc::is_a_directory, "Export failed: the file could not be written"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(export_failure_text(std::make_error_code(c.error), en()), c.want) << c.want;
+    const Strings& fr = strings_for(Lang::Fr);
+    EXPECT_EQ(export_failure_text(std::make_error_code(std::errc::no_space_on_device), fr),
+              fill(fr.status_export_failed, fr.export_err_disk_full));
+    EXPECT_NE(std::string(fr.export_err_disk_full), en().export_err_disk_full);
+}
+
 TEST(ExportVlsm, NamesEscapedInHtmlOnly) {
     const VlsmResult r = plan({{"R&D <lab>", "192.168.1.0/26", 50}, {"Sales", "192.168.1.64/27", 20}});
     EXPECT_EQ(export_vlsm_allocations(r, en(), ExportFormat::Csv),

@@ -12,6 +12,7 @@
 #include "cidrova/overlap.hpp"
 #include "cidrova/text.hpp"
 #include "cidrova/vlsm.hpp"
+#include "text/calculator.hpp"
 #include "text/strings.hpp"
 
 namespace cidrova {
@@ -210,13 +211,41 @@ TEST(EnglishTexts, EveryKeyInRecordOrder) {
         {"perr_range_mixed", "range mixes IPv4 and IPv6"},
         {"perr_range_reversed", "range ends before it starts"},
         {"desktop_generic_name", "Subnet Calculator"},
-        {"desktop_comment", "IPv4 and IPv6 subnet calculator: VLSM, route summarisation and overlap checks"},
+        {"desktop_comment",
+         "IPv4 and IPv6 subnet calculator: VLSM, route summarisation, overlap checks and set operations on address lists"},
         {"desktop_keywords", "subnet;CIDR;IPv4;IPv6;VLSM;netmask;network;supernet;route;"},
         {"perr_zone_index", "zone indices are not accepted"},
         {"perr_range_not_network", "a range is not a network"},
         {"perr_range_of_networks", "a range joins two addresses, not networks"},
         {"perr_split_too_large", "a split of 64 bits or more is too large"},
         {"err_block_larger", "/{1} blocks are larger than {0}"},
+        {"scope_private", "Private (RFC 1918)"},
+        {"scope_public", "Public"},
+        {"scope_loopback", "Loopback"},
+        {"scope_link_local", "Link-Local"},
+        {"scope_multicast_v4", "Multicast (RFC 1112)"},
+        {"scope_reserved_v4", "Experimental/Reserved"},
+        {"scope_broadcast", "Broadcast"},
+        {"scope_this_network", "This Network"},
+        {"scope_shared_address", "Shared Address (RFC 6598)"},
+        {"scope_ietf_protocol", "IETF Protocol Assignments"},
+        {"scope_documentation", "Documentation (RFC 5737)"},
+        {"scope_benchmarking", "Benchmarking (RFC 2544)"},
+        {"scope_unspecified", "Unspecified"},
+        {"scope_multicast", "Multicast"},
+        {"scope_unique_local", "Unique Local"},
+        {"scope_ipv4_mapped", "IPv4-Mapped"},
+        {"scope_6to4", "6to4"},
+        {"scope_teredo", "Teredo"},
+        {"scope_global_unicast", "Global Unicast"},
+        {"scope_reserved", "Reserved"},
+        {"number_group_separator", ","},
+        {"status_export_failed", "Export failed: {0}"},
+        {"export_err_disk_full", "the disk is full"},
+        {"export_err_permission", "no permission to write there"},
+        {"export_err_no_folder", "the folder does not exist"},
+        {"export_err_other", "the file could not be written"},
+        {"note_ipv4_left_out", "IPv4 not listed: /{0} blocks exist only in IPv6"},
     };
     ASSERT_EQ(std::size(rows), std::size(STRING_KEYS));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -574,6 +603,72 @@ TEST(Fill, EveryOccurrenceZeroFirst) {
 }
 
 // [SECTION] Sentences from error values and overlap results
+
+// The scope of an address is worded by the language; English keeps the
+// wording the library had.
+TEST(ScopeText, EveryKindInTheLanguage) {
+    const Strings& en = strings_for(Lang::En);
+    const struct {
+        AddressScope scope;
+        const char* english;
+    } cases[] = {
+        {Ipv4Scope::Private, "Private (RFC 1918)"},
+        {Ipv4Scope::Public, "Public"},
+        {Ipv4Scope::Loopback, "Loopback"},
+        {Ipv4Scope::LinkLocal, "Link-Local"},
+        {Ipv4Scope::Multicast, "Multicast (RFC 1112)"},
+        {Ipv4Scope::Reserved, "Experimental/Reserved"},
+        {Ipv4Scope::Broadcast, "Broadcast"},
+        {Ipv4Scope::ThisNetwork, "This Network"},
+        {Ipv4Scope::SharedAddress, "Shared Address (RFC 6598)"},
+        {Ipv4Scope::IetfProtocol, "IETF Protocol Assignments"},
+        {Ipv4Scope::Documentation, "Documentation (RFC 5737)"},
+        {Ipv4Scope::Benchmarking, "Benchmarking (RFC 2544)"},
+        {Ipv6Scope::Unspecified, "Unspecified"},
+        {Ipv6Scope::Loopback, "Loopback"},
+        {Ipv6Scope::Multicast, "Multicast"},
+        {Ipv6Scope::LinkLocal, "Link-Local"},
+        {Ipv6Scope::UniqueLocal, "Unique Local"},
+        {Ipv6Scope::Ipv4Mapped, "IPv4-Mapped"},
+        {Ipv6Scope::SixToFour, "6to4"},
+        {Ipv6Scope::Teredo, "Teredo"},
+        {Ipv6Scope::GlobalUnicast, "Global Unicast"},
+        {Ipv6Scope::Reserved, "Reserved"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(scope_text(c.scope, en), c.english);
+    const Strings& de = strings_for(Lang::De);
+    EXPECT_STREQ(scope_text(Ipv4Scope::Private, de), de.scope_private);
+    EXPECT_STRNE(de.scope_private, en.scope_private);
+    EXPECT_STRNE(de.scope_global_unicast, en.scope_global_unicast);
+}
+
+// Counts group their digits as the language does; the window's and
+// cidrova-cli's text follow, the files keep commas.
+TEST(GroupDigits, AsTheLanguageWrites) {
+    const struct {
+        Lang lang;
+        Count value;
+        const char* want;
+    } cases[] = {
+        {Lang::En, 0, "0"},
+        {Lang::En, 999, "999"},
+        {Lang::En, 1000000, "1,000,000"},
+        {Lang::De, 1000000, "1.000.000"},
+        {Lang::Fr, 1000000, "1\u00A0000\u00A0000"},
+        {Lang::Ru, 16777214, "16\u00A0777\u00A0214"},
+        {Lang::Pl, 65536, "65\u00A0536"},
+        {Lang::Ja, 65536, "65,536"},
+        {Lang::De, Count::all(), "340.282.366.920.938.463.463.374.607.431.768.211.456"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(group_digits(c.value, strings_for(c.lang)), c.want) << lang_code(c.lang);
+    // One character, a digit never, in every language.
+    for (const Lang lang : all_langs()) {
+        const std::string_view sep = strings_for(lang).number_group_separator;
+        char32_t c = 0;
+        EXPECT_EQ(decode_utf8_at(sep, 0, c), sep.size()) << lang_code(lang);
+        EXPECT_TRUE(c == ',' || c == '.' || c == 0xA0 || c == '\'' || c == 0x2019) << lang_code(lang);
+    }
+}
 
 TEST(SubnetErrorDetail, EveryKind) {
     using K = SubnetParseError::Kind;

@@ -34,8 +34,7 @@ std::expected<CalcResult, CalcError> calculate_v6(const CalcInputs& in) {
         if (!p) return failure(Kind::PrefixRangeV6);
         prefix = *p;
     }
-    return CalcResult{Subnet::v6(*address, prefix), std::nullopt, std::nullopt,
-                      std::string(address->scope_description())};
+    return CalcResult{Subnet::v6(*address, prefix), std::nullopt, std::nullopt, address->scope()};
 }
 
 std::expected<CalcResult, CalcError> calculate_v4(const CalcInputs& in) {
@@ -74,10 +73,14 @@ std::expected<CalcResult, CalcError> calculate_v4(const CalcInputs& in) {
         }
     }
     return CalcResult{Subnet::v4(*address, prefix), std::string(to_string(address->address_class())),
-                      address->default_mask().to_string(), std::string(address->scope_description())};
+                      address->default_mask().to_string(), address->scope()};
 }
 
 }  // namespace
+
+const char* scope_text(const AddressScope& scope, const Strings& s) noexcept {
+    return std::visit([&s](auto kind) { return s.scope_text(kind); }, scope);
+}
 
 std::expected<CalcResult, CalcError> calculate(const CalcInputs& inputs) {
     return inputs.family == IpVersion::V6 ? calculate_v6(inputs) : calculate_v4(inputs);
@@ -87,8 +90,9 @@ std::expected<CalcResult, CalcError> calculate(const CalcInputs& inputs) {
 
 namespace {
 
-// A count with the language's unit word; languages without unit words
-// (Estonian, Croatian, Lithuanian, Latvian) show the bare count.
+// A count grouped as the language groups digits, with the language's unit
+// word after it; where the noun would change with the number (unit_hosts
+// and unit_addresses empty, see en.lang) the bare count.
 std::string with_unit(std::string count, const char* unit) {
     if (*unit != '\0') count.append(" ").append(unit);
     return count;
@@ -106,8 +110,8 @@ std::vector<DetailRow> network_rows_v4(const CalcResult& r, const Strings& s) {
     }
     rows.push_back({s.label_first_host, n.first_host_str(), true});
     rows.push_back({s.label_last_host, n.last_host_str(), true});
-    rows.push_back({s.label_usable_hosts, with_unit(n.usable_hosts_str(), s.unit_hosts), false});
-    rows.push_back({s.label_total, with_unit(n.total_addresses_str(), s.unit_addresses), false});
+    rows.push_back({s.label_usable_hosts, with_unit(group_digits(n.usable_hosts(), s), s.unit_hosts), false});
+    rows.push_back({s.label_total, with_unit(group_digits(n.total_addresses(), s), s.unit_addresses), false});
     rows.push_back({s.label_decimal, to_decimal(n.v4_address().value()), true});
     return rows;
 }
@@ -120,7 +124,7 @@ std::vector<DetailRow> mask_rows_v4(const CalcResult& r, const Strings& s) {
     rows.push_back({s.label_hex_mask, n.hex_mask(), true});
     rows.push_back({s.label_mask_bits, std::to_string(n.prefix()), false});
     rows.push_back({s.label_host_bits, std::to_string(32 - n.prefix()), false});
-    rows.push_back({s.label_scope, r.scope_text, false});
+    rows.push_back({s.label_scope, scope_text(r.scope, s), false});
     if (r.class_text) rows.push_back({s.label_class, *r.class_text, false});
     if (r.default_mask_text) rows.push_back({s.label_default_mask, *r.default_mask_text, true});
     return rows;
@@ -139,7 +143,7 @@ std::vector<DetailRow> address_rows_v6(const CalcResult& r, const Strings& s) {
     const unsigned host_bits = 128u - n.prefix();
     std::string total = "2^";
     if (host_bits < 40) {
-        total = n.total_addresses_str();
+        total = group_digits(n.total_addresses(), s);
     } else {
         total.append(std::to_string(host_bits));
     }
@@ -154,7 +158,7 @@ std::vector<DetailRow> prefix_rows_v6(const CalcResult& r, const Strings& s) {
     prefix.append(std::to_string(p));  // not "/" + …: g++ 12 warns wrongly (-Wrestrict) about that
     rows.push_back({s.label_prefix, std::move(prefix), false});
     rows.push_back({s.label_host_bits, std::to_string(128 - p), false});
-    rows.push_back({s.label_scope, r.scope_text, false});
+    rows.push_back({s.label_scope, scope_text(r.scope, s), false});
     if (p <= 48) rows.push_back({s.label_subnets_48, to_decimal(Count::pow2(48 - p)), false});
     if (p <= 64) rows.push_back({s.label_subnets_64, to_decimal(Count::pow2(64 - p)), false});
     return rows;

@@ -1,6 +1,8 @@
 // CSV and HTML writers for the export files.
 #include "text/export_format.hpp"
 
+#include <cerrno>
+
 namespace cidrova {
 
 void append_html_escaped(std::string& out, std::string_view text) {
@@ -44,6 +46,19 @@ ExportFormat export_format_for_path(const std::filesystem::path& path) {
 }
 
 bool is_text_export_path(const std::filesystem::path& path) { return path.extension().string() == ".txt"; }
+
+std::string export_failure_text(std::error_code error, const Strings& s) {
+    const char* why = s.export_err_other;
+    if (error == std::errc::no_space_on_device || error.value() == EDQUOT) {
+        why = s.export_err_disk_full;
+    } else if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+               error == std::errc::read_only_file_system) {
+        why = s.export_err_permission;
+    } else if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+        why = s.export_err_no_folder;
+    }
+    return fill(s.status_export_failed, why);
+}
 
 std::size_t write_address(Family family, u128 address, char* buf) noexcept {
     return family == Family::V4 ? Ipv4Address(static_cast<std::uint32_t>(address)).write(buf)

@@ -28,6 +28,22 @@ enum class Ipv6ParseError : std::uint8_t {
     ZoneIndex,     // a "%" and what follows (fe80::1%eth0): an interface, not an address
 };
 
+// The kind of address, by the first of these blocks it lies in: ::, ::1,
+// ff00::/8, fe80::/10, fc00::/7, ::ffff:0:0/96, 2002::/16, 2001::/32,
+// 2000::/3, anything else.
+enum class Ipv6Scope : std::uint8_t {
+    Unspecified,
+    Loopback,
+    Multicast,
+    LinkLocal,
+    UniqueLocal,
+    Ipv4Mapped,
+    SixToFour,
+    Teredo,
+    GlobalUnicast,
+    Reserved,
+};
+
 class Ipv6Address {
 public:
     constexpr Ipv6Address() noexcept = default;
@@ -54,8 +70,7 @@ public:
     // All eight groups as four lower-case hexadecimal digits (39 characters).
     std::string to_expanded() const;
 
-    // Fixed English scope name; never translated.
-    std::string_view scope_description() const noexcept;
+    Ipv6Scope scope() const noexcept;
 
     friend constexpr auto operator<=>(Ipv6Address, Ipv6Address) noexcept = default;
 

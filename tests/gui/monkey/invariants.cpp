@@ -91,7 +91,7 @@ std::optional<Failure> Invariants::check_calculator(const CidrovaApp& app) {
     if (!app.calc_result || app.calc_error) return fail("calc_result", "no result for " + fresh->subnet.cidr());
     const CalcResult& r = *app.calc_result;
     if (r.subnet != fresh->subnet || r.class_text != fresh->class_text ||
-        r.default_mask_text != fresh->default_mask_text || r.scope_text != fresh->scope_text) {
+        r.default_mask_text != fresh->default_mask_text || r.scope != fresh->scope) {
         return fail("calc_result", "shows " + r.subnet.cidr() + ", the inputs give " + fresh->subnet.cidr());
     }
     if (app.ip_version == IpVersion::V4 && app.input_mode == InputMode::HostsNeeded &&

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "cidrova/subnet.hpp"
@@ -33,13 +34,19 @@ struct CalcInputs {
     std::string_view subnets;  // SubnetsNeeded: the subnets wanted
 };
 
+// The kind of an address of either family.
+using AddressScope = std::variant<Ipv4Scope, Ipv6Scope>;
+
+// The scope worded in a language.
+const char* scope_text(const AddressScope& scope, const Strings& s) noexcept;
+
 // The network and, from the address as typed (before its host bits are
 // cleared), its class, default mask (IPv4 only) and scope.
 struct CalcResult {
     Subnet subnet;
     std::optional<std::string> class_text;
     std::optional<std::string> default_mask_text;
-    std::string scope_text;
+    AddressScope scope;
 };
 
 // Why the inputs give no network; Strings::calc_error_text says it.

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "cidrova/overlap.hpp"
 #include "cidrova/ranges.hpp"
@@ -94,6 +95,10 @@ void add_range_row(TableWriter& table, u128 number, const AddressRange& range);
 // Reverse-DNS zones (cidrova-cli reverse): Network, Reverse Zone.
 TableWriter begin_reverse_zone_table(std::string& out, const Strings& s, ExportFormat f);
 void add_reverse_zone_row(TableWriter& table, const Subnet& network, std::string_view zone);
+
+// The status line's sentence for an export that could not be written, in
+// the language: "Export failed: the disk is full".
+std::string export_failure_text(std::error_code error, const Strings& s);
 
 // Writes an address of a family into buf (at least 40 bytes): IPv4 dotted,
 // IPv6 compressed; returns its length.

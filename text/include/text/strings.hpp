@@ -53,6 +53,10 @@ struct Strings {
 #include "strings_keys.inc"
 #undef CIDROVA_STRING_KEY
 
+    // The kind of an address, worded in the language ("Private (RFC
+    // 1918)", "Link-Local").
+    const char* scope_text(Ipv4Scope scope) const noexcept;
+    const char* scope_text(Ipv6Scope scope) const noexcept;
     // Text of an address parse error, without a family prefix.
     const char* ipv4_error_text(Ipv4ParseError e) const noexcept;
     const char* ipv6_error_text(Ipv6ParseError e) const noexcept;
@@ -72,7 +76,7 @@ struct Strings {
 };
 
 inline constexpr std::size_t STRING_KEY_COUNT = sizeof(Strings) / sizeof(const char*);
-static_assert(STRING_KEY_COUNT == 184);
+static_assert(STRING_KEY_COUNT == 211);
 
 // Every text's key as the language files write it, with its member, in
 // record order: for the build tools and tests that go through all texts.
@@ -89,6 +93,11 @@ static_assert(std::size(STRING_KEYS) == STRING_KEY_COUNT);
 
 // The record of a language: a constant-time lookup.
 const Strings& strings_for(Lang lang) noexcept;
+
+// A count with its digits in groups of three as the language writes them
+// (number_group_separator): 1,000,000, 1.000.000, 1 000 000. Files keep
+// format_with_commas or plain digits whatever the language.
+std::string group_digits(Count value, const Strings& s);
 
 // Plain placeholder filling: every "{0}" is replaced by a0, then every "{1}"
 // in the result by a1 (so a "{1}" inside a0 is replaced too).
