@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -411,6 +412,43 @@ TEST(LanguageRecords, CountsEndTheirPhraseWhereNounsChangeWithTheNumber) {
 // entry, a final "." is refused in a listing's summary, and a keyword list
 // is ";"-terminated entries. The technical terms stay searchable in every
 // language, next to at least one translated word.
+// The Scope row names the kind of an address; a reader who meets its word
+// again in the messages about ranges (FIRST-LAST) takes it for one.
+TEST(LanguageRecords, ScopeIsNotTheWordForRanges) {
+    const auto lower = [](std::string_view t) {
+        std::string out(t);
+        for (char& ch : out) {
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        }
+        return out;
+    };
+    for (const Lang lang : all_langs()) {
+        const Strings& s = strings_for(lang);
+        std::string label = lower(s.label_scope);
+        for (const std::string_view colon : {std::string_view(":"), std::string_view("\uFF1A")}) {
+            if (label.ends_with(colon)) label.resize(label.size() - colon.size());
+        }
+        label = std::string(trim_white_space(label));
+        for (const char* range_text : {s.perr_range_start, s.perr_range_end, s.perr_range_mixed, s.perr_range_reversed,
+                                       s.export_address_ranges}) {
+            const std::string text = lower(range_text);
+            // The word alone: between spaces, punctuation or the ends; in
+            // scripts written without spaces, anywhere.
+            for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
+                const auto letter = [&](std::size_t i) {
+                    return i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80 ? true
+                           : i < text.size() && std::isalnum(static_cast<unsigned char>(text[i]));
+                };
+                const std::string_view code = lang_code(lang);
+                const bool spaced = code != "ja" && code != "zh_cn" && code != "zh_tw" && code != "th";
+                const bool whole = at + label.size() == text.size() || !letter(at + label.size());
+                const bool starts = at == 0 || !letter(at - 1);
+                EXPECT_FALSE(!spaced || (starts && whole)) << lang_code(lang) << ": " << s.label_scope << " in " << range_text;
+            }
+        }
+    }
+}
+
 TEST(LanguageRecords, DesktopEntryTexts) {
     for (const Lang lang : all_langs()) {
         const Strings& s = strings_for(lang);
