@@ -145,6 +145,7 @@ void calculate(const SetList& a, const SetList& b, SetOperation op, const std::s
         r.addresses_v6 = block_addresses(v6_blocks, *prefix, Family::V6);
         r.has_v4 = lo > 0;
         r.has_v6 = r.rows > lo;
+        r.ipv4_left_out = *prefix > 32 && r.set.range_count(Family::V4) > 0;
     } else {
         r.networks = r.set.cidrs();
         r.rows = r.networks.size();
@@ -198,6 +199,11 @@ bool update(SetsPage& page, const Strings& s) {
         ++c.generation;
     }
     return false;
+}
+
+std::optional<std::string> left_out_note(const SetsResult& result, const Strings& s) {
+    if (!result.ipv4_left_out || !result.blocks) return std::nullopt;
+    return fill(s.note_ipv4_left_out, std::to_string(result.blocks->prefix()));
 }
 
 std::string rows_text(const SetsResult& result) {

@@ -54,6 +54,10 @@ struct SetsResult {
     Count addresses_v6;
     bool has_v4 = false;                  // whether the listed networks hold either family
     bool has_v6 = false;
+    // A block size longer than /32 with IPv4 addresses in the result: they
+    // have no block of the size, so the rows and counts leave them out
+    // while the picture shows them (left_out_note says so).
+    bool ipv4_left_out = false;
 
     // Whether the rows are listed: blocks up to MAX_LISTED_BLOCKS.
     bool listed() const noexcept { return !blocks || rows <= MAX_LISTED_BLOCKS; }
@@ -131,6 +135,10 @@ void read_list(SetList& list, const std::string& text);
 // The result's rows as text, one network a line, for the clipboard and the
 // text export.
 std::string rows_text(const SetsResult& result);
+
+// The line that tells what the rows and counts leave out, and why: "IPv4
+// not listed: /34 blocks exist only in IPv6"; nothing when nothing is.
+std::optional<std::string> left_out_note(const SetsResult& result, const Strings& s);
 
 }  // namespace sets_page
 }  // namespace cidrova
