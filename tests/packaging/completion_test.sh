@@ -48,7 +48,7 @@ cidrova-cli free 10.0.0.0/8 --prefix |(none)| a prefix length has no candidates
 cidrova-cli free 10.0.0.0/8 --prefix 30 net|networks.txt| a source after the value of --prefix
 cidrova-cli ula --|--count --format --help --lang| the options of ula
 cidrova-cli ula --count 3 --f|--format| a count, then the next option
-cidrova-cli range net|(none)| a range is not a file
+cidrova-cli range net|networks.txt| a source of range may be a file
 cidrova-cli reverse 10.0.0.0/8 net|(none)| reverse reads no files
 "
 
