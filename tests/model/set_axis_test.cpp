@@ -85,7 +85,9 @@ TEST(SetAxis, SmallRunsGetTheLeastWidth) {
     const auto axis = set_axis::make_axis(Family::V4, a, b, 500, style);
     expect_tiles(axis, 500, "small runs");
     for (const set_axis::Segment& s : axis.segments) {
-        if (!s.is_break) EXPECT_GE(s.x1 - s.x0, 5.0f - 1e-3f);
+        if (!s.is_break) {
+            EXPECT_GE(s.x1 - s.x0, 5.0f - 1e-3f);
+        }
     }
     double before = -1;
     for (const u128 address : {u128{0x0A000000u}, u128{0x0B000000u}, u128{0x0C000007u}, u128{0xC8010203u}}) {
@@ -146,8 +148,10 @@ TEST(SetsPage, SaysWhenIpv4IsLeftOut) {
         EXPECT_EQ(result->ipv4_left_out, c.left_out) << c.blocks;
         const auto note = sets_page::left_out_note(*result, en);
         EXPECT_EQ(note.has_value(), c.left_out) << c.blocks;
-        if (note) EXPECT_EQ(*note, "IPv4 not listed: /" + std::string(c.blocks == "34" ? "34" : "64") +
-                                       " blocks exist only in IPv6");
+        if (note) {
+            EXPECT_EQ(*note, "IPv4 not listed: /" + std::string(c.blocks == "34" ? "34" : "64") +
+                                 " blocks exist only in IPv6");
+        }
     }
     // Without IPv4 addresses nothing is left out.
     SetList v6;
