@@ -85,7 +85,7 @@ void add_overlap_rows(TableWriter& table, std::span<const OverlapResult> results
 
 // The networks of an address set (the Sets page's result, cidrova-cli's
 // set commands), a row at a time: #, Network, First Address, Last Address,
-// Total Addresses (plain digits; an IPv6 /0 counts 2^128 - 1).
+// Total Addresses (plain digits; an IPv6 /0 counts 2^128).
 TableWriter begin_set_table(std::string& out, const Strings& s, ExportFormat f);
 void add_set_row(TableWriter& table, u128 number, const Subnet& network);
 // Merged address ranges (cidrova-cli summarise --ranges): #, First Address,
