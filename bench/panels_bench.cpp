@@ -119,7 +119,7 @@ void BM_SetsPageAnswer(benchmark::State& state) {
         w.frame();
         if (!w.app().sets_result || w.app().wants_next_frame) state.SkipWithError("no result in the same frame");
     }
-    state.counters["rows"] = static_cast<double>(w.app().sets_result ? w.app().sets_result->rows : 0);
+    state.counters["rows"] = w.app().sets_result ? w.app().sets_result->rows.to_double() : 0.0;
 }
 BENCHMARK(BM_SetsPageAnswer)
     ->ArgNames({"lines", "operation"})

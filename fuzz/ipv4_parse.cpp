@@ -13,8 +13,8 @@ using cidrova::Ipv4Address;
 using cidrova::Ipv4ParseError;
 
 // The rules in order, written for clarity rather than speed: trim, count the
-// parts, then judge each part (empty, leading zero, digits with one optional
-// '+', at most 32 bits, at most 255).
+// parts, then judge each part (empty, an optional '+', a zero before a
+// digit, digits only, at most 32 bits, at most 255).
 std::expected<std::uint32_t, Ipv4ParseError> slow_parse(std::string_view text) {
     text = cidrova::trim_white_space(text);
     if (text.empty()) return std::unexpected(Ipv4ParseError::Empty);
@@ -31,8 +31,10 @@ std::expected<std::uint32_t, Ipv4ParseError> slow_parse(std::string_view text) {
     std::uint32_t value = 0;
     for (std::string_view part : parts) {
         if (part.empty()) return std::unexpected(Ipv4ParseError::InvalidFormat);
-        if (part.size() >= 2 && part[0] == '0') return std::unexpected(Ipv4ParseError::LeadingZeros);
         if (part[0] == '+') part.remove_prefix(1);
+        if (part.size() >= 2 && part[0] == '0' && part[1] >= '0' && part[1] <= '9') {
+            return std::unexpected(Ipv4ParseError::LeadingZeros);
+        }
         if (part.empty()) return std::unexpected(Ipv4ParseError::InvalidFormat);
         unsigned long long n = 0;
         for (const char ch : part) {
@@ -76,6 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The classifications are total.
     FUZZ_CHECK(got->address_class() <= cidrova::Ipv4Class::E);
-    FUZZ_CHECK(!got->scope_description().empty());
+    FUZZ_CHECK(got->scope() <= cidrova::Ipv4Scope::Benchmarking);
     return 0;
 }

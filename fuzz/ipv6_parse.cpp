@@ -3,6 +3,7 @@
 // upper and lower case hexadecimal digits read alike.
 #include <cctype>
 
+#include "cidrova/ipv4.hpp"
 #include "cidrova/ipv6.hpp"
 #include "fuzz_support.hpp"
 
@@ -15,6 +16,12 @@ using cidrova::Ipv6ParseError;
 // group, at most one "::", which stands for the longest run (two or more,
 // leftmost on ties) of zero groups.
 void check_compressed_form(const std::string& text, const Ipv6Address& a) {
+    // IPv4-mapped addresses end in the dotted IPv4 address (section 5).
+    if ((a.value() >> 32) == 0xFFFF) {
+        const auto v4 = static_cast<std::uint32_t>(a.value());
+        FUZZ_CHECK(text == "::ffff:" + cidrova::Ipv4Address(v4).to_string());
+        return;
+    }
     for (const char ch : text) {
         FUZZ_CHECK((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || ch == ':');
     }
@@ -63,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(got.has_value() == got_upper.has_value());
 
     if (!got) {
-        FUZZ_CHECK(got.error() <= Ipv6ParseError::InvalidIpv4Suffix);
+        FUZZ_CHECK(got.error() <= Ipv6ParseError::ZoneIndex);
         FUZZ_CHECK(got_upper.error() == got.error());
         return 0;
     }
@@ -91,6 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto padded_result = Ipv6Address::parse(padded);
     FUZZ_CHECK(padded_result.has_value() && *padded_result == *got);
 
-    FUZZ_CHECK(!got->scope_description().empty());
+    FUZZ_CHECK(got->scope() <= cidrova::Ipv6Scope::Reserved);
     return 0;
 }

@@ -1,12 +1,15 @@
-// The line reading of the supernet and overlap inputs on any text, against a
-// plain split at line feeds: the same lines in the same order, the first
-// invalid one reported with its own parse error, and the lenient reading
-// keeping exactly the lines that parse, whether the text is read whole or a
-// slice at a time as the window reads long lists, or in pieces of whole
-// lines as cidrova-cli reads files a block at a time (where a NUL byte or
-// bytes that are not UTF-8 anywhere outrank the first invalid line). The
-// quoting of a line in an error message is checked on the whole text.
+// The reading of network lists on any text, against a plain split at line
+// feeds: the same lines in the same order, a byte-order mark before the
+// first line skipped, the first invalid one reported with its number and
+// its own parse error, for both kinds of list (networks for overlap pairs,
+// networks and ranges for summaries and sets), whether the text is read
+// whole, a slice at a time as the window reads long lists, or in pieces of
+// whole lines as cidrova-cli reads files a block at a time (where a NUL
+// byte or bytes that are not UTF-8 anywhere outrank the first invalid
+// line). The quoting of a line in an error message is checked on the whole
+// text.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "cidrova/notation.hpp"
@@ -15,40 +18,55 @@
 #include "text/list_reader.hpp"
 #include "text/network_list.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace cidrova;
-    const std::string_view text = fuzz::as_text(data, size);
+namespace {
 
-    std::vector<std::string_view> want_lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '\n') {
-            const std::string_view line = trim_white_space(text.substr(start, i - start));
-            if (!line.empty()) want_lines.push_back(line);
-            start = i + 1;
+using namespace cidrova;
+
+struct Line {
+    std::string_view text;
+    std::size_t number;
+};
+
+// What a list must read as: its networks, each range as the fewest networks
+// that cover it, and its first invalid line.
+struct Want {
+    std::vector<Subnet> valid;
+    std::optional<ListError> first_bad;
+};
+
+Want reference(const std::vector<Line>& lines, ListEntries entries) {
+    Want w;
+    for (const Line& line : lines) {
+        std::expected<AddressRange, NotationError> entry = parse_set_entry(line.text);
+        if (entries == ListEntries::Networks) {
+            const auto network = parse_network_notation(line.text);
+            entry = network ? std::expected<AddressRange, NotationError>(AddressRange::of(*network))
+                            : std::unexpected(network.error());
+        }
+        if (entry) {
+            for_each_cidr(*entry, [&](const Subnet& n) { w.valid.push_back(n); });
+        } else if (!w.first_bad) {
+            w.first_bad = ListError{displayed_line(line.text), line.number, entry.error()};
         }
     }
+    return w;
+}
 
-    std::vector<std::string_view> lines;
-    for_each_network_line(text, [&](std::string_view line) {
-        FUZZ_CHECK(line.data() >= text.data() && line.data() + line.size() <= text.data() + text.size());
-        lines.push_back(line);
-        return true;
-    });
-    FUZZ_CHECK(lines == want_lines);
+}  // namespace
 
-    // Stopping early stops at once.
-    std::size_t calls = 0;
-    for_each_network_line(text, [&](std::string_view) { return ++calls < 2; });
-    FUZZ_CHECK(calls == std::min<std::size_t>(2, want_lines.size()));
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text = fuzz::as_text(data, size);
+    const bool is_text = text.find('\0') == std::string_view::npos && is_valid_utf8(text);
 
-    std::vector<Subnet> valid;
-    std::optional<std::size_t> first_bad;
-    for (std::size_t i = 0; i < want_lines.size(); ++i) {
-        if (const auto s = Subnet::parse(want_lines[i])) {
-            valid.push_back(*s);
-        } else if (!first_bad) {
-            first_bad = i;
+    std::vector<Line> lines;
+    std::size_t start = text.starts_with(BYTE_ORDER_MARK) ? BYTE_ORDER_MARK.size() : 0;
+    std::size_t number = 0;
+    for (std::size_t i = start; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\n') {
+            ++number;
+            const std::string_view line = trim_white_space(text.substr(start, i - start));
+            if (!line.empty()) lines.push_back({line, number});
+            start = i + 1;
         }
     }
 
@@ -75,61 +93,61 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (plain && text.size() <= DISPLAYED_LINE_CHARS) FUZZ_CHECK(shown == text);
     if (text.size() > DISPLAYED_LINE_CHARS * 4) FUZZ_CHECK(shown.ends_with("\u2026"));
 
+    const Want addresses = reference(lines, ListEntries::Addresses);
+    const Want networks = reference(lines, ListEntries::Networks);
+
     const auto strict = parse_network_list(text);
-    FUZZ_CHECK(strict.has_value() == !first_bad.has_value());
-    if (strict) {
-        FUZZ_CHECK(*strict == valid);
-    } else {
-        const std::string_view bad = want_lines[*first_bad];
-        FUZZ_CHECK(strict.error().line == bad);
-        FUZZ_CHECK(strict.error().error == Subnet::parse(bad).error());
+    if (is_text) {
+        FUZZ_CHECK(strict.has_value() == !addresses.first_bad.has_value());
+        if (strict) FUZZ_CHECK(*strict == addresses.valid);
+        if (!strict) FUZZ_CHECK(strict.error() == *addresses.first_bad);
     }
 
-    // The window's reading: every line (the overlap page) or up to the first
-    // invalid one (the supernet page), whole or in slices of any size.
+    // The window's reading: every line of a list of networks (the overlap
+    // page), or up to the first invalid one of a list of addresses (the
+    // supernet page), whole or in slices of any size.
     const std::size_t slice = 1 + size % 13;
-    for (const bool stop_at_invalid : {false, true}) {
-        ListParse whole;
-        parse_slice(text, whole, SIZE_MAX, stop_at_invalid);
+    for (const ListEntries entries : {ListEntries::Networks, ListEntries::Addresses}) {
+        const bool stop_at_invalid = entries == ListEntries::Addresses;
+        const Want& want = stop_at_invalid ? addresses : networks;
+        ListParse whole(entries, stop_at_invalid);
+        parse_slice(text, whole, SIZE_MAX);
         FUZZ_CHECK(whole.done);
-        FUZZ_CHECK(whole.invalid.has_value() == first_bad.has_value());
-        if (first_bad) {
-            FUZZ_CHECK(whole.invalid->first == displayed_line(want_lines[*first_bad]));
-            FUZZ_CHECK(whole.invalid->second == Subnet::parse(want_lines[*first_bad]).error());
+        FUZZ_CHECK(whole.reader.is_text() == is_text);
+        if (is_text) {
+            FUZZ_CHECK(whole.reader.invalid() == want.first_bad);
+            if (!stop_at_invalid || !want.first_bad) {
+                FUZZ_CHECK(whole.reader.entries() == lines.size());
+                FUZZ_CHECK(whole.networks == want.valid);
+            }
         }
-        if (!stop_at_invalid || !first_bad) {
-            FUZZ_CHECK(whole.lines == want_lines.size());
-            FUZZ_CHECK(whole.networks == valid);
-        }
-        ListParse sliced;
+        ListParse sliced(entries, stop_at_invalid);
         std::size_t calls = 0;
-        while (!sliced.done && calls++ <= text.size()) parse_slice(text, sliced, slice, stop_at_invalid);
+        while (!sliced.done && calls++ <= text.size()) parse_slice(text, sliced, slice);
         FUZZ_CHECK(sliced.done);
-        FUZZ_CHECK(sliced.lines == whole.lines);
-        FUZZ_CHECK(sliced.networks == whole.networks);
-        FUZZ_CHECK(sliced.invalid == whole.invalid);
+        if (is_text) {
+            FUZZ_CHECK(sliced.reader.entries() == whole.reader.entries());
+            FUZZ_CHECK(sliced.networks == whole.networks);
+            FUZZ_CHECK(sliced.reader.invalid() == whole.reader.invalid());
+        }
     }
 
     // cidrova-cli's reading: pieces of whole lines, each at least `slice`
     // bytes long up to the line end it reaches.
-    ListReader reader([](std::string_view line) { return parse_cidr(line); });
+    ListReader reader(EntryParse{ListEntries::Addresses});
     std::vector<Subnet> read;
     for (std::size_t from = 0; from < text.size();) {
         const std::size_t nl = text.find('\n', std::min(from + slice, text.size()) - 1);
         const std::size_t to = nl == std::string_view::npos ? text.size() : nl + 1;
-        reader.read(text.substr(from, to - from), [&](const Subnet& s) { read.push_back(s); });
+        reader.read(text.substr(from, to - from), [&](const ListEntry& e) {
+            for_each_network(e, [&](const Subnet& n) { read.push_back(n); });
+        });
         from = to;
     }
-    const bool is_text = text.find('\0') == std::string_view::npos && is_valid_utf8(text);
     FUZZ_CHECK(reader.is_text() == is_text);
     if (is_text) {
-        FUZZ_CHECK(reader.invalid().has_value() == first_bad.has_value());
-        if (first_bad) {
-            FUZZ_CHECK(reader.invalid()->line == want_lines[*first_bad]);
-            FUZZ_CHECK(reader.invalid()->error == Subnet::parse(want_lines[*first_bad]).error());
-        } else {
-            FUZZ_CHECK(read == valid);
-        }
+        FUZZ_CHECK(reader.invalid() == addresses.first_bad);
+        if (!addresses.first_bad) FUZZ_CHECK(read == addresses.valid);
     }
     return 0;
 }

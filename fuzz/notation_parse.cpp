@@ -1,10 +1,12 @@
 // The network notations on any bytes: parse_cidr gives exactly what
 // Subnet::parse gives (value or error) for every text, through the fast path
-// for plain lines or not; texts without a mask read the same way; an address-and-mask text gives an IPv4 network whose prefix
-// is the mask's, or one of the declared errors; a set entry is a valid range,
-// the network's own addresses when the text has no "-", else the range
-// between two host addresses as Subnet::parse reads them, or the error that
-// says which part is wrong.
+// for plain lines or not; texts without a mask or a range's dash read the
+// same way, and a range where a network is wanted is said to be one; an
+// address-and-mask text gives an IPv4 network whose prefix is the mask's, or
+// one of the declared errors; a set entry is a valid range, the network's
+// own addresses when the text has no range's dash, else the range between
+// two host addresses as Subnet::parse reads them, or the error that says
+// which part is wrong (networks at its ends first).
 #include <optional>
 
 #include "cidrova/notation.hpp"
@@ -16,7 +18,16 @@ namespace {
 using namespace cidrova;
 using Kind = NotationError::Kind;
 
-bool is_declared(Kind k) { return static_cast<unsigned>(k) <= static_cast<unsigned>(Kind::RangeEndBeforeStart); }
+bool is_declared(Kind k) { return static_cast<unsigned>(k) <= static_cast<unsigned>(Kind::PrefixInRange); }
+
+// The "-" of a range in a trimmed text: the first one, unless a "/" stands
+// right before it (blanks aside) or the text has a zone index ("%").
+std::size_t range_dash(std::string_view text) {
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos || text.find('%') != std::string_view::npos) return std::string_view::npos;
+    const std::string_view before = trim_white_space(text.substr(0, dash));
+    return !before.empty() && before.back() == '/' ? std::string_view::npos : dash;
+}
 
 // Whether the text, trimmed, has a dotted mask after its last "/" or white
 // space inside: the two forms that are not Subnet::parse's.
@@ -48,7 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const auto network = parse_network_notation(text);
-    if (!has_mask_form(text)) {
+    const std::string_view trimmed = trim_white_space(text);
+    const std::size_t dash = range_dash(trimmed);
+    if (dash != std::string_view::npos && dash > 0) {
+        FUZZ_CHECK(!network.has_value() && network.error().kind == Kind::RangeNotNetwork);
+    } else if (!has_mask_form(text)) {
         const auto want = Subnet::parse(text);
         if (want) {
             FUZZ_CHECK(network.has_value() && *network == *want);
@@ -65,8 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto entry = parse_set_entry(text);
     if (entry) FUZZ_CHECK(entry->is_valid());
-    const std::string_view trimmed = trim_white_space(text);
-    const std::size_t dash = trimmed.find('-');
     if (dash == std::string_view::npos) {
         FUZZ_CHECK(entry.has_value() == network.has_value());
         if (entry) FUZZ_CHECK(*entry == AddressRange::of(*network));
@@ -77,6 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // family, the last not below the first.
     const std::string_view ends[] = {trim_white_space(trimmed.substr(0, dash)),
                                      trim_white_space(trimmed.substr(dash + 1))};
+    for (const std::string_view end : ends) {
+        if (end.find('/') != std::string_view::npos && parse_network_notation(end)) {
+            FUZZ_CHECK(!entry.has_value() && entry.error().kind == Kind::PrefixInRange);
+            return 0;
+        }
+    }
     std::optional<Subnet> hosts[2];
     for (int i = 0; i < 2; ++i) {
         const auto s = Subnet::parse(ends[i]);

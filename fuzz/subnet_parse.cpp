@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (is_v6) {
             const auto a = cidrova::Ipv6Address::parse(address_part);
             FUZZ_CHECK(a.has_value() == (e.kind != Kind::InvalidIpv6));
-            if (!a) FUZZ_CHECK(e.ipv6 == a.error() && e.ipv6 <= cidrova::Ipv6ParseError::InvalidIpv4Suffix);
+            if (!a) FUZZ_CHECK(e.ipv6 == a.error() && e.ipv6 <= cidrova::Ipv6ParseError::ZoneIndex);
         } else {
             const auto a = cidrova::Ipv4Address::parse(address_part);
             FUZZ_CHECK(a.has_value() == (e.kind != Kind::InvalidIpv4));

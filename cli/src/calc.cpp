@@ -69,6 +69,11 @@ std::expected<MaskedInputs, Failure> with_mask_as_prefix(std::span<const std::st
                                                    text.find('.', slash) != std::string_view::npos) {
         mask = trim_white_space(text.substr(slash + 1));
         text = trim_white_space(text.substr(0, slash));
+    } else if (const auto [blank, len] = find_white_space(text); slash == std::string_view::npos &&
+                                                                 blank != std::string_view::npos) {
+        // "ADDRESS MASK" quoted as one argument, as every other command reads it.
+        mask = trim_white_space(text.substr(blank + len));
+        text = text.substr(0, blank);
     }
     MaskedInputs out{calc_inputs(text, args), {}};
     if (!mask) return out;
@@ -187,11 +192,13 @@ std::string calc_json(const CalcResult& r) {
     json.field("usable_hosts", decimal(cloud_usable_hosts(n, r.cloud), buf));
     json.field_or_null("class", r.class_text);
     json.field_or_null("default_mask", r.default_mask_text);
-    json.field("scope", r.scope_text);
+    // The English wording in every language: keys and values of JSON are
+    // for programs.
+    json.field("scope", scope_text(r.scope, strings_for(Lang::En)));
     json.field_or_null("expanded", v4 ? std::nullopt : std::optional(n.v6_address().to_expanded()));
     std::optional<std::string> interface_id;
     if (!v4 && static_cast<std::uint64_t>(n.address()) != 0) {
-        interface_id = Ipv6Address(static_cast<std::uint64_t>(n.address())).to_compressed();
+        interface_id = n.v6_address().interface_id_str();
     }
     json.field_or_null("interface_id", interface_id);
     add_field_json(json, r);

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "cidrova/cloud.hpp"
@@ -21,6 +22,10 @@ namespace cidrova::cli {
 inline constexpr int STATUS_OK = 0;
 inline constexpr int STATUS_INVALID = 1;  // bad input: a network, a count, a file
 inline constexpr int STATUS_USAGE = 2;    // bad command line
+// The reader of the output went away (`| head`): nothing is said, and the
+// program ends by SIGPIPE as other command-line tools do (main raises it;
+// run returns the status a shell would report for it).
+inline constexpr int STATUS_CLOSED_PIPE = 128 + 13;
 
 // Why a command stopped. A `Sentence` is the text the window would show for
 // the same input, printed as it is; the other kinds are the program's own
@@ -163,7 +168,7 @@ public:
     // Whether a write has failed; long loops stop early then.
     bool failed() const noexcept { return failed_; }
     // The error of the first failed write, for the message.
-    int error() const noexcept { return errno_; }
+    std::error_code error() const noexcept { return error_; }
 
     static constexpr std::size_t BLOCK = std::size_t{1} << 20;
 
@@ -172,7 +177,7 @@ private:
 
     int fd_;
     bool failed_ = false;
-    int errno_ = 0;
+    std::error_code error_;
 };
 
 // What a subcommand needs from its surroundings.
@@ -193,8 +198,11 @@ inline void note(const Context& ctx, std::string line) {
 // 'text', for messages.
 std::string quoted(std::string_view text);
 
-// Decimal digits of a count, without grouping.
-std::string_view decimal(u128 value, char (&buf)[48]) noexcept;
+// The value of a count option (--count, --limit), read as every count is
+// typed: blanks around it ignored, one optional "+", digits, leading zeros
+// allowed. Outside [min, max], or no such number, is invalid input.
+std::expected<std::uint64_t, Failure> count_option(std::string_view name, std::string_view text, std::uint64_t min,
+                                                   std::uint64_t max);
 
 // Address ranges in a format: text "FIRST-LAST" lines, the range table, or
 // a JSON array (summarise --ranges).
@@ -215,11 +223,12 @@ Result run_reverse(const Args& args, const Context& ctx);
 Result run_ula(const Args& args, const Context& ctx);
 Result run_plan(const Args& args, const Context& ctx);
 
-// The free space of `parent` as the set commands write it: the fewest
+// The free space of a parent as the set commands write it: the fewest
 // networks, or with `prefix` every free aligned block of that length; with
-// `first` only the first, and a sentence saying there is none.
-Result write_free_space(const AddressSet& free, const Subnet& parent, std::optional<std::uint8_t> prefix, bool first,
-                        Format format, const Context& ctx);
+// `first` only the first, and a sentence naming the parent when there is
+// none.
+Result write_free_space(const AddressSet& free, std::string_view parent_name, std::optional<std::uint8_t> prefix,
+                        bool first, Format format, const Context& ctx);
 Result run_eui64(const Args& args, const Context& ctx);
 Result run_nat64(const Args& args, const Context& ctx);
 

@@ -1,9 +1,8 @@
 // Argument parsing and buffered output for cidrova-cli.
-#include <unistd.h>
-
-#include <cerrno>
-
+#include "cidrova/subnet.hpp"
+#include "cidrova/text.hpp"
 #include "cli.hpp"
+#include "io/file_io.hpp"
 
 namespace cidrova::cli {
 
@@ -66,6 +65,19 @@ std::string quoted(std::string_view text) {
     out += text;
     out += '\'';
     return out;
+}
+
+std::expected<std::uint64_t, Failure> count_option(std::string_view name, std::string_view text, std::uint64_t min,
+                                                   std::uint64_t max) {
+    const auto value = parse_u64_decimal(trim_white_space(text));
+    if (value && *value >= min && *value <= max) return *value;
+    std::string message = std::string(name) + " needs a whole number";
+    if (max == UINT64_MAX) {
+        message += ", " + std::to_string(min) + " or more";
+    } else {
+        message += " from " + format_with_commas(min) + " to " + format_with_commas(max);
+    }
+    return input_error(std::move(message));
 }
 
 bool wants_help(std::span<const std::string_view> args) noexcept {
@@ -214,20 +226,14 @@ std::expected<Args, Failure> parse_args(std::span<const std::string_view> args, 
 }
 
 void Output::flush() {
-    std::size_t done = 0;
-    while (!failed_ && done < text.size()) {
-        const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
+    if (!failed_) {
+        if (const auto written = write_all(fd_, text); !written) {
             failed_ = true;
-            errno_ = errno;
-            break;
+            error_ = written.error();
         }
-        done += static_cast<std::size_t>(n);
     }
     text.clear();
 }
 
-std::string_view decimal(u128 value, char (&buf)[48]) noexcept { return {buf, to_decimal(value, buf)}; }
 
 }  // namespace cidrova::cli

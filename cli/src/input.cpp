@@ -6,8 +6,22 @@
 
 namespace cidrova::cli {
 
+namespace {
+
+constexpr std::string_view STDIN_DESCRIPTION = "standard input";
+
+}  // namespace
+
 std::string input_name(std::string_view name) {
-    return name == STDIN_NAME ? std::string("standard input") : quoted(name);
+    return name == STDIN_NAME ? std::string(STDIN_DESCRIPTION) : quoted(name);
+}
+
+Result check_list(std::string_view name, const ListReader<EntryParse>& reader, const Context& ctx) {
+    if (!reader.is_text()) return input_error(input_name(name) + " is not UTF-8 text");
+    if (const auto& bad = reader.invalid()) {
+        return sentence(invalid_line_text(*bad, ctx.strings, name == STDIN_NAME ? STDIN_DESCRIPTION : name));
+    }
+    return {};
 }
 
 Result read_list_input(std::string_view name, const Context& ctx, LineSink& sink) {

@@ -7,6 +7,7 @@
 
 #include "cli.hpp"
 #include "io/file_io.hpp"
+#include "text/list_reader.hpp"
 
 namespace cidrova::cli {
 
@@ -22,5 +23,10 @@ std::string input_name(std::string_view name);
 // error that names it. Whether what was read is text, and its first invalid
 // line, are the sink's to tell: its ListReader keeps them.
 Result read_list_input(std::string_view name, const Context& ctx, LineSink& sink);
+
+// What the reader of an input found: an input that is not text (a NUL byte
+// is valid UTF-8, but no text file holds one), or its first invalid line,
+// named by the input and its number ("used.txt:12: Invalid network …").
+Result check_list(std::string_view name, const ListReader<EntryParse>& reader, const Context& ctx);
 
 }  // namespace cidrova::cli

@@ -31,43 +31,37 @@ namespace {
 // [SECTION] Reading
 
 // Each input is read a block at a time, its lines parsed as they come
-// (parse_cidr: the plain forms in one pass) straight into `Networks`, which
-// has add(const Subnet&) and expect_bytes(n) (room for a file of n bytes).
-// The first unreadable or non-text input, or the first invalid line, stops
-// the reading; an input's read errors outrank its not being text, and that
-// outranks its first invalid line, whichever comes first in the input.
-struct ParseCidr {
-    std::expected<Subnet, SubnetParseError> operator()(std::string_view line) const { return parse_cidr(line); }
-};
-
+// (the plain CIDR forms in one pass) straight into `Networks`, which has
+// add(const Subnet&) and expect_bytes(n) (room for a file of n bytes); a
+// range comes as the fewest networks that cover it. The first unreadable or
+// non-text input, or the first invalid line, stops the reading; an input's
+// read errors outrank its not being text, and that outranks its first
+// invalid line, whichever comes first in the input.
 template <class Networks>
 class NetworkSink final : public LineSink {
 public:
-    explicit NetworkSink(Networks& networks) : networks_(networks) {}
+    NetworkSink(Networks& networks, ListEntries entries) : reader(EntryParse{entries}), networks_(networks) {}
     void size_known(std::size_t bytes) override { networks_.expect_bytes(bytes); }
     void lines(std::string_view text) override {
-        reader.read(text, [this](const Subnet& s) { networks_.add(s); });
+        reader.read(text, [this](const ListEntry& e) {
+            for_each_network(e, [this](const Subnet& s) { networks_.add(s); });
+        });
     }
-    ListReader<ParseCidr> reader{ParseCidr{}};
+    ListReader<EntryParse> reader;
 
 private:
     Networks& networks_;
 };
 
 template <class Networks>
-Result read_networks(const Args& args, const Context& ctx, Networks& networks) {
+Result read_networks(const Args& args, const Context& ctx, ListEntries entries, Networks& networks) {
     const std::span<const std::string_view> names =
         args.positional.empty() ? std::span<const std::string_view>(&STDIN_NAME, 1) : std::span(args.positional);
 
     for (const std::string_view name : names) {
-        NetworkSink<Networks> sink(networks);
+        NetworkSink<Networks> sink(networks, entries);
         if (auto read = read_list_input(name, ctx, sink); !read) return read;
-        // A NUL byte is valid UTF-8, but no text file holds one.
-        if (!sink.reader.is_text()) return input_error(input_name(name) + " is not UTF-8 text");
-        if (const auto& bad = sink.reader.invalid()) {
-            const Strings& s = ctx.strings;
-            return sentence(fill(s.err_invalid_network, displayed_line(bad->line), s.subnet_error_detail(bad->error)));
-        }
+        if (auto checked = check_list(name, sink.reader, ctx); !checked) return checked;
     }
     return {};
 }
@@ -172,7 +166,7 @@ Result run_summarise(const Args& args, const Context& ctx) {
         std::vector<AddressRange> ranges;
         {
             NetworkVector input;
-            if (auto read = read_networks(args, ctx, input); !read) return read;
+            if (auto read = read_networks(args, ctx, ListEntries::Addresses, input); !read) return read;
             ranges = merged_ranges(input.networks);
         }
         return write_address_ranges(ranges, args.format, ctx);
@@ -180,7 +174,7 @@ Result run_summarise(const Args& args, const Context& ctx) {
     Summary routes;
     {
         SummaryInput input;
-        if (auto read = read_networks(args, ctx, input); !read) return read;
+        if (auto read = read_networks(args, ctx, ListEntries::Addresses, input); !read) return read;
         routes = input.builder.build();
     }
 
@@ -224,7 +218,7 @@ Result run_summarise(const Args& args, const Context& ctx) {
 
 Result run_overlap(const Args& args, const Context& ctx) {
     NetworkVector input;
-    if (auto read = read_networks(args, ctx, input); !read) return read;
+    if (auto read = read_networks(args, ctx, ListEntries::Networks, input); !read) return read;
     const std::vector<Subnet>* networks = &input.networks;
 
     // Refused before anything is written: more pairs than this take minutes

@@ -479,7 +479,7 @@ Result plan_free(const Args& args, std::span<const std::string_view> files, cons
                                  std::to_string(parent.width())));
         }
     }
-    return write_free_space(plan->free_space(*block), parent, prefix, args.first, args.format, ctx);
+    return write_free_space(plan->free_space(*block), parent.cidr(), prefix, args.first, args.format, ctx);
 }
 
 // Whether `name` is a file that can be replaced by a new one: a regular

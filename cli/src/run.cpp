@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli.hpp"
+#include "io/file_io.hpp"
 
 #ifndef CIDROVA_VERSION
 #define CIDROVA_VERSION "unknown"
@@ -35,7 +36,7 @@ constexpr std::string_view PROGRAM_HELP_TEMPLATE =
     "        the fewest routes that cover a list of networks\n"
     "  overlap [FILE...] [--only-overlapping] [--format FORMAT]\n"
     "        how the networks of a list relate, pair by pair\n"
-    "  range [RANGE...] [--format FORMAT]\n"
+    "  range [SOURCE...] [--format FORMAT]\n"
     "        the fewest networks that cover address ranges\n"
     "  exclude SOURCE... --except SOURCE... [--format FORMAT]\n"
     "        the addresses of some networks without those of others\n"
@@ -54,8 +55,11 @@ constexpr std::string_view PROGRAM_HELP_TEMPLATE =
     "  nat64 [--extract] PREFIX ADDRESS... [--json]\n"
     "        IPv4 addresses written into a NAT64 prefix (RFC 6052), or read back\n"
     "\n"
-    "A SOURCE is a network or range written out (10.0.0.0/8, 10.0.0.1-10.0.0.99),\n"
-    "a file of them one per line, or '-' for standard input.\n"
+    "A network is a CIDR, a bare address, or an IPv4 address and a dotted mask\n"
+    "(10.0.0.0/8, 10.0.0.1, '10.0.0.0 255.0.0.0', 10.0.0.0/255.0.0.0). A SOURCE\n"
+    "is a network or range written out (10.0.0.1-10.0.0.99), a file of them one\n"
+    "per line, or '-' for standard input. A file's invalid line is named by the\n"
+    "file and its number (used.txt:12: ...).\n"
     "\n"
     "Options:\n"
     "  --lang CODE   write labels and messages in another language:\n"
@@ -71,7 +75,8 @@ constexpr std::string_view PROGRAM_HELP_TEMPLATE =
     "sizes).\n"
     "\n"
     "Exit status: 0 on success, 1 for invalid input (a network, a count, a file\n"
-    "that cannot be read), 2 for a usage error.\n";
+    "that cannot be read), 2 for a usage error. When the reader of the output\n"
+    "goes away (| head) the program stops quietly, by SIGPIPE.\n";
 
 constexpr std::string_view CALC_HELP =
     "Usage: cidrova-cli calc TEXT [MASK] [--hosts N | --subnets N [--nibble]]\n"
@@ -82,8 +87,9 @@ constexpr std::string_view CALC_HELP =
     "\n"
     "TEXT is an address with an optional /PREFIX (192.168.1.130/26, 2001:db8::1/64).\n"
     "An IPv4 address may take a dotted mask instead, after a '/' or as a second\n"
-    "argument: 192.168.1.130/255.255.255.192 and 192.168.1.130 255.255.255.192\n"
-    "are 192.168.1.130/26; the mask's one bits must be contiguous.\n"
+    "argument or after a blank in TEXT: 192.168.1.130/255.255.255.192 and\n"
+    "192.168.1.130 255.255.255.192 are 192.168.1.130/26; the mask's one bits must\n"
+    "be contiguous.\n"
     "Without a prefix an IPv4 address is a /32 and an IPv6 address a /128. The\n"
     "host bits of the address are cleared; class, default mask and scope describe\n"
     "the address as given, and so do the lines of what an IPv6 address carries,\n"
@@ -129,17 +135,17 @@ constexpr std::string_view SPLIT_HELP =
     "Usage: cidrova-cli split NETWORK PREFIX [--nibble] [--cloud CLOUD] [--limit N]\n"
     "                         [--format text|csv|html|json]\n"
     "\n"
-    "Every subnet of NETWORK with prefix length PREFIX (\"26\" or \"/26\"), in\n"
-    "ascending order, written as it is made: 10.0.0.0/8 into /30 gives all\n"
-    "4,194,304 lines in constant memory. IPv6 splits of 64 or more bits are\n"
-    "refused.\n"
+    "Every subnet of NETWORK (a CIDR, or an IPv4 address and a dotted mask) with\n"
+    "prefix length PREFIX (\"26\" or \"/26\"), in ascending order, written as it\n"
+    "is made: 10.0.0.0/8 into /30 gives all 4,194,304 lines in constant memory.\n"
+    "IPv6 splits of 64 or more bits are refused.\n"
     "\n"
     "  --nibble       IPv6 only: PREFIX rounded up to a nibble boundary (a\n"
     "                 multiple of 4 bits), said on standard error when it moves\n"
     "  --cloud CLOUD  the subnet rules of a cloud (aws, azure, gcp, oci): a\n"
     "                 PREFIX the provider does not allow is refused, and the host\n"
     "                 columns leave out the addresses it reserves\n"
-    "  --limit N      only the first N subnets\n"
+    "  --limit N      only the first N subnets (a whole number, 0 or more)\n"
     "\n"
     "  text   one CIDR per line (the default)\n"
     "  csv    the subnet table: #, Network, First Host, Last Host, Broadcast (IPv4\n"
@@ -158,8 +164,11 @@ constexpr std::string_view VLSM_HELP =
     "                        [--format text|csv|html|json]\n"
     "\n"
     "Gives every requirement the smallest block that holds its hosts inside the\n"
-    "IPv4 network PARENT (ADDRESS/PREFIX), largest block first, and lists the\n"
-    "space left over. A requirement with an empty name or host count is left out.\n"
+    "IPv4 network PARENT (ADDRESS/PREFIX, or an address and a dotted mask),\n"
+    "largest block first, and lists the space left over. A requirement with an\n"
+    "empty name or host count is left out. In csv, a name that begins with =, +,\n"
+    "-, @, a tab or a carriage return is written after an apostrophe, so that a\n"
+    "spreadsheet shows it rather than running it as a formula.\n"
     "\n"
     "  --cloud CLOUD  the subnet rules of a cloud (aws, azure, gcp, oci): every\n"
     "                 block holds its hosts after the addresses the provider\n"
@@ -180,12 +189,14 @@ constexpr std::string_view VLSM_HELP =
 constexpr std::string_view SUMMARISE_HELP =
     "Usage: cidrova-cli summarise [FILE...] [--ranges] [--format text|csv|html|json]\n"
     "\n"
-    "Reads networks (IPv4 and IPv6, mixed) one per line from the files in order,\n"
-    "or from standard input when no file is given ('-' also means standard input),\n"
-    "and prints the fewest routes that cover exactly the same addresses: IPv4\n"
-    "routes first, each family in ascending order. Lines are trimmed, blank lines\n"
-    "skipped and Windows line ends accepted; the first line that is not a network\n"
-    "is an error, and so is an input of more than 256 MiB.\n"
+    "Reads networks and ranges (IPv4 and IPv6, mixed; a CIDR, a bare address, an\n"
+    "IPv4 address and a dotted mask, FIRST-LAST) one per line from the files in\n"
+    "order, or from standard input when no file is given ('-' also means standard\n"
+    "input), and prints the fewest routes that cover exactly the same addresses:\n"
+    "IPv4 routes first, each family in ascending order. Lines are trimmed, blank\n"
+    "lines skipped, Windows line ends and a byte-order mark accepted; the first\n"
+    "line that is none of these forms is an error named by its file and number,\n"
+    "and so is an input of more than 256 MiB.\n"
     "\n"
     "  --ranges   the merged address ranges instead of the routes: the runs of\n"
     "             consecutive addresses the list covers, as FIRST-LAST lines\n"
@@ -207,8 +218,9 @@ constexpr std::string_view SUMMARISE_HELP =
 constexpr std::string_view OVERLAP_HELP =
     "Usage: cidrova-cli overlap [FILE...] [--only-overlapping] [--format text|csv|html|json]\n"
     "\n"
-    "Reads networks like 'summarise' and tells how every pair relates: no\n"
-    "overlap, one contains the other, or identical. Pairs come in list order:\n"
+    "Reads networks like 'summarise' (a range is no network here) and tells how\n"
+    "every pair relates: no overlap, one contains the other, or identical. Pairs\n"
+    "come in list order:\n"
     "the first network with each later one, then the second, and so on. More\n"
     "than 10,000,000 pairs to list is an error.\n"
     "\n"
@@ -233,14 +245,15 @@ constexpr std::string_view OVERLAP_HELP =
     "         total_addresses (a decimal string)\n"
 
 constexpr std::string_view RANGE_HELP =
-    "Usage: cidrova-cli range [RANGE...] [--format text|csv|html|json]\n"
+    "Usage: cidrova-cli range [SOURCE...] [--format text|csv|html|json]\n"
     "\n"
     "The fewest networks that cover exactly the addresses of the ranges: IPv4\n"
-    "first, each family in ascending order. A RANGE is FIRST-LAST, two addresses\n"
+    "first, each family in ascending order. A range is FIRST-LAST, two addresses\n"
     "of one family with the last not below the first (10.0.0.1-10.0.0.99; blanks\n"
     "around the '-' are allowed), or a network (10.0.0.0/8, 192.168.1.7,\n"
-    "10.1.0.0 255.255.0.0). Without a RANGE the ranges are read one per line\n"
-    "from standard input, as 'exclude' reads a file.\n"
+    "10.1.0.0 255.255.0.0). A SOURCE is one written out, a file of them one per\n"
+    "line, or '-' for standard input, as 'exclude' reads it; without a SOURCE\n"
+    "standard input is read.\n"
     "\n" CIDROVA_SET_FORMATS
     "\n"
     "Example:\n"
@@ -284,11 +297,13 @@ constexpr std::string_view FREE_HELP =
     "The free space of the network PARENT after the used networks of the\n"
     "sources, which are read as 'exclude' reads them; the parts of used networks\n"
     "outside PARENT do not count. Without a SOURCE nothing is used ('-' reads\n"
-    "standard input). PARENT is a CIDR, or an IPv4 address and a dotted mask.\n"
+    "standard input). PARENT is a CIDR, an IPv4 address and a dotted mask, or a\n"
+    "range FIRST-LAST.\n"
     "\n"
     "  --prefix N   every aligned /N block that is wholly free, in ascending\n"
     "               order, instead of the fewest networks; written as they are\n"
-    "               found, so millions of them take no more memory than a few\n"
+    "               found, so millions of them take no more memory than a few;\n"
+    "               blocks larger than PARENT are an error\n"
     "  --first      only the first free block (or network); exit status 1 with a\n"
     "               message when there is none\n"
     "\n" CIDROVA_SET_FORMATS
@@ -323,7 +338,8 @@ constexpr std::string_view ULA_HELP =
     "the system's random source, one /48 for each site. The prefixes of one run\n"
     "are all different.\n"
     "\n"
-    "  --count N   how many prefixes, from 1 to 1,000,000 (default 1)\n"
+    "  --count N   how many prefixes, a whole number from 1 to 1,000,000\n"
+    "              (default 1)\n"
     "\n" CIDROVA_SET_FORMATS
     "\n"
     "Example:\n"
@@ -460,17 +476,6 @@ const CommandEntry* find_command(std::string_view name) {
     return nullptr;
 }
 
-void write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
 int report(int err_fd, const Failure& f, std::string_view command) {
     std::string text;
     if (f.kind != Failure::Kind::Sentence) {
@@ -488,7 +493,8 @@ int report(int err_fd, const Failure& f, std::string_view command) {
         }
         text += " --help'.\n";
     }
-    write_all(err_fd, text);
+    // Nowhere is left to tell of a message that cannot be written.
+    static_cast<void>(write_all(err_fd, text));
     return f.status();
 }
 
@@ -533,6 +539,19 @@ const std::string& program_help() {
     return help;
 }
 
+Failure write_failure(std::error_code error) {
+    return Failure{Failure::Kind::Input, "cannot write the output: " + error.message()};
+}
+
+// Help and version texts: written whole, with the same ending as a
+// command's output when they cannot be.
+int finish_text(int out_fd, int err_fd, std::string_view text) {
+    const auto written = write_all(out_fd, text);
+    if (written) return STATUS_OK;
+    if (written.error() == std::errc::broken_pipe) return STATUS_CLOSED_PIPE;
+    return report(err_fd, write_failure(written.error()), {});
+}
+
 std::expected<Lang, Failure> resolve_lang(std::optional<std::string_view> code) {
     if (!code) return Lang::En;
     const Lang lang = lang_from_code(*code);
@@ -550,14 +569,8 @@ int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_f
     std::size_t i = 0;
     for (; i < args.size(); ++i) {
         const std::string_view a = args[i];
-        if (a == "--help" || a == "-h") {
-            write_all(out_fd, program_help());
-            return STATUS_OK;
-        }
-        if (a == "--version") {
-            write_all(out_fd, std::string(PROGRAM) + " " + CIDROVA_VERSION + "\n");
-            return STATUS_OK;
-        }
+        if (a == "--help" || a == "-h") return finish_text(out_fd, err_fd, program_help());
+        if (a == "--version") return finish_text(out_fd, err_fd, std::string(PROGRAM) + " " + CIDROVA_VERSION + "\n");
         const auto lang_option = take_lang_option(args, i, lang);
         if (!lang_option) return report(err_fd, lang_option.error(), {});
         if (*lang_option) continue;
@@ -574,10 +587,7 @@ int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_f
         return report(err_fd, Failure{Failure::Kind::Usage, "unknown command " + quoted(name)}, {});
     }
     const auto rest = args.subspan(i + 1);
-    if (wants_help(rest)) {
-        write_all(out_fd, command->help);
-        return STATUS_OK;
-    }
+    if (wants_help(rest)) return finish_text(out_fd, err_fd, command->help);
 
     const auto parsed = parse_args(rest, command->options, lang);
     if (!parsed) return report(err_fd, parsed.error(), name);
@@ -588,22 +598,19 @@ int run(std::span<const std::string_view> args, int in_fd, int out_fd, int err_f
     std::string notes;
     const Context ctx{strings_for(*chosen), out, in_fd, &notes};
     const Result result = command->run(*parsed, ctx);
+    // A reader that has gone cares for neither the rest nor a message.
+    if (!out.finish() && out.error() == std::errc::broken_pipe) return STATUS_CLOSED_PIPE;
     if (!result && result.error().kind == Failure::Kind::Findings) {
         // The findings are the result: written out, then the status that
         // tells what they hold; messages (files that could not be read)
         // go to standard error as they are.
-        const bool written = out.finish();
-        write_all(err_fd, result.error().message);
-        if (written) return result.error().status();
+        static_cast<void>(write_all(err_fd, result.error().message));
+        if (!out.failed()) return result.error().status();
     } else if (!result) {
         return report(err_fd, result.error(), name);
     }
-    if (!out.finish()) {
-        return report(
-            err_fd,
-            Failure{Failure::Kind::Input, std::string("cannot write the output: ") + std::strerror(out.error())}, {});
-    }
-    write_all(err_fd, notes);
+    if (out.failed()) return report(err_fd, write_failure(out.error()), {});
+    static_cast<void>(write_all(err_fd, notes));
     return STATUS_OK;
 }
 

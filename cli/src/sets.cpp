@@ -101,19 +101,15 @@ std::unexpected<Failure> invalid_line(std::string_view line, const NotationError
 
 // Every non-blank line of an input into one set, read a block at a time
 // and parsed as it comes (no copy of a line, nor of the whole text).
-struct ParseSetEntry {
-    std::expected<AddressRange, NotationError> operator()(std::string_view line) const { return parse_set_entry(line); }
-};
-
 class SetSink final : public LineSink {
 public:
     // At most one entry for every 8 bytes ("1.2.3.4" and a line feed); the
     // room is only address space until used.
     void size_known(std::size_t bytes) override { builder.reserve(bytes / 8 + 1); }
     void lines(std::string_view text) override {
-        reader.read(text, [this](const AddressRange& r) { builder.add(r); });
+        reader.read(text, [this](const ListEntry& e) { std::visit([this](const auto& v) { builder.add(v); }, e); });
     }
-    ListReader<ParseSetEntry> reader{ParseSetEntry{}};
+    ListReader<EntryParse> reader{EntryParse{ListEntries::Addresses}};
     AddressSetBuilder builder;
 };
 
@@ -122,9 +118,7 @@ public:
 std::expected<AddressSet, Failure> read_set_input(std::string_view name, const Context& ctx) {
     SetSink sink;
     if (auto read = read_list_input(name, ctx, sink); !read) return std::unexpected(std::move(read.error()));
-    // A NUL byte is valid UTF-8, but no text file holds one.
-    if (!sink.reader.is_text()) return input_error(input_name(name) + " is not UTF-8 text");
-    if (const auto& bad = sink.reader.invalid()) return invalid_line(bad->line, bad->error, ctx.strings);
+    if (auto checked = check_list(name, sink.reader, ctx); !checked) return std::unexpected(std::move(checked.error()));
     return sink.builder.build();
 }
 
@@ -178,14 +172,11 @@ Result stdin_at_most_once(std::span<const std::string_view> sources) {
     return {};
 }
 
-// A prefix length for blocks inside a network of `family`: "30" or "/30",
-// from 0 to the family's width.
-std::optional<std::uint8_t> block_prefix(std::string_view text, Family family) {
-    text = trim_white_space(text);
-    if (text.starts_with('/')) text.remove_prefix(1);
-    const auto p = parse_u8_decimal(text);
-    if (!p || *p > (family == Family::V4 ? 32 : 128)) return std::nullopt;
-    return p;
+// A parent as a message names it: its network, or its range when no one
+// network is the range.
+std::string parent_text(const AddressRange& parent) {
+    const std::vector<Subnet> networks = range_to_cidrs(parent);
+    return networks.size() == 1 ? networks.front().cidr() : parent.to_string();
 }
 
 }  // namespace
@@ -234,21 +225,12 @@ Result write_address_ranges(std::span<const AddressRange> ranges, Format format,
 }
 
 Result run_range(const Args& args, const Context& ctx) {
-    AddressSet set;
-    if (args.positional.empty()) {
-        auto read = read_set_input(STDIN_NAME, ctx);
-        if (!read) return std::unexpected(std::move(read.error()));
-        set = std::move(*read);
-    } else {
-        AddressSetBuilder builder;
-        for (const std::string_view text : args.positional) {
-            const auto entry = parse_set_entry(text);
-            if (!entry) return invalid_line(trim_white_space(text), entry.error(), ctx.strings);
-            builder.add(*entry);
-        }
-        set = builder.build();
-    }
-    write_cidrs(set, args, ctx);
+    const std::span<const std::string_view> sources =
+        args.positional.empty() ? std::span<const std::string_view>(&STDIN_NAME, 1) : std::span(args.positional);
+    if (const Result once = stdin_at_most_once(sources); !once) return once;
+    auto set = read_union(sources, ctx);
+    if (!set) return std::unexpected(std::move(set.error()));
+    write_cidrs(*set, args, ctx);
     return {};
 }
 
@@ -287,12 +269,19 @@ Result run_intersect(const Args& args, const Context& ctx) {
 Result run_free(const Args& args, const Context& ctx) {
     if (args.positional.empty()) return usage_error("free needs a parent network");
     const Strings& s = ctx.strings;
-    const auto parent = parse_network_notation(args.positional[0]);
+    const auto parent = parse_set_entry(args.positional[0]);
     if (!parent) return sentence(fill(s.err_invalid_parent, s.notation_error_detail(parent.error())));
     std::optional<std::uint8_t> prefix;
     if (args.prefix) {
-        prefix = block_prefix(*args.prefix, parent->family());
-        if (!prefix) return sentence(parent->is_v4() ? s.err_prefix_range_v4 : s.err_prefix_range_v6);
+        prefix = parse_prefix_length(*args.prefix);
+        if (!prefix || *prefix > parent->width()) {
+            return sentence(parent->family == Family::V4 ? s.err_prefix_range_v4 : s.err_prefix_range_v6);
+        }
+        // Blocks larger than the parent would never be free: said, rather
+        // than an empty answer.
+        if (Count::pow2(parent->width() - *prefix) > parent->address_count()) {
+            return sentence(fill(s.err_block_larger, parent_text(*parent), std::to_string(*prefix)));
+        }
     }
     const auto sources = std::span<const std::string_view>(args.positional).subspan(1);
     if (const Result once = stdin_at_most_once(sources); !once) return once;
@@ -302,10 +291,10 @@ Result run_free(const Args& args, const Context& ctx) {
     // Parts of the used networks outside the parent fall away here.
     const AddressSet free = set_difference(AddressSet::of(*parent), *used);
     *used = AddressSet();
-    return write_free_space(free, *parent, prefix, args.first, args.format, ctx);
+    return write_free_space(free, parent_text(*parent), prefix, args.first, args.format, ctx);
 }
 
-Result write_free_space(const AddressSet& free, const Subnet& parent, std::optional<std::uint8_t> prefix,
+Result write_free_space(const AddressSet& free, std::string_view parent_name, std::optional<std::uint8_t> prefix,
                         bool first_only, Format format, const Context& ctx) {
     const Strings& s = ctx.strings;
     NetworkWriter writer(format, s, ctx.out);
@@ -320,9 +309,9 @@ Result write_free_space(const AddressSet& free, const Subnet& parent, std::optio
             });
         }
         if (!first) {
-            const std::string cidr = parent.cidr();
-            return sentence(prefix ? fill(s.err_no_free_block, cidr, std::to_string(*prefix))
-                                   : fill(s.err_nothing_free, cidr));
+            const std::string name(parent_name);
+            return sentence(prefix ? fill(s.err_no_free_block, name, std::to_string(*prefix))
+                                   : fill(s.err_nothing_free, name));
         }
         writer.write(*first);
     } else if (prefix) {
@@ -400,11 +389,9 @@ Result run_ula(const Args& args, const Context& ctx) {
     if (!args.positional.empty()) return usage_error("ula takes no arguments");
     std::uint32_t count = 1;
     if (args.count) {
-        const auto n = parse_u32_decimal(trim_white_space(*args.count));
-        if (!n || *n == 0 || *n > MAX_ULA_COUNT) {
-            return input_error("--count needs a whole number from 1 to " + format_with_commas(MAX_ULA_COUNT));
-        }
-        count = *n;
+        const auto n = count_option("--count", *args.count, 1, MAX_ULA_COUNT);
+        if (!n) return std::unexpected(n.error());
+        count = static_cast<std::uint32_t>(*n);
     }
     // Distinct global IDs: two sites must never be given the same prefix.
     std::unordered_set<std::uint64_t> seen;

@@ -3,10 +3,10 @@
 // --limit N), streamed through the output block: a split into millions of
 // subnets runs in constant memory and stops early when the reader goes away.
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 
 #include "cidrova/nibble.hpp"
+#include "cidrova/notation.hpp"
 #include "cidrova/text.hpp"
 #include "cli.hpp"
 #include "json.hpp"
@@ -16,39 +16,23 @@
 
 namespace cidrova::cli {
 
-namespace {
-
-// --limit N: a whole number of subnets, digits only.
-std::expected<std::uint64_t, Failure> parse_limit(std::string_view text) {
-    std::uint64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) {
-        return usage_error("invalid --limit " + quoted(text) + " (a whole number of subnets)");
-    }
-    return value;
-}
-
-}  // namespace
-
 Result run_split(const Args& args, const Context& ctx) {
     if (args.positional.size() != 2) return usage_error("split needs a network and a prefix length");
     const Strings& s = ctx.strings;
 
     std::uint64_t limit = UINT64_MAX;
     if (args.limit) {
-        const auto parsed = parse_limit(*args.limit);
+        const auto parsed = count_option("--limit", *args.limit, 0, UINT64_MAX);
         if (!parsed) return std::unexpected(parsed.error());
         limit = *parsed;
     }
 
     const std::string_view network_text = trim_white_space(args.positional[0]);
-    const auto network = Subnet::parse(network_text);
+    const auto network = parse_network_notation(network_text);
     if (!network) {
-        return sentence(fill(s.err_invalid_network, network_text, s.subnet_error_detail(network.error())));
+        return sentence(fill(s.err_invalid_network, network_text, s.notation_error_detail(network.error())));
     }
-    std::string_view target_text = trim_white_space(args.positional[1]);
-    if (target_text.starts_with('/')) target_text.remove_prefix(1);
-    auto target = parse_u8_decimal(target_text);
+    auto target = parse_prefix_length(args.positional[1]);
     if (!target) return sentence(fill(s.err_subnet, s.perr_invalid_prefix));
     if (args.nibble) {
         if (network->is_v4()) return usage_error("--nibble applies to IPv6 networks only");

@@ -1,4 +1,5 @@
 // `cidrova-cli vlsm`: named host requirements packed into a parent network.
+#include "cidrova/notation.hpp"
 #include "cidrova/text.hpp"
 #include "cidrova/vlsm.hpp"
 #include "cli.hpp"
@@ -91,12 +92,14 @@ Result run_vlsm(const Args& args, const Context& ctx) {
     }
     if (texts.empty()) return usage_error("no requirement has both a name and a host count");
 
+    // A parent of any network notation; a bare address is a host, never a
+    // parent, so it lacks its prefix.
     const std::string_view parent_text = trim_white_space(args.positional[0]);
-    auto parent = Subnet::parse(parent_text);
-    if (parent && parent_text.find('/') == std::string_view::npos) {
-        parent = std::unexpected(SubnetParseError::of(SubnetParseError::Kind::MissingPrefix));
+    auto parent = parse_network_notation(parent_text);
+    if (parent && parent_text.find('/') == std::string_view::npos && Subnet::parse(parent_text)) {
+        parent = std::unexpected(NotationError::of(SubnetParseError::of(SubnetParseError::Kind::MissingPrefix)));
     }
-    if (!parent) return sentence(fill(s.err_invalid_parent, s.subnet_error_detail(parent.error())));
+    if (!parent) return sentence(fill(s.err_invalid_parent, s.notation_error_detail(parent.error())));
 
     std::vector<VlsmRequirement> requirements;
     requirements.reserve(texts.size());

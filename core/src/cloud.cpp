@@ -141,10 +141,11 @@ std::vector<ReservedAddress> reserved_addresses(const Subnet& subnet, CloudProvi
     return out;
 }
 
-u128 cloud_usable_hosts(const Subnet& subnet, CloudProvider provider) noexcept {
+Count cloud_usable_hosts(const Subnet& subnet, CloudProvider provider) noexcept {
     const CloudFamilyRules& rules = rules_for(subnet, provider);
     if (rules.reserved.empty()) return subnet.usable_hosts();
-    const u128 total = subnet.total_addresses();
+    // A provider's subnets are never a whole family: the count fits.
+    const u128 total = subnet.total_addresses().saturated();
     const u128 kept = rules.reserved.size();
     return total > kept ? total - kept : 0;
 }

@@ -7,36 +7,19 @@
 
 namespace cidrova {
 
-namespace {
-
-constexpr std::array<std::string_view, 12> SCOPE_TEXT = {
-    "Private (RFC 1918)",
-    "Public",
-    "Loopback",
-    "Link-Local",
-    "Multicast (RFC 1112)",
-    "Experimental/Reserved",
-    "Broadcast",
-    "This Network",
-    "Shared Address (RFC 6598)",
-    "IETF Protocol Assignments",
-    "Documentation (RFC 5737)",
-    "Benchmarking (RFC 2544)",
-};
-
-// One octet part, already known to be one of exactly four parts.
-std::expected<std::uint8_t, Ipv4ParseError> parse_octet(std::string_view part) noexcept {
+std::expected<std::uint8_t, Ipv4ParseError> parse_ipv4_octet(std::string_view part) noexcept {
     if (part.empty()) return std::unexpected(Ipv4ParseError::InvalidFormat);
-    // The leading-zero test looks only at the first character and comes before
-    // the digit test, so "0x1" and "00" are leading zeros, not bad format.
-    if (part.size() >= 2 && part.front() == '0') return std::unexpected(Ipv4ParseError::LeadingZeros);
+    // The zero is looked for after the sign ("+010" is 010 too), and only
+    // before a digit: "0x1" is no number at all rather than a leading zero.
+    const std::string_view digits = part.front() == '+' ? part.substr(1) : part;
+    if (digits.size() >= 2 && digits[0] == '0' && digits[1] >= '0' && digits[1] <= '9') {
+        return std::unexpected(Ipv4ParseError::LeadingZeros);
+    }
     const auto value = parse_u32_decimal(part);
     if (!value) return std::unexpected(Ipv4ParseError::InvalidFormat);
     if (*value > 255) return std::unexpected(Ipv4ParseError::OctetOutOfRange);
     return static_cast<std::uint8_t>(*value);
 }
-
-}  // namespace
 
 std::expected<Ipv4Address, Ipv4ParseError> Ipv4Address::parse(std::string_view text) noexcept {
     text = trim_white_space(text);
@@ -52,7 +35,7 @@ std::expected<Ipv4Address, Ipv4ParseError> Ipv4Address::parse(std::string_view t
     for (int i = 0; i < 4; ++i) {
         std::size_t end = text.find('.', start);
         if (end == std::string_view::npos) end = text.size();
-        const auto octet = parse_octet(text.substr(start, end - start));
+        const auto octet = parse_ipv4_octet(text.substr(start, end - start));
         if (!octet) return std::unexpected(octet.error());
         value = (value << 8) | *octet;
         start = end + 1;
@@ -97,14 +80,6 @@ Ipv4Scope Ipv4Address::scope() const noexcept {
     if (a >= 224 && a <= 239) return Ipv4Scope::Multicast;
     if (a >= 240) return Ipv4Scope::Reserved;
     return Ipv4Scope::Public;
-}
-
-std::string_view scope_description(Ipv4Scope s) noexcept {
-    return SCOPE_TEXT[static_cast<std::size_t>(s)];
-}
-
-std::string_view Ipv4Address::scope_description() const noexcept {
-    return cidrova::scope_description(scope());
 }
 
 std::size_t Ipv4Address::write(char* buf) const noexcept {

@@ -2,6 +2,7 @@
 // compression, the expanded form and the scope table.
 #include "cidrova/ipv6.hpp"
 
+#include "cidrova/ipv4.hpp"
 #include "cidrova/text.hpp"
 
 namespace cidrova {
@@ -113,8 +114,8 @@ std::expected<void, Error> read_full(std::string_view text, std::size_t total,
     return {};
 }
 
-// The dotted suffix of a mixed address: exactly four decimal parts of at most
-// 255 each; leading zeros are accepted here, unlike standalone IPv4.
+// The dotted suffix of a mixed address: exactly four parts read as the
+// parts of an IPv4 address; a leading zero is refused as it is there.
 std::expected<std::uint32_t, Error> parse_ipv4_suffix(std::string_view text) noexcept {
     std::uint32_t value = 0;
     std::size_t parts = 0;
@@ -122,8 +123,12 @@ std::expected<std::uint32_t, Error> parse_ipv4_suffix(std::string_view text) noe
     for (;;) {
         const std::size_t dot = text.find('.', start);
         const std::size_t len = dot == std::string_view::npos ? std::string_view::npos : dot - start;
-        const auto octet = parse_u32_decimal(text.substr(start, len));
-        if (++parts > 4 || !octet || *octet > 255) return std::unexpected(Error::InvalidIpv4Suffix);
+        if (++parts > 4) return std::unexpected(Error::InvalidIpv4Suffix);
+        const auto octet = parse_ipv4_octet(text.substr(start, len));
+        if (!octet) {
+            return std::unexpected(octet.error() == Ipv4ParseError::LeadingZeros ? Error::LeadingZeros
+                                                                                 : Error::InvalidIpv4Suffix);
+        }
         value = (value << 8) | *octet;
         if (dot == std::string_view::npos) break;
         start = dot + 1;
@@ -194,6 +199,9 @@ std::size_t write_group(std::uint16_t g, char* out) noexcept {
 std::expected<Ipv6Address, Ipv6ParseError> Ipv6Address::parse(std::string_view text) noexcept {
     text = trim_white_space(text);
     if (text.empty()) return std::unexpected(Error::Empty);
+    // A zone names the link an address is used on (RFC 4007), which no
+    // network plan holds: said as such rather than as a bad group.
+    if (text.find('%') != std::string_view::npos) return std::unexpected(Error::ZoneIndex);
     const std::size_t last_colon = text.rfind(':');
     if (last_colon != std::string_view::npos &&
         text.find('.', last_colon + 1) != std::string_view::npos) {
@@ -208,8 +216,10 @@ std::array<std::uint16_t, 8> Ipv6Address::hextets() const noexcept {
     return g;
 }
 
-std::size_t Ipv6Address::write_compressed(char* buf) const noexcept {
-    const Groups g = hextets();
+namespace {
+
+// RFC 5952's groups and "::", without the dotted form of mapped addresses.
+std::size_t write_groups(const Groups& g, char* buf) noexcept {
     // Longest run of zero groups; a later run must be strictly longer to win.
     std::size_t best_start = 0;
     std::size_t best_len = 0;
@@ -247,6 +257,24 @@ std::size_t Ipv6Address::write_compressed(char* buf) const noexcept {
     return n;
 }
 
+}  // namespace
+
+std::size_t Ipv6Address::write_compressed(char* buf) const noexcept {
+    // RFC 5952 section 5: an IPv4-mapped address shows the IPv4 address it
+    // stands for.
+    if ((value_ >> 32) == 0xFFFF) {
+        constexpr std::string_view MAPPED = "::ffff:";
+        MAPPED.copy(buf, MAPPED.size());
+        return MAPPED.size() + Ipv4Address(static_cast<std::uint32_t>(value_)).write(buf + MAPPED.size());
+    }
+    return write_groups(hextets(), buf);
+}
+
+std::string Ipv6Address::interface_id_str() const {
+    char buf[40];
+    return std::string(buf, write_groups(Ipv6Address(static_cast<std::uint64_t>(value_)).hextets(), buf));
+}
+
 std::string Ipv6Address::to_compressed() const {
     char buf[40];
     return std::string(buf, write_compressed(buf));
@@ -261,19 +289,19 @@ std::string Ipv6Address::to_expanded() const {
     return out;
 }
 
-std::string_view Ipv6Address::scope_description() const noexcept {
+Ipv6Scope Ipv6Address::scope() const noexcept {
     const u128 v = value_;
     const auto top = [v](unsigned bits) { return static_cast<std::uint64_t>(v >> (128 - bits)); };
-    if (v == 0) return "Unspecified";
-    if (v == 1) return "Loopback";
-    if (top(8) == 0xFF) return "Multicast";
-    if (top(10) == (0xFE80 >> 6)) return "Link-Local";
-    if (top(7) == (0xFC >> 1)) return "Unique Local";
-    if ((v >> 32) == 0xFFFF) return "IPv4-Mapped";
-    if (top(16) == 0x2002) return "6to4";
-    if (top(32) == 0x20010000) return "Teredo";
-    if (top(3) == 1) return "Global Unicast";
-    return "Reserved";
+    if (v == 0) return Ipv6Scope::Unspecified;
+    if (v == 1) return Ipv6Scope::Loopback;
+    if (top(8) == 0xFF) return Ipv6Scope::Multicast;
+    if (top(10) == (0xFE80 >> 6)) return Ipv6Scope::LinkLocal;
+    if (top(7) == (0xFC >> 1)) return Ipv6Scope::UniqueLocal;
+    if ((v >> 32) == 0xFFFF) return Ipv6Scope::Ipv4Mapped;
+    if (top(16) == 0x2002) return Ipv6Scope::SixToFour;
+    if (top(32) == 0x20010000) return Ipv6Scope::Teredo;
+    if (top(3) == 1) return Ipv6Scope::GlobalUnicast;
+    return Ipv6Scope::Reserved;
 }
 
 }  // namespace cidrova

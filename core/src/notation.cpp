@@ -13,22 +13,6 @@ namespace {
 
 using Kind = NotationError::Kind;
 
-// The position and byte length of the first Unicode white-space character,
-// or npos.
-std::pair<std::size_t, std::size_t> find_white_space(std::string_view text) noexcept {
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t c = 0;
-        const std::size_t len = decode_utf8_at(text, i, c);
-        if (len == 0) {
-            ++i;  // not UTF-8, so not white space
-            continue;
-        }
-        if (is_unicode_white_space(c)) return {i, len};
-        i += len;
-    }
-    return {std::string_view::npos, 0};
-}
-
 // [SECTION] Plain CIDR forms
 // Most lines of a large list are plain: a.b.c.d or hexadecimal groups, an
 // optional /prefix, nothing else. These are read here in one pass; anything
@@ -173,7 +157,24 @@ std::expected<AddressRange, SubnetParseError> address(std::string_view text) noe
     return AddressRange{Family::V4, a->value(), a->value()};
 }
 
+// Where the "-" of a range stands: the first one, unless it follows a "/"
+// (10.0.0.0/-1 is a network with a bad prefix) or the text has a zone
+// index, whose interface name may hold one.
+std::size_t range_dash(std::string_view text) noexcept {
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos || text.find('%') != std::string_view::npos) return std::string_view::npos;
+    const std::string_view before = trim_white_space(text.substr(0, dash));
+    if (!before.empty() && before.back() == '/') return std::string_view::npos;
+    return dash;
+}
+
 }  // namespace
+
+std::optional<std::uint8_t> parse_prefix_length(std::string_view text) noexcept {
+    text = trim_white_space(text);
+    if (text.starts_with('/')) text.remove_prefix(1);
+    return parse_u8_decimal(text);
+}
 
 std::optional<std::uint8_t> mask_prefix_length(Ipv4Address mask) noexcept {
     const std::uint32_t hosts = ~mask.value();
@@ -191,6 +192,9 @@ std::expected<Subnet, NotationError> parse_network_notation(std::string_view tex
     text = trim_white_space(text);
     if (const auto plain = plain_cidr(text)) return *plain;
     if (text.empty()) return std::unexpected(NotationError::of(SubnetParseError::of(SubnetParseError::Kind::Empty)));
+    if (const std::size_t dash = range_dash(text); dash != std::string_view::npos && dash > 0) {
+        return std::unexpected(NotationError::of(Kind::RangeNotNetwork));
+    }
     if (const std::size_t slash = text.rfind('/'); slash != std::string_view::npos) {
         const std::string_view after = trim_white_space(text.substr(slash + 1));
         // A prefix length has no dots; a dotted mask does.
@@ -208,13 +212,20 @@ std::expected<Subnet, NotationError> parse_network_notation(std::string_view tex
 std::expected<AddressRange, NotationError> parse_set_entry(std::string_view text) noexcept {
     text = trim_white_space(text);
     if (const auto plain = plain_cidr(text)) return AddressRange::of(*plain);
-    const std::size_t dash = text.find('-');
+    const std::size_t dash = range_dash(text);
     if (dash == std::string_view::npos) {
         const auto network = parse_network_notation(text);
         if (!network) return std::unexpected(network.error());
         return AddressRange::of(*network);
     }
 
+    // Networks at either end: whatever else is wrong, a range is wanted.
+    const std::string_view ends[] = {trim_white_space(text.substr(0, dash)), trim_white_space(text.substr(dash + 1))};
+    for (const std::string_view end : ends) {
+        if (end.find('/') != std::string_view::npos && parse_network_notation(end)) {
+            return std::unexpected(NotationError::of(Kind::PrefixInRange));
+        }
+    }
     const auto first = address(trim_white_space(text.substr(0, dash)));
     if (!first) return std::unexpected(NotationError::of(Kind::InvalidRangeStart, first.error()));
     const auto last = address(trim_white_space(text.substr(dash + 1)));

@@ -406,17 +406,15 @@ std::size_t AddressSet::cidr_count() const noexcept {
     return n;
 }
 
-u128 AddressSet::address_count(Family family) const noexcept {
+Count AddressSet::address_count(Family family) const noexcept {
     if (family == Family::V4) {
         u128 n = 0;
         for (const std::uint64_t k : v4_) n += V4::last(k) - V4::first(k) + 1;
         return n;
     }
-    u128 n = 0;
-    for (const Span6& s : v6_) {
-        const u128 size = AddressRange{Family::V6, s.first, s.last}.address_count();
-        n = U128_MAX - n < size ? U128_MAX : n + size;
-    }
+    // The ranges are disjoint, so the sum reaches 2^128 only for all of IPv6.
+    Count n;
+    for (const Span6& s : v6_) n += Count::span(s.first, s.last);
     return n;
 }
 
@@ -466,12 +464,13 @@ AlignedBlocks::AlignedBlocks(const AddressSet& set, std::uint8_t prefix) : prefi
         const u128 host = host_mask(prefix, w);
         const auto blocks = blocks_within(r.first, r.last, host);
         if (!blocks) return;
-        runs_.push_back({blocks->first, blocks->second, size_, r.family});
-        // Blocks in this run: (last - first) / size + 1, saturating.
+        // Only a run after all of IPv6 could start at 2^128, and none follows it.
+        runs_.push_back({blocks->first, blocks->second, size_.saturated(), r.family});
+        // Blocks in this run: (last - first) / size + 1, which is 2^128 only
+        // for the /128s of all of IPv6.
         const unsigned host_bits = w - prefix;
         const u128 after_first = host_bits >= 128 ? 0 : (blocks->second - blocks->first) >> host_bits;
-        const u128 count = after_first == U128_MAX ? U128_MAX : after_first + 1;
-        size_ = U128_MAX - size_ < count ? U128_MAX : size_ + count;
+        size_ += Count::span(0, after_first);
     });
 }
 

@@ -106,16 +106,15 @@ std::string Subnet::hex_mask() const {
     return out;
 }
 
-u128 Subnet::total_addresses() const noexcept { return pow2_saturating(width() - prefix_); }
+Count Subnet::total_addresses() const noexcept { return Count::pow2(width() - prefix_); }
 
-u128 Subnet::usable_hosts() const noexcept {
+Count Subnet::usable_hosts() const noexcept {
     if (is_v4()) {
         if (prefix_ == 32) return 1;
         if (prefix_ == 31) return 2;
-        return pow2_saturating(32u - prefix_) - 2;
+        return (u128{1} << (32u - prefix_)) - 2;
     }
-    if (prefix_ == 128) return 1;
-    return pow2_saturating(128u - prefix_);
+    return total_addresses();
 }
 
 std::string Subnet::total_addresses_str() const { return format_with_commas(total_addresses()); }
@@ -162,7 +161,7 @@ std::optional<std::uint8_t> Subnet::prefix_for_subnet_count_v4(std::uint8_t pare
     return std::nullopt;
 }
 
-std::string format_with_commas(u128 value) {
+std::string format_with_commas(Count value) {
     char digits[40];
     const std::size_t n = to_decimal(value, digits);
     std::string out;

@@ -87,8 +87,9 @@ std::optional<T> parse_unsigned(std::string_view text, std::uint64_t max) noexce
     std::uint64_t value = 0;
     for (const char ch : text) {
         if (ch < '0' || ch > '9') return std::nullopt;
-        value = value * 10 + static_cast<std::uint64_t>(ch - '0');
-        if (value > max) return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(ch - '0');
+        if (value > (max - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
     }
     return static_cast<T>(value);
 }
@@ -101,6 +102,24 @@ std::optional<std::uint8_t> parse_u8_decimal(std::string_view text) noexcept {
 
 std::optional<std::uint32_t> parse_u32_decimal(std::string_view text) noexcept {
     return parse_unsigned<std::uint32_t>(text, 0xFFFFFFFFu);
+}
+
+std::optional<std::uint64_t> parse_u64_decimal(std::string_view text) noexcept {
+    return parse_unsigned<std::uint64_t>(text, UINT64_MAX);
+}
+
+std::pair<std::size_t, std::size_t> find_white_space(std::string_view text) noexcept {
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const std::size_t len = decode_at(text, i, c);
+        if (len == 0) {
+            ++i;  // not UTF-8, so not white space
+            continue;
+        }
+        if (is_unicode_white_space(c)) return {i, len};
+        i += len;
+    }
+    return {std::string_view::npos, 0};
 }
 
 std::size_t decode_utf8_at(std::string_view text, std::size_t i, char32_t& out) noexcept {

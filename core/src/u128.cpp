@@ -1,9 +1,15 @@
-// Decimal text of 128-bit counts.
+// Decimal text of counts.
 #include "cidrova/u128.hpp"
 
 namespace cidrova {
 
-std::size_t to_decimal(u128 v, char* buf) noexcept {
+std::size_t to_decimal(Count count, char* buf) noexcept {
+    // 2^128 is the one count a u128 cannot hold.
+    if (count.is_all()) {
+        constexpr std::string_view ALL = "340282366920938463463374607431768211456";
+        return ALL.copy(buf, ALL.size());
+    }
+    u128 v = count.saturated();
     char tmp[40];
     std::size_t n = 0;
     // Peel off 19 digits at a time so the inner loop works on 64-bit values.
@@ -30,7 +36,7 @@ std::size_t to_decimal(u128 v, char* buf) noexcept {
     return n;
 }
 
-std::string to_decimal(u128 v) {
+std::string to_decimal(Count v) {
     char buf[40];
     return std::string(buf, to_decimal(v, buf));
 }

@@ -60,7 +60,8 @@ std::expected<VlsmResult, VlsmError> calculate_vlsm(const Subnet& parent,
         a.name = req.name;
         a.hosts_required = req.hosts;
         a.subnet = Subnet::of(Family::V4, parent_base + block_offset, *prefix);
-        const u128 usable = cloud_usable_hosts(a.subnet, cloud);
+        // IPv4 blocks: the count fits.
+        const u128 usable = cloud_usable_hosts(a.subnet, cloud).saturated();
         a.usable_hosts = usable;
         a.waste = usable > req.hosts ? usable - req.hosts : 0;
     }

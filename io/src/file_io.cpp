@@ -133,8 +133,6 @@ std::expected<void, std::error_code> read_lines_file(const std::filesystem::path
     return read_lines_fd(fd.get(), max_bytes, sink, block_bytes);
 }
 
-namespace {
-
 std::expected<void, std::error_code> write_all(int fd, std::string_view content) {
     std::size_t done = 0;
     while (done < content.size()) {
@@ -147,8 +145,6 @@ std::expected<void, std::error_code> write_all(int fd, std::string_view content)
     }
     return {};
 }
-
-}  // namespace
 
 std::expected<void, std::error_code> write_file_atomically(const std::filesystem::path& requested,
                                                            std::string_view content) {

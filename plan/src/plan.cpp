@@ -124,8 +124,6 @@ std::string_view address_part(std::string_view text) {
     return trim_white_space(text.substr(0, stop));
 }
 
-u128 saturating_add(u128 a, u128 b) noexcept { return a > U128_MAX - b ? U128_MAX : a + b; }
-
 }  // namespace
 
 // [SECTION] Loading
@@ -457,7 +455,7 @@ void Plan::build_tree() {
     for (PlanNode& node : nodes_) {
         if (node.parent != NONE && !node.repeat) {
             PlanNode& p = nodes_[node.parent];
-            p.used = saturating_add(p.used, rows_[node.row].network.total_addresses());
+            p.used += rows_[node.row].network.total_addresses();
         }
     }
     // A repeat shows the figures of its twin, which comes first.
@@ -522,8 +520,7 @@ BlockStatus Plan::status(std::uint32_t n) const noexcept {
 }
 
 double Plan::utilisation(std::uint32_t n) const noexcept {
-    const u128 total = network(n).total_addresses();
-    return static_cast<double>(nodes_[n].used) / static_cast<double>(total);
+    return nodes_[n].used.to_double() / network(n).total_addresses().to_double();
 }
 
 std::uint32_t Plan::twin(std::uint32_t n) const {

@@ -43,6 +43,9 @@ protected:
                                                     "ELF\x02\x01\x01\0\0\0\0\0",
                                                     12));
         write_file(dir_ / "empty.txt", "");
+        write_file(dir_ / "bom.txt", "\uFEFF10.0.0.0/24\r\n10.0.1.0/24\r\n");
+        write_file(dir_ / "notations.txt", "10.0.0.0 255.255.255.0\n10.0.1.0/255.255.255.0\n10.0.2.0 - 10.0.3.255\n");
+        write_file(dir_ / "range.txt", "10.0.0.5-10.0.0.20\n");
         fs::create_directory(dir_ / "folder");
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
@@ -64,6 +67,42 @@ std::string describe(const std::vector<std::string>& args) {
 }
 
 // [SECTION] Results
+
+// Every command that reads networks takes the same notations: CIDR, a bare
+// address, ADDRESS MASK and ADDRESS/MASK, and FIRST-LAST where a set of
+// addresses is meant; a list file may begin with a byte-order mark.
+TEST_F(Cli, OneNotationEverywhere) {
+    const std::string calc_26 = run({"calc", "192.168.1.130/26"}).out;
+    const struct {
+        std::vector<std::string> args;
+        const char* input;
+        std::string out;
+    } cases[] = {
+        {{"summarise", "notations.txt"}, "", "10.0.0.0/22\n"},
+        {{"summarise"}, "10.0.0.0-10.0.0.255\n10.0.2.0-10.0.2.255\n", "10.0.0.0/24\n10.0.2.0/24\n"},
+        {{"summarise", "--ranges", "notations.txt"}, "", "10.0.0.0-10.0.3.255\n"},
+        {{"summarise", "bom.txt"}, "", "10.0.0.0/23\n"},
+        {{"overlap"}, "10.0.0.0 255.0.0.0\n10.1.0.0/255.255.0.0\n", "10.0.0.0/8 CONTAINS 10.1.0.0/16\n"},
+        {{"overlap", "bom.txt"}, "", "10.0.0.0/24 and 10.0.1.0/24 \u2014 no overlap\n"},
+        {{"range", "range.txt"}, "", "10.0.0.5/32\n10.0.0.6/31\n10.0.0.8/29\n10.0.0.16/30\n10.0.0.20/32\n"},
+        {{"range", "-", "10.0.0.0/24"}, "10.0.1.0-10.0.1.255\n", "10.0.0.0/23\n"},
+        {{"exclude", "bom.txt", "--except", "10.0.1.0/25"}, "", "10.0.0.0/24\n10.0.1.128/25\n"},
+        {{"calc", "192.168.1.130 255.255.255.192"}, "", calc_26},
+        {{"split", "10.0.0.0 255.255.255.0", "26"}, "", "10.0.0.0/26\n10.0.0.64/26\n10.0.0.128/26\n10.0.0.192/26\n"},
+        {{"split", "10.0.0.0/255.255.255.128", "/26"}, "", "10.0.0.0/26\n10.0.0.64/26\n"},
+        {{"free", "10.0.0.1-10.0.0.9"}, "", "10.0.0.1/32\n10.0.0.2/31\n10.0.0.4/30\n10.0.0.8/31\n"},
+        {{"free", "10.0.0.1-10.0.0.9", "10.0.0.4", "--prefix", "31"}, "", "10.0.0.2/31\n10.0.0.6/31\n10.0.0.8/31\n"},
+        {{"vlsm", "192.168.1.0 255.255.255.0", "A=50"}, "", "A\t50\t192.168.1.0/26\t62\t12\n"
+                                                          "192.168.1.64/26 (64 addresses)\n"
+                                                          "192.168.1.128/25 (128 addresses)\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = run(c.args, c.input);
+        EXPECT_EQ(o.status, 0) << describe(c.args) << "\n" << o.err;
+        EXPECT_EQ(o.out, c.out) << describe(c.args);
+        EXPECT_EQ(o.err, "") << describe(c.args);
+    }
+}
 
 TEST_F(Cli, Results) {
     const struct {
@@ -312,7 +351,7 @@ TEST_F(Cli, Results) {
          "::/0\n",
          "#,Summary Route,Total Addresses\n"
          "1,10.0.0.0/8,16777216\n"
-         "2,::/0,340282366920938463463374607431768211455\n"},
+         "2,::/0,340282366920938463463374607431768211456\n"},
         {{"summarise", "--format=json", "empty.txt"}, "", "[]\n"},
         {{"summarise", "--format", "json"},
          "1.2.3.4\n",
@@ -413,6 +452,7 @@ TEST_F(Cli, SplitListsEverySubnet) {
         {{"split", "10.0.0.0/8", "30", "--limit=3"}, 3, "written with ="},
         {{"split", "10.0.0.0/24", "26", "--limit", "99"}, 4, "a limit above the count lists all"},
         {{"split", "10.0.0.0/24", "26", "--limit", "0"}, 0, "zero lists none"},
+        {{"split", "10.0.0.0/24", "26", "--limit", " +02 "}, 2, "blanks, a plus sign and a leading zero, as --count"},
         {{"split", "2001:db8::/32", "95", "--limit", "2"}, 2, "IPv6 below 64 bits"},
         {{"split", "10.0.0.0/8", "30", "--limit", "5", "--format", "csv"}, 6, "CSV: header and rows"},
         {{"split", "10.0.0.0/8", "30", "--limit", "5", "--format", "json"}, 7, "JSON: brackets and rows"},
@@ -436,8 +476,10 @@ TEST_F(Cli, LanguageOption) {
         const Outcome o = run(args, "10.0.0.0/8\n10.0.0.256/24\n");
         EXPECT_EQ(o.status, 1);
         EXPECT_EQ(o.out, "");
-        const std::string want =
-            cidrova::fill(de.err_invalid_network, "10.0.0.256/24", std::string("IPv4: ") + de.perr_octet_range) + "\n";
+        const std::string want = "standard input:2: " +
+                                 cidrova::fill(de.err_invalid_network, "10.0.0.256/24",
+                                               std::string("IPv4: ") + de.perr_octet_range) +
+                                 "\n";
         EXPECT_EQ(o.err, want) << describe(args);
         EXPECT_NE(o.err, "Invalid network '10.0.0.256/24': IPv4: octet value out of range (0-255)\n");
     }
@@ -464,18 +506,41 @@ TEST_F(Cli, InvalidInput) {
         const char* input;
         const char* err;
     } cases[] = {
+        // A list's invalid line is named by its input and number, blank
+        // lines counted.
         {{"summarise"},
          "10.0.0.0/8\n  10.0.0.256/24 \n2001:db8::/129\n",
-         "Invalid network '10.0.0.256/24': IPv4: octet value out of range (0-255)\n"},
+         "standard input:2: Invalid network '10.0.0.256/24': IPv4: octet value out of range (0-255)\n"},
         {{"summarise", "more.txt", "bad.txt"},
          "",
-         "Invalid network '10.0.0.256/24': IPv4: octet value out of range (0-255)\n"},
+         "bad.txt:3: Invalid network '10.0.0.256/24': IPv4: octet value out of range (0-255)\n"},
         {{"overlap", "-"},
          "10.0.0.0/8\n# comment\n",
-         "Invalid network '# comment': IPv4: too few octets (expected 4)\n"},
+         "standard input:2: Invalid network '# comment': IPv4: too few octets (expected 4)\n"},
         {{"overlap", "--only-overlapping"},
          "2001:db8::/129\n",
-         "Invalid network '2001:db8::/129': prefix length out of range\n"},
+         "standard input:1: Invalid network '2001:db8::/129': prefix length out of range\n"},
+        {{"exclude", "more.txt", "--except", "bad.txt"},
+         "",
+         "bad.txt:3: Invalid network '10.0.0.256/24': IPv4: octet value out of range (0-255)\n"},
+        // Messages name the real fault.
+        {{"overlap"},
+         "10.0.0.0/8\n10.0.0.1-10.0.0.9\n",
+         "standard input:2: Invalid network '10.0.0.1-10.0.0.9': a range is not a network\n"},
+        {{"reverse", "10.0.0.1-10.0.0.9"}, "", "Invalid network '10.0.0.1-10.0.0.9': a range is not a network\n"},
+        {{"range", "10.0.0.0/24-10.0.1.0/24"},
+         "",
+         "Invalid network '10.0.0.0/24-10.0.1.0/24': a range joins two addresses, not networks\n"},
+        {{"range"}, "10.0.0.0x\n", "standard input:1: Invalid network '10.0.0.0x': IPv4: invalid IPv4 address format\n"},
+        {{"summarise"}, "fe80::1%eth0\n", "standard input:1: Invalid network 'fe80::1%eth0': IPv6: zone indices are not accepted\n"},
+        {{"free", "10.20.0.0/16", "--prefix", "8"}, "", "/8 blocks are larger than 10.20.0.0/16\n"},
+        {{"free", "10.0.0.0-10.0.0.9", "--prefix", "28"}, "", "/28 blocks are larger than 10.0.0.0-10.0.0.9\n"},
+        // Counts of options: one rule, one exit status.
+        {{"split", "10.0.0.0/8", "30", "--limit", "-1"}, "", "cidrova-cli: --limit needs a whole number, 0 or more\n"},
+        {{"split", "10.0.0.0/8", "30", "--limit", "1e3"}, "", "cidrova-cli: --limit needs a whole number, 0 or more\n"},
+        {{"split", "10.0.0.0/8", "30", "--limit", ""}, "", "cidrova-cli: --limit needs a whole number, 0 or more\n"},
+        {{"ula", "--count", "-1"}, "", "cidrova-cli: --count needs a whole number from 1 to 1,000,000\n"},
+        {{"ula", "--count", "2x"}, "", "cidrova-cli: --count needs a whole number from 1 to 1,000,000\n"},
         {{"summarise", "missing.txt"}, "", "cidrova-cli: cannot read 'missing.txt': No such file or directory\n"},
         {{"summarise", "more.txt", "missing.txt"},
          "",
@@ -499,7 +564,7 @@ TEST_F(Cli, InvalidInput) {
         {{"calc", "10.0.0.1/24", "--subnets", "0"}, "", "Cannot create 0 subnets from /24\n"},
         {{"calc", "10.0.0.1/30", "--subnets", "8"}, "", "Cannot create 8 subnets from /30\n"},
         {{"split", "10.0.0.0/24", "20"}, "", "Subnet error: prefix length out of range\n"},
-        {{"split", "2001:db8::/48", "128"}, "", "Subnet error: prefix length out of range\n"},
+        {{"split", "2001:db8::/48", "128"}, "", "Subnet error: a split of 64 bits or more is too large\n"},
         {{"split", "10.0.0.0/24", "x"}, "", "Subnet error: invalid prefix length\n"},
         {{"split", "10.0.0.0/33", "34"}, "", "Invalid network '10.0.0.0/33': prefix length out of range\n"},
         {{"vlsm", "192.168.1.0/24", "A=1,000"}, "", "Invalid host count for 'A': 1,000\n"},
@@ -553,15 +618,6 @@ TEST_F(Cli, UsageErrors) {
          "Try 'cidrova-cli calc --help'."},
         {{"split", "10.0.0.0/8"},
          "cidrova-cli: split needs a network and a prefix length",
-         "Try 'cidrova-cli split --help'."},
-        {{"split", "10.0.0.0/8", "30", "--limit", "-1"},
-         "cidrova-cli: invalid --limit '-1' (a whole number of subnets)",
-         "Try 'cidrova-cli split --help'."},
-        {{"split", "10.0.0.0/8", "30", "--limit", "1e3"},
-         "cidrova-cli: invalid --limit '1e3' (a whole number of subnets)",
-         "Try 'cidrova-cli split --help'."},
-        {{"split", "10.0.0.0/8", "30", "--limit", ""},
-         "cidrova-cli: invalid --limit '' (a whole number of subnets)",
          "Try 'cidrova-cli split --help'."},
         {{"calc", "10.0.0.0/8", "--limit", "3"}, "cidrova-cli: unknown option '--limit'",
          "Try 'cidrova-cli calc --help'."},

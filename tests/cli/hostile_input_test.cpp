@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 
 struct Outcome {
     int status = -1;  // the exit status; -1 after a signal or when stopped as hung
+    int signal = 0;   // the signal that ended it
     bool hung = false;
     std::string out;
     std::string err;
@@ -43,6 +44,11 @@ struct Invocation {
     std::string stdout_path = "";  // a file in the scratch folder unless given
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=/root"};
     rlim_t address_space = RLIM_INFINITY;
+    // Standard output a pipe whose reader has gone (`| head` after its
+    // lines), and whether the program starts with SIGPIPE ignored, as some
+    // shells, services and language runtimes start their children.
+    bool closed_pipe = false;
+    bool sigpipe_ignored = false;
 };
 
 class HostileInput : public ::testing::Test {
@@ -83,6 +89,7 @@ protected:
         write_file(dir_ / "lrm.txt", "10.0.0.0/8\n\u200E10.1.0.0/16\u200F\n");
         write_file(dir_ / "isolate.txt", "\u206610.0.0.0/8\u2069\n");
         write_file(dir_ / "bom.txt", "\uFEFF10.0.0.0/8\n10.1.0.0/16\n");
+        write_file(dir_ / "bom-inside.txt", "10.0.0.0/8\n\uFEFF10.1.0.0/16\n");
         // Lists read a block at a time: an invalid line early does not end
         // the reading, since a NUL or a byte that is not UTF-8 far behind it
         // (beyond the first blocks) makes the file no text at all.
@@ -112,11 +119,17 @@ protected:
         for (std::string& e : r.env) envp.push_back(e.data());
         envp.push_back(nullptr);
 
+        int pipe_ends[2] = {-1, -1};
+        if (r.closed_pipe) {
+            EXPECT_EQ(::pipe(pipe_ends), 0);
+            ::close(pipe_ends[0]);  // nobody will read
+        }
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+            if (r.sigpipe_ignored) ::signal(SIGPIPE, SIG_IGN);
             const int in = ::open(r.stdin_path.c_str(), O_RDONLY);
-            const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int o = r.closed_pipe ? pipe_ends[1] : ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int e = ::open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in < 0 || o < 0 || e < 0) ::_exit(126);
             ::dup2(in, 0);
@@ -129,6 +142,7 @@ protected:
             ::execve(program.c_str(), argv.data(), envp.data());
             ::_exit(127);
         }
+        if (r.closed_pipe) ::close(pipe_ends[1]);
         Outcome o;
         if (pid < 0) {
             ADD_FAILURE() << "cannot start " << program;
@@ -148,7 +162,8 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         o.status = !o.hung && WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        if (r.stdout_path.empty()) o.out = read_file(out);
+        o.signal = !o.hung && WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+        if (r.stdout_path.empty() && !r.closed_pipe) o.out = read_file(out);
         o.err = read_file(dir_ / "stderr");
         return o;
     }
@@ -182,6 +197,10 @@ TEST_F(HostileInput, ReadToTheEnd) {
         // No-break, em and ideographic spaces, line and paragraph separators
         // and NEL are white space and trimmed like blanks.
         {{.args = {"summarise", "unicode-space.txt"}}, "10.0.0.0/8\n192.168.0.0/24\n"},
+        // A byte-order mark before the first line (Windows Notepad writes
+        // one) is no part of the list.
+        {{.args = {"summarise", "bom.txt"}}, "10.0.0.0/8\n"},
+        {{.args = {"summarise"}, .stdin_path = "bom.txt"}, "10.0.0.0/8\n"},
         // 100,000 copies of one network are one route.
         {{.args = {"summarise", "copies.txt"}}, "10.0.0.0/8\n"},
         // The command line tool reads no settings: a missing home changes nothing.
@@ -215,21 +234,24 @@ TEST_F(HostileInput, RefusedWithAClearError) {
         {{.args = {"summarise", "nul.txt"}}, "cidrova-cli: 'nul.txt' is not UTF-8 text\n"},
         // A 10 MB line is quoted by its first 64 characters only.
         {{.args = {"summarise", "long-line.txt"}},
-         "Invalid network '" + std::string(64, '1') + "\u2026': IPv4: too few octets (expected 4)\n"},
+         "long-line.txt:1: Invalid network '" + std::string(64, '1') + "\u2026': IPv4: too few octets (expected 4)\n"},
         // Invisible and direction-changing characters are not white space;
         // the message shows them, so the line cannot look valid (or read
         // backwards) in a terminal.
         {{.args = {"summarise", "rlo.txt"}},
-         "Invalid network '<U+202E>10.0.0.0/8<U+202C>': IPv4: invalid IPv4 address format\n"},
+         "rlo.txt:1: Invalid network '<U+202E>10.0.0.0/8<U+202C>': IPv4: invalid IPv4 address format\n"},
         {{.args = {"overlap", "lrm.txt"}},
-         "Invalid network '<U+200E>10.1.0.0/16<U+200F>': IPv4: invalid IPv4 address format\n"},
+         "lrm.txt:2: Invalid network '<U+200E>10.1.0.0/16<U+200F>': IPv4: invalid IPv4 address format\n"},
         {{.args = {"summarise", "isolate.txt"}},
-         "Invalid network '<U+2066>10.0.0.0/8<U+2069>': IPv4: invalid IPv4 address format\n"},
-        {{.args = {"summarise", "bom.txt"}}, "Invalid network '<U+FEFF>10.0.0.0/8': IPv4: invalid IPv4 address format\n"},
+         "isolate.txt:1: Invalid network '<U+2066>10.0.0.0/8<U+2069>': IPv4: invalid IPv4 address format\n"},
+        // Only a mark before the first line is skipped.
+        {{.args = {"summarise", "bom-inside.txt"}},
+         "bom-inside.txt:2: Invalid network '<U+FEFF>10.1.0.0/16': IPv4: invalid IPv4 address format\n"},
         {{.args = {"summarise", "late-nul.txt"}}, "cidrova-cli: 'late-nul.txt' is not UTF-8 text\n"},
         {{.args = {"summarise"}, .stdin_path = "late-latin1.txt"}, "cidrova-cli: standard input is not UTF-8 text\n"},
         // The first invalid line of a long list, whichever block it is in.
-        {{.args = {"summarise", "late-invalid.txt"}}, "Invalid network '10.0.0.0/33': prefix length out of range\n"},
+        {{.args = {"summarise", "late-invalid.txt"}},
+         "late-invalid.txt:200001: Invalid network '10.0.0.0/33': prefix length out of range\n"},
         {{.args = {"summarise", "bad-then-huge.txt"}}, "cidrova-cli: cannot read 'bad-then-huge.txt': larger than 256 MiB\n"},
         // Endless sources stop at the input limit.
         {{.args = {"summarise", "/dev/zero"}}, "cidrova-cli: cannot read '/dev/zero': larger than 256 MiB\n"},
@@ -266,6 +288,19 @@ TEST_F(HostileInput, OutputToAFullDisk) {
         EXPECT_FALSE(o.hung) << describe(r);
         EXPECT_EQ(o.status, 1) << describe(r);
         EXPECT_EQ(o.err, "cidrova-cli: cannot write the output: No space left on device\n") << describe(r);
+    }
+}
+
+// A reader that goes away (`| head`) ends the program quietly, as it ends
+// other command-line tools: by SIGPIPE, with no message, even when the
+// program was started with the signal ignored.
+TEST_F(HostileInput, OutputToAClosedPipe) {
+    for (const bool ignored : {false, true}) {
+        const Invocation r{.args = {"split", "10.0.0.0/8", "30"}, .closed_pipe = true, .sigpipe_ignored = ignored};
+        const Outcome o = run(r);
+        EXPECT_FALSE(o.hung) << describe(r);
+        EXPECT_EQ(o.signal, SIGPIPE) << describe(r) << (ignored ? ", SIGPIPE ignored" : "") << ", status " << o.status;
+        EXPECT_EQ(o.err, "") << describe(r) << (ignored ? ", SIGPIPE ignored" : "");
     }
 }
 

@@ -36,7 +36,7 @@ TEST(Ipv6Parse, Table) {
         {"::ffff:192.0.2.1", groups({0, 0, 0, 0, 0, 0xffff, 0xc000, 0x201}), "IPv4-mapped"},
         {"::192.0.2.1", groups({0, 0, 0, 0, 0, 0, 0xc000, 0x201}), "IPv4-compatible"},
         {"1:2:3:4:5:6:1.2.3.4", groups({1, 2, 3, 4, 5, 6, 0x102, 0x304}), "six groups and a suffix"},
-        {"::01.02.03.04", groups({0, 0, 0, 0, 0, 0, 0x102, 0x304}), "suffix accepts leading zeros"},
+        {"::ffff:0.0.0.0", groups({0, 0, 0, 0, 0, 0xffff, 0, 0}), "zeros in the suffix"},
         {"1::1.2.3.4", groups({1, 0, 0, 0, 0, 0, 0x102, 0x304}), "head then :: before suffix"},
         {"", std::unexpected(E::Empty), "empty"},
         {" \t ", std::unexpected(E::Empty), "white space only"},
@@ -50,8 +50,12 @@ TEST(Ipv6Parse, Table) {
         {"12345::1", std::unexpected(E::GroupOutOfRange), "five digits"},
         {"00000::1", std::unexpected(E::GroupOutOfRange), "five zeros"},
         {"12g4::1", std::unexpected(E::InvalidFormat), "not hex"},
-        {"fe80::1%eth0", std::unexpected(E::GroupOutOfRange), "zone id ends in a long group"},
-        {"fe80::1%0", std::unexpected(E::InvalidFormat), "zone id in a short group"},
+        {"fe80::1%eth0", std::unexpected(E::ZoneIndex), "zone index"},
+        {"fe80::1%0", std::unexpected(E::ZoneIndex), "numeric zone index"},
+        {"::ffff:010.0.0.1", std::unexpected(E::LeadingZeros), "leading zero in the suffix, as in IPv4"},
+        {"::01.02.03.04", std::unexpected(E::LeadingZeros), "every suffix part with one"},
+        {"::1.2.3.+04", std::unexpected(E::LeadingZeros), "a zero and a digit after the plus"},
+        {"::1.2.3.0x4", std::unexpected(E::InvalidIpv4Suffix), "hex in the suffix is no leading zero"},
         {"[::1]", std::unexpected(E::InvalidFormat), "brackets"},
         {"1234", std::unexpected(E::TooFewGroups), "no colon at all"},
         {":1:2:3:4:5:6:7", std::unexpected(E::InvalidFormat), "single leading colon"},
@@ -95,7 +99,12 @@ TEST(Ipv6Format, CompressedAndExpanded) {
         {"2001:db8:0:1:0:0:0:1", "2001:db8:0:1::1", "the longer run wins"},
         {"2001:0:0:1:0:0:1:1", "2001::1:0:0:1:1", "equal runs: the leftmost"},
         {"2001:db8:0:1:1:1:1:1", "2001:db8:0:1:1:1:1:1", "single zero stays 0"},
-        {"::ffff:1.2.3.4", "::ffff:102:304", "no dotted output"},
+        {"::ffff:1.2.3.4", "::ffff:1.2.3.4", "IPv4-mapped: dotted, RFC 5952 section 5"},
+        {"::ffff:0:0", "::ffff:0.0.0.0", "the first mapped address"},
+        {"::ffff:ffff:ffff", "::ffff:255.255.255.255", "the last mapped address"},
+        {"::1.2.3.4", "::102:304", "IPv4-compatible (deprecated): hexadecimal"},
+        {"1::ffff:1.2.3.4", "1::ffff:102:304", "not under ::ffff:0:0/96"},
+        {"::fffe:1.2.3.4", "::fffe:102:304", "beside it"},
         {"0:0:1:0:0:0:0:0", "0:0:1::", "right run longer"},
         {"1:0:0:0:0:0:0:0", "1::", "seven-group run"},
         {"0:1:2:3:4:5:6:0", "0:1:2:3:4:5:6:0", "two single zeros"},
@@ -107,6 +116,9 @@ TEST(Ipv6Format, CompressedAndExpanded) {
     }
     EXPECT_EQ(Ipv6Address::parse("2001:db8::1")->to_expanded(), "2001:0db8:0000:0000:0000:0000:0000:0001");
     EXPECT_EQ(Ipv6Address(0).to_expanded(), "0000:0000:0000:0000:0000:0000:0000:0000");
+    // The interface identifier is 64 bits, not an address: never dotted.
+    EXPECT_EQ(Ipv6Address::parse("2001:db8::21a:2bff:fe3c:4d5e")->interface_id_str(), "::21a:2bff:fe3c:4d5e");
+    EXPECT_EQ(Ipv6Address::parse("::ffff:192.0.2.1")->interface_id_str(), "::ffff:c000:201");
     const auto h = Ipv6Address::parse("2001:db8::ff00:42:8329")->hextets();
     EXPECT_EQ(h, (std::array<std::uint16_t, 8>{0x2001, 0xdb8, 0, 0, 0, 0xff00, 0x42, 0x8329}));
 }
@@ -114,6 +126,12 @@ TEST(Ipv6Format, CompressedAndExpanded) {
 // The obvious way to write RFC 5952: try every zero run, keep the longest
 // (first found on ties), print with stringstream.
 std::string slow_compressed(u128 v) {
+    if ((v >> 32) == 0xFFFF) {
+        std::ostringstream out;
+        const auto b = [v](int shift) { return static_cast<unsigned>((v >> shift) & 0xFF); };
+        out << "::ffff:" << b(24) << '.' << b(16) << '.' << b(8) << '.' << b(0);
+        return out.str();
+    }
     std::array<unsigned, 8> g{};
     for (int i = 0; i < 8; ++i) g[static_cast<std::size_t>(i)] = static_cast<unsigned>((v >> (112 - 16 * i)) & 0xFFFF);
     int best = -1, best_len = 0;
@@ -156,6 +174,8 @@ std::vector<u128> interesting_values() {
         }
         out.push_back(v);
     }
+    // IPv4-mapped addresses, which print dotted.
+    for (int i = 0; i < 200; ++i) out.push_back((u128{0xFFFF} << 32) | static_cast<std::uint32_t>(rng()));
     return out;
 }
 
@@ -178,27 +198,27 @@ TEST(Ipv6Format, CompressedMatchesSlowReferenceAndRoundTrips) {
 TEST(Ipv6Scope, Table) {
     struct Case {
         const char* in;
-        const char* want;
+        Ipv6Scope want;
     };
     const Case cases[] = {
-        {"::", "Unspecified"},
-        {"::1", "Loopback"},
-        {"::2", "Reserved"},
-        {"ff02::1", "Multicast"},
-        {"fe80::1", "Link-Local"},
-        {"febf::1", "Link-Local"},
-        {"fec0::1", "Reserved"},
-        {"fd00::1", "Unique Local"},
-        {"fc00::", "Unique Local"},
-        {"::ffff:192.0.2.1", "IPv4-Mapped"},
-        {"2002:c000:201::1", "6to4"},
-        {"2001:0:1::1", "Teredo"},
-        {"2001:1::1", "Global Unicast"},
-        {"2001:db8::1", "Global Unicast"},
-        {"3fff:ffff::", "Global Unicast"},
-        {"4000::1", "Reserved"},
+        {"::", Ipv6Scope::Unspecified},
+        {"::1", Ipv6Scope::Loopback},
+        {"::2", Ipv6Scope::Reserved},
+        {"ff02::1", Ipv6Scope::Multicast},
+        {"fe80::1", Ipv6Scope::LinkLocal},
+        {"febf::1", Ipv6Scope::LinkLocal},
+        {"fec0::1", Ipv6Scope::Reserved},
+        {"fd00::1", Ipv6Scope::UniqueLocal},
+        {"fc00::", Ipv6Scope::UniqueLocal},
+        {"::ffff:192.0.2.1", Ipv6Scope::Ipv4Mapped},
+        {"2002:c000:201::1", Ipv6Scope::SixToFour},
+        {"2001:0:1::1", Ipv6Scope::Teredo},
+        {"2001:1::1", Ipv6Scope::GlobalUnicast},
+        {"2001:db8::1", Ipv6Scope::GlobalUnicast},
+        {"3fff:ffff::", Ipv6Scope::GlobalUnicast},
+        {"4000::1", Ipv6Scope::Reserved},
     };
-    for (const Case& c : cases) EXPECT_EQ(Ipv6Address::parse(c.in)->scope_description(), c.want) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(Ipv6Address::parse(c.in)->scope(), c.want) << c.in;
 }
 
 }  // namespace

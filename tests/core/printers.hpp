@@ -13,6 +13,7 @@
 
 namespace cidrova {
 
+inline void PrintTo(Count c, std::ostream* os) { *os << to_decimal(c); }
 inline void PrintTo(const Ipv4Address& a, std::ostream* os) { *os << a.to_string(); }
 inline void PrintTo(const Ipv6Address& a, std::ostream* os) { *os << a.to_compressed(); }
 inline void PrintTo(const Subnet& s, std::ostream* os) { *os << (s.is_v4() ? "V4 " : "V6 ") << s.cidr(); }

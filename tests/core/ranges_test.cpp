@@ -169,8 +169,9 @@ TEST(AddressRangeText, Table) {
 TEST(AddressRange, AddressCount) {
     EXPECT_EQ((AddressRange{Family::V4, 0, 0xFFFFFFFFu}.address_count()), u128{1} << 32);
     EXPECT_EQ((AddressRange{Family::V4, 9, 9}.address_count()), 1u);
-    EXPECT_EQ((AddressRange{Family::V6, 0, U128_MAX}.address_count()), U128_MAX) << "2^128 saturates";
-    EXPECT_EQ((AddressRange{Family::V6, 1, U128_MAX}.address_count()), U128_MAX) << "2^128 - 1 is exact";
+    // All of IPv6 holds one address more than a u128 counts; counted exactly.
+    EXPECT_EQ(to_decimal(AddressRange{Family::V6, 0, U128_MAX}.address_count()), "340282366920938463463374607431768211456");
+    EXPECT_EQ(to_decimal(AddressRange{Family::V6, 1, U128_MAX}.address_count()), "340282366920938463463374607431768211455");
     EXPECT_EQ(AddressRange::of(Subnet::of(Family::V6, 0, 64)).address_count(), u128{1} << 64);
 }
 

@@ -147,7 +147,7 @@ TEST(UlaPrefix, Table) {
     for (const Case& c : cases) {
         const Subnet s = ula_prefix(c.bits);
         EXPECT_EQ(s.cidr(), c.want) << c.why;
-        EXPECT_EQ(s.v6_address().scope_description(), "Unique Local") << c.why;
+        EXPECT_EQ(s.v6_address().scope(), Ipv6Scope::UniqueLocal) << c.why;
         EXPECT_TRUE(Subnet::of(Family::V6, u128{0xFD} << 120, 8).contains(s)) << "inside fd00::/8: " << c.why;
     }
 }

@@ -200,7 +200,10 @@ TEST(AddressSet, CountsAndMembership) {
     EXPECT_EQ(s.range_count(Family::V4), 2u);
     EXPECT_EQ(s.range(2), (AddressRange{Family::V6, 0, U128_MAX}));
     EXPECT_EQ(s.address_count(Family::V4), 267u);
-    EXPECT_EQ(s.address_count(Family::V6), U128_MAX) << "2^128 saturates";
+    EXPECT_EQ(to_decimal(s.address_count(Family::V6)), "340282366920938463463374607431768211456") << "2^128, exactly";
+    // One address fewer is a different count.
+    const AddressSet all_but_one = set_difference(s, set_of({"::1"}));
+    EXPECT_EQ(to_decimal(all_but_one.address_count(Family::V6)), "340282366920938463463374607431768211455");
     EXPECT_EQ(s.cidr_count(), 5u);  // 10.0.0.0/23 cannot be: the second /24 is partial
     struct Case {
         Family f;
@@ -278,7 +281,7 @@ TEST(AlignedBlocks, Table) {
 }
 
 // Counts too large to list: indexing reaches either end, and a count of
-// 2^128 saturates.
+// 2^128 is exact.
 TEST(AlignedBlocks, HugeCounts) {
     const AlignedBlocks v4(set_of({"0.0.0.0/0"}), 32);
     EXPECT_EQ(v4.size(), u128{1} << 32);
@@ -289,10 +292,10 @@ TEST(AlignedBlocks, HugeCounts) {
     const AlignedBlocks free30(set_difference(parent, set_of({"10.0.0.0/24", "10.200.0.0/16"})), 30);
     EXPECT_EQ(free30.size(), (u128{1} << 22) - 64 - (1u << 14));
     EXPECT_EQ(free30[0].cidr(), "10.0.1.0/30");
-    EXPECT_EQ(free30[free30.size() - 1].cidr(), "10.255.255.252/30");
+    EXPECT_EQ(free30[free30.size().saturated() - 1].cidr(), "10.255.255.252/30");
 
     const AlignedBlocks v6(set_of({"::/0", "10.0.0.0/31"}), 128);
-    EXPECT_EQ(v6.size(), U128_MAX) << "2^128 + 0 saturates";
+    EXPECT_EQ(to_decimal(v6.size()), "340282366920938463463374607431768211456") << "2^128 + 0, exactly";
     EXPECT_EQ(v6[0].cidr(), "::/128") << "no IPv4 block at /128";
     EXPECT_EQ(v6[U128_MAX - 1].cidr(), "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe/128");
 

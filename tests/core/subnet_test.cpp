@@ -51,8 +51,8 @@ TEST(SubnetParse, Table) {
         {"10.0.0.256/8", err(SubnetParseError::of(Ipv4ParseError::OctetOutOfRange)), "bad octet"},
         {"1::2::3/64", err(SubnetParseError::of(Ipv6ParseError::MultipleDoubleColon)), "bad IPv6"},
         {"10.0.0.1/8/8", err(SubnetParseError::of(Ipv4ParseError::InvalidFormat)), "last slash splits"},
-        {"10.0.0.0/8/8", err(SubnetParseError::of(Ipv4ParseError::LeadingZeros)), "part 0/8 starts with 0"},
-        {"fe80::1%eth0/64", err(SubnetParseError::of(Ipv6ParseError::GroupOutOfRange)), "zone id"},
+        {"10.0.0.0/8/8", err(SubnetParseError::of(Ipv4ParseError::InvalidFormat)), "part 0/8 is no number"},
+        {"fe80::1%eth0/64", err(SubnetParseError::of(Ipv6ParseError::ZoneIndex)), "zone index"},
         {"10.0.0.1 8", err(SubnetParseError::of(Ipv4ParseError::InvalidFormat)), "space instead of slash"},
     };
     for (const Case& c : cases) {
@@ -84,8 +84,9 @@ TEST(SubnetText, DerivedValues) {
     const std::string hex0 = "0x" + std::string(32, '0');
     const std::string hex128 = "0x" + std::string(32, 'F');
     const char* all_ones = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
-    const char* max128 = "340,282,366,920,938,463,463,374,607,431,768,211,455";
+    const char* max128 = "340,282,366,920,938,463,463,374,607,431,768,211,456";
     const std::string hex127 = "0x" + std::string(31, 'F') + "E";
+    const std::string hex126 = "0x" + std::string(31, 'F') + "C";
     const Case cases[] = {
         {"192.168.1.0/24", "192.168.1.1", "192.168.1.254", "192.168.1.255", "192.168.1.255", "255.255.255.0",
          "0.0.0.255", "0xFFFFFF00", "256", "254"},
@@ -103,8 +104,14 @@ TEST(SubnetText, DerivedValues) {
         {"::/0", "::1", all_ones, all_ones, std::nullopt, std::nullopt, std::nullopt, hex0.c_str(), max128, max128},
         {"2001:db8::5/128", "2001:db8::5", "2001:db8::5", "2001:db8::5", std::nullopt, std::nullopt, std::nullopt,
          hex128.c_str(), "1", "1"},
-        {"2001:db8::/127", "2001:db8::1", "2001:db8::1", "2001:db8::1", std::nullopt, std::nullopt,
+        // RFC 6164: both addresses of a point-to-point /127 are usable, as in
+        // an IPv4 /31, so the two hosts are the two addresses.
+        {"2001:db8::/127", "2001:db8::", "2001:db8::1", "2001:db8::1", std::nullopt, std::nullopt,
          std::nullopt, hex127.c_str(), "2", "2"},
+        // Wider IPv6 networks skip the Subnet-Router anycast address (RFC
+        // 4291 2.6.1), the network address itself.
+        {"2001:db8::/126", "2001:db8::1", "2001:db8::3", "2001:db8::3", std::nullopt, std::nullopt,
+         std::nullopt, hex126.c_str(), "4", "4"},
     };
     for (const Case& c : cases) {
         const Subnet s = net(c.in);
@@ -134,9 +141,9 @@ TEST(SubnetCounts, AgreeWithShiftsForEveryPrefix) {
     }
     for (unsigned p = 0; p <= 128; ++p) {
         const Subnet s = Subnet::v6(Ipv6Address(U128_MAX), static_cast<std::uint8_t>(p));
-        const u128 total = p == 0 ? U128_MAX : static_cast<u128>(1) << (128 - p);
-        EXPECT_TRUE(s.total_addresses() == total) << p;
-        EXPECT_TRUE(s.usable_hosts() == total) << p;
+        const Count total = p == 0 ? Count::all() : Count(static_cast<u128>(1) << (128 - p));
+        EXPECT_EQ(s.total_addresses(), total) << p;
+        EXPECT_EQ(s.usable_hosts(), total) << p;
         EXPECT_TRUE(s.address() == (p ? U128_MAX << (128 - p) : 0)) << p;
         EXPECT_TRUE(s.last_address() == U128_MAX) << p;
     }
@@ -144,7 +151,7 @@ TEST(SubnetCounts, AgreeWithShiftsForEveryPrefix) {
 
 TEST(FormatWithCommas, Table) {
     struct Case {
-        u128 in;
+        Count in;
         const char* want;
     };
     const Case cases[] = {
@@ -157,10 +164,33 @@ TEST(FormatWithCommas, Table) {
         {1000000, "1,000,000"},
         {10000000000000000000ull, "10,000,000,000,000,000,000"},
         {U128_MAX, "340,282,366,920,938,463,463,374,607,431,768,211,455"},
+        {Count::all(), "340,282,366,920,938,463,463,374,607,431,768,211,456"},
     };
     for (const Case& c : cases) EXPECT_EQ(format_with_commas(c.in), c.want);
     EXPECT_EQ(to_decimal(U128_MAX), "340282366920938463463374607431768211455");
     EXPECT_EQ(to_decimal(static_cast<u128>(1) << 64), "18446744073709551616");
+    EXPECT_EQ(to_decimal(Count::all()), "340282366920938463463374607431768211456");
+}
+
+// 2^128 is one more than the largest u128: it orders above it and is never
+// mistaken for it, and sums and multiples stop there.
+TEST(Count, TwoToThe128) {
+    EXPECT_LT(Count(U128_MAX), Count::all());
+    EXPECT_NE(Count(U128_MAX), Count::all());
+    EXPECT_EQ(Count::pow2(128), Count::all());
+    EXPECT_EQ(Count::pow2(127), Count(u128{1} << 127));
+    EXPECT_EQ(Count::span(0, U128_MAX), Count::all());
+    EXPECT_EQ(Count::span(1, U128_MAX), Count(U128_MAX));
+    EXPECT_EQ(Count::span(5, 5), Count(1));
+    EXPECT_EQ(Count(U128_MAX) + Count(1), Count::all());
+    EXPECT_EQ(Count::pow2(127) + Count::pow2(127), Count::all());
+    EXPECT_EQ(Count(3) + Count(4), Count(7));
+    EXPECT_EQ(Count(2).times_pow2(127), Count::all());
+    EXPECT_EQ(Count(1).times_pow2(128), Count::all());
+    EXPECT_EQ(Count(0).times_pow2(128), Count(0));
+    EXPECT_EQ(Count(3).times_pow2(4), Count(48));
+    EXPECT_EQ(Count::all().saturated(), U128_MAX);
+    EXPECT_EQ(Count::all().to_double(), 0x1p128);
 }
 
 TEST(SubnetEnumerate, Table) {

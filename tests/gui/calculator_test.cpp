@@ -50,18 +50,18 @@ TEST(Calculation, ClassDefaultMaskAndScopeComeFromTheTypedAddress) {
     const CalcResult& r = *h.app().calc_result;
     EXPECT_EQ(r.class_text, "C");
     EXPECT_EQ(r.default_mask_text, "255.255.255.0");
-    EXPECT_EQ(r.scope_text, Ipv4Address(192, 168, 1, 130).scope_description());
+    EXPECT_EQ(r.scope, AddressScope(Ipv4Address(192, 168, 1, 130).scope()));
 
     // /0 clears the network to 0.0.0.0, but the class is still that of 10.x.
     enter(h, "10.1.2.3", "0");
     EXPECT_EQ(h.app().calc_result->class_text, "A");
     EXPECT_EQ(h.app().calc_result->default_mask_text, "255.0.0.0");
-    EXPECT_EQ(h.app().calc_result->scope_text, Ipv4Address(10, 1, 2, 3).scope_description());
+    EXPECT_EQ(h.app().calc_result->scope, AddressScope(Ipv4Address(10, 1, 2, 3).scope()));
 
     enter(h, "fe80::1", "10", "", IpVersion::V6);
     EXPECT_FALSE(h.app().calc_result->class_text);
     EXPECT_FALSE(h.app().calc_result->default_mask_text);
-    EXPECT_EQ(h.app().calc_result->scope_text, Ipv6Address::parse("fe80::1")->scope_description());
+    EXPECT_EQ(h.app().calc_result->scope, AddressScope(Ipv6Address::parse("fe80::1")->scope()));
 }
 
 TEST(Calculation, EmptyAddressShowsNothing) {

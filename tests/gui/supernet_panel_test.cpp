@@ -40,7 +40,7 @@ TEST(SupernetPanel, SummarisesTheLines) {
         {"  10.0.0.0/25 \r\n\r\n\t10.0.0.128/25\r\n\r\n", {"10.0.0.0/24"}, {"256"}, "CRLF, blanks, spaces"},
         {"2001:db8::/32\n10.0.0.0/8", {"10.0.0.0/8", "2001:db8::/32"}, {"16777216", "79228162514264337593543950336"},
          "IPv4 first"},
-        {"::/0", {"::/0"}, {"340282366920938463463374607431768211455"}, "IPv6 /0 counts 2^128 - 1"},
+        {"::/0", {"::/0"}, {"340282366920938463463374607431768211456"}, "IPv6 /0 counts 2^128"},
         {"", {}, {}, "empty"},
         {"\n \r\n\t\n", {}, {}, "only blank lines"},
     };
@@ -185,7 +185,7 @@ TEST(SupernetPanel, ExportWritesTheRoutes) {
               "#,Summary Route,Total Addresses\n"
               "1,192.168.1.0/24,256\n"
               "2,192.168.2.0/24,256\n"
-              "3,::/0,340282366920938463463374607431768211455\n");
+              "3,::/0,340282366920938463463374607431768211456\n");
     EXPECT_EQ(dir.read("routes.htm"), export_summary_routes(*h->app().supernet_result, EN, ExportFormat::Html));
 }
 

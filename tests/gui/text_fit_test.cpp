@@ -394,7 +394,7 @@ TEST(TextFit, SentencesFitTheNarrowestPage) {
         for (const std::string& line :
              {fill(s.count_networks, "1,000,000"), fill(s.count_blocks, "128", "4,194,304"),
               fill(s.count_ipv4_addresses, "4,294,967,296"),
-              fill(s.count_ipv6_addresses, "340,282,366,920,938,463,463,374,607,431,768,211,455"),
+              fill(s.count_ipv6_addresses, "340,282,366,920,938,463,463,374,607,431,768,211,456"),
               std::string(s.text_empty_result), fill(s.warn_too_many_blocks, "4,194,304")}) {
             misfits.fit(lang, "sets line", line, width_of(line, 12), inner);
         }

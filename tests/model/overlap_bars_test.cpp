@@ -37,8 +37,8 @@ LiteralGroup literal_group(const std::vector<Subnet>& list, float width) {
     const std::size_t n = list.size();
     for (std::uint32_t i = 0; i < n; ++i) g.sorted.push_back(i);
     std::stable_sort(g.sorted.begin(), g.sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const u128 sa = list[a].total_addresses();
-        const u128 sb = list[b].total_addresses();
+        const Count sa = list[a].total_addresses();
+        const Count sb = list[b].total_addresses();
         if (sa != sb) return sa > sb;
         return list[a].address() < list[b].address();
     });
@@ -69,8 +69,8 @@ LiteralGroup literal_group(const std::vector<Subnet>& list, float width) {
         const BarLayout& p = g.layout[*g.parent[i]];
         const Subnet& parent = list[g.sorted[*g.parent[i]]];
         const Subnet& child = list[g.sorted[i]];
-        const auto size_p = static_cast<double>(parent.total_addresses());
-        const auto size_c = static_cast<double>(child.total_addresses());
+        const double size_p = parent.total_addresses().to_double();
+        const double size_c = child.total_addresses().to_double();
         const auto offset = static_cast<double>(child.address() - parent.address());
         g.layout[i] = {p.x + static_cast<float>(offset / size_p) * p.width,
                        std::max(p.width * static_cast<float>(size_c / size_p), 4.0f)};

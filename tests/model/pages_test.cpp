@@ -83,6 +83,33 @@ TEST(ListText, WhichTextsAreReadOnly) {
     }
 }
 
+// [SECTION] The notations of the lists
+
+// The Supernet page reads what the set commands read (masks and ranges: a
+// set of addresses); the Overlap page reads networks in any notation, and a
+// range gets its own reason.
+TEST(ListPages, OneNotationEverywhere) {
+    std::optional<std::vector<Subnet>> routes;
+    std::optional<std::string> error;
+    supernet_page::recalculate("10.0.0.0 255.255.255.0\n10.0.1.0/255.255.255.0\n10.0.2.0-10.0.3.255\n", routes, error, EN);
+    EXPECT_FALSE(error) << *error;
+    ASSERT_TRUE(routes);
+    EXPECT_EQ(*routes, std::vector<Subnet>{Subnet::v4(Ipv4Address(10, 0, 0, 0), 22)});
+
+    supernet_page::recalculate("\n10.0.0.0/8\n\n10.0.0.0/24-10.0.1.0/24\n", routes, error, EN);
+    EXPECT_EQ(error, "Invalid network '10.0.0.0/24-10.0.1.0/24': a range joins two addresses, not networks");
+
+    OverlapPage overlap;
+    overlap.overlap_input = "10.0.0.0 255.0.0.0\n10.1.0.0/255.255.0.0";
+    overlap_page::recalculate(overlap, EN);
+    EXPECT_FALSE(overlap.overlap_error);
+    EXPECT_EQ(overlap.overlap_results.size(), 1u);
+    overlap.overlap_input = "10.0.0.0/8\n10.0.0.1-10.0.0.9\n10.1.0.0/16";
+    overlap_page::recalculate(overlap, EN);
+    EXPECT_EQ(overlap.overlap_error, "Invalid network '10.0.0.1-10.0.0.9': a range is not a network");
+    EXPECT_EQ(overlap.overlap_cache->network_count, 2u) << "the bars still show the networks";
+}
+
 // [SECTION] Long lists, a slice per frame
 
 TEST(StagedReading, OverlapEndsWhereReadingAtOnceEnds) {

@@ -40,8 +40,8 @@ TEST(SetsPage, ResultOfEachOperationAndBlockSize) {
         Op op;
         std::string blocks;
         std::vector<std::string> rows;
-        u128 v4;  // addresses in what is listed
-        u128 v6;
+        Count v4;  // addresses in what is listed
+        Count v6;
         const char* why;
     };
     const Case cases[] = {
@@ -61,8 +61,8 @@ TEST(SetsPage, ResultOfEachOperationAndBlockSize) {
          "no IPv6 /31 lies wholly inside a /126"},
         {"10.0.0.0/8", "192.168.0.0/16", Op::Intersection, "", {}, 0, 0, "nothing in common"},
         {"", "10.0.0.0/8", Op::Difference, "", {}, 0, 0, "an empty A"},
-        {"::/0", "", Op::Union, "", {"::/0"}, 0, U128_MAX, "all of IPv6 saturates"},
-        {"::/0", "", Op::Union, "1", {"::/1", "8000::/1"}, 0, U128_MAX, "so do its two halves"},
+        {"::/0", "", Op::Union, "", {"::/0"}, 0, Count::all(), "all of IPv6: 2^128, exactly"},
+        {"::/0", "", Op::Union, "1", {"::/1", "8000::/1"}, 0, Count::all(), "its two halves too"},
     };
     for (const Case& c : cases) {
         std::optional<SetsResult> result;
@@ -75,6 +75,13 @@ TEST(SetsPage, ResultOfEachOperationAndBlockSize) {
         EXPECT_TRUE(result->addresses_v6 == c.v6) << c.why;
         EXPECT_EQ(result->blocks.has_value(), !trim_white_space(c.blocks).empty()) << c.why;
     }
+    // One address fewer than all of IPv6 is a count of its own.
+    std::optional<SetsResult> result;
+    std::optional<std::string> error;
+    sets_page::calculate(read("::/0"), read("::/128"), Op::Difference, "", result, error, EN);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->addresses_v6 == U128_MAX);
+    EXPECT_TRUE(result->rows == 128);
 }
 
 TEST(SetsPage, ErrorsNameTheListAndItsFirstInvalidLine) {
@@ -206,7 +213,8 @@ TEST(SetsPage, TooManyBlocksAreCountedNotListed) {
     EXPECT_TRUE(result->rows == 2 * MAX_LISTED_BLOCKS);
     EXPECT_FALSE(result->listed());
     sets_page::calculate(read("::/0"), read(""), SetOperation::Union, "128", result, error, EN);
-    EXPECT_TRUE(result->rows == U128_MAX) << "2^128 blocks saturate";
+    EXPECT_TRUE(result->rows == Count::all()) << "2^128 blocks, exactly";
+    EXPECT_TRUE(result->addresses_v6 == Count::all());
     EXPECT_FALSE(result->listed());
     EXPECT_EQ(result->row(U128_MAX - 1).cidr(), "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe/128");
 }

@@ -62,7 +62,7 @@ cidrova-cli split 2001:db8::/32 41 --cloud aws --|--format --help --lang --limit
 cidrova-cli e|eui64 exclude| the EUI-64 command beside exclude
 cidrova-cli eui64 2001:db8::/64 00|(none)| a MAC is not a file
 cidrova-cli nat64 --|--extract --help --json --lang| the options of nat64
-cidrova-cli range net|(none)| a range is not a file
+cidrova-cli range net|networks.txt| a source of range may be a file
 cidrova-cli reverse 10.0.0.0/8 net|(none)| reverse reads no files
 "
 

@@ -192,7 +192,11 @@ TEST(SplitNetwork, ListsAndFallback) {
         if (!c.entries) {
             ASSERT_FALSE(got.has_value()) << c.why;
             EXPECT_EQ(got.error(), c.entries.error()) << c.why;
-            EXPECT_STREQ(EN.split_error_detail(got.error()), EN.perr_prefix_range) << c.why;
+            // 64 bits or more say so; the rest is a prefix out of range.
+            EXPECT_STREQ(EN.split_error_detail(got.error()), got.error() == SplitError::TooManySubnets
+                                                                 ? EN.perr_split_too_large
+                                                                 : EN.perr_prefix_range)
+                << c.why;
             continue;
         }
         ASSERT_TRUE(got.has_value()) << c.why;

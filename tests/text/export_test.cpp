@@ -119,12 +119,31 @@ VlsmResult plan(std::initializer_list<Allocation> rows) {
         a.name = row.name;
         a.subnet = *Subnet::parse(row.cidr);
         a.hosts_required = row.required;
-        a.usable_hosts = a.subnet.usable_hosts();
+        a.usable_hosts = a.subnet.usable_hosts().saturated();  // IPv4: always exact
         a.waste = a.usable_hosts - row.required;
         r.allocations.push_back(a);
     }
     r.free_blocks = networks({"192.168.1.128/25"});  // never exported
     return r;
+}
+
+// Why an export failed, as the status line says it in the page's language.
+TEST(ExportFailure, SaysWhyInTheLanguage) {
+    const struct {
+        std::errc error;
+        const char* want;
+    } cases[] = {
+        {std::errc::no_space_on_device, "Export failed: the disk is full"},
+        {std::errc::permission_denied, "Export failed: no permission to write there"},
+        {std::errc::read_only_file_system, "Export failed: no permission to write there"},
+        {std::errc::no_such_file_or_directory, "Export failed: the folder does not exist"},
+        {std::errc::is_a_directory, "Export failed: the file could not be written"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(export_failure_text(std::make_error_code(c.error), en()), c.want) << c.want;
+    const Strings& fr = strings_for(Lang::Fr);
+    EXPECT_EQ(export_failure_text(std::make_error_code(std::errc::no_space_on_device), fr),
+              fill(fr.status_export_failed, fr.export_err_disk_full));
+    EXPECT_NE(std::string(fr.export_err_disk_full), en().export_err_disk_full);
 }
 
 TEST(ExportVlsm, NamesEscapedInHtmlOnly) {
@@ -140,6 +159,33 @@ TEST(ExportVlsm, NamesEscapedInHtmlOnly) {
                         "<tr><td>R&amp;D &lt;lab&gt;</td><td>50</td><td>192.168.1.0</td><td>/26</td><td>62</td>"
                         "<td>12</td></tr>\n"
                         "<tr><td>Sales</td><td>20</td><td>192.168.1.64</td><td>/27</td><td>30</td><td>10</td></tr>\n"));
+}
+
+// A name a user typed that a spreadsheet would run as a formula (=, +, -,
+// @, or a tab or carriage return before one) is written after an
+// apostrophe, the usual way to keep it text; HTML needs nothing of the kind.
+TEST(ExportVlsm, CsvNamesNeverRunAsFormulas) {
+    const VlsmResult r = plan({{"=1+2", "10.0.0.0/30", 2},
+                               {"@SUM(A1:A9)", "10.0.0.4/30", 2},
+                               {"+x", "10.0.0.8/30", 2},
+                               {"-5", "10.0.0.12/30", 2},
+                               {"\t=1", "10.0.0.16/30", 2},
+                               {"\r=1", "10.0.0.20/30", 2},
+                               {"=HYPERLINK(\"http://x\",\"y\")", "10.0.0.24/30", 2},
+                               {"a=b", "10.0.0.28/30", 2}});
+    EXPECT_EQ(export_vlsm_allocations(r, en(), ExportFormat::Csv),
+              "Name,Required,Network,Prefix,Usable,Waste\n"
+              "'=1+2,2,10.0.0.0,/30,2,0\n"
+              "'@SUM(A1:A9),2,10.0.0.4,/30,2,0\n"
+              "'+x,2,10.0.0.8,/30,2,0\n"
+              "'-5,2,10.0.0.12,/30,2,0\n"
+              "'\t=1,2,10.0.0.16,/30,2,0\n"
+              "\"'\r=1\",2,10.0.0.20,/30,2,0\n"
+              "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",2,10.0.0.24,/30,2,0\n"
+              "a=b,2,10.0.0.28,/30,2,0\n");
+    const std::string html = export_vlsm_allocations(r, en(), ExportFormat::Html);
+    EXPECT_NE(html.find("<td>=1+2</td>"), std::string::npos);
+    EXPECT_EQ(html.find("<td>'"), std::string::npos);
 }
 
 TEST(ExportVlsm, CsvQuotesCommasQuotesAndLineBreaks) {
@@ -159,11 +205,11 @@ TEST(ExportSummaryRoutes, TotalsInPlainDigits) {
               "1,10.0.0.0/8,16777216\n"
               "2,192.168.0.0/23,512\n"
               "3,2001:db8::/32,79228162514264337593543950336\n"
-              "4,::/0,340282366920938463463374607431768211455\n");
+              "4,::/0,340282366920938463463374607431768211456\n");
     EXPECT_EQ(export_summary_routes(networks({"::/0"}), en(), ExportFormat::Html),
               html_page("Summary Routes",
                         "<tr><th>#</th><th>Summary Route</th><th>Total Addresses</th></tr>\n"
-                        "<tr><td>1</td><td>::/0</td><td>340282366920938463463374607431768211455</td></tr>\n"));
+                        "<tr><td>1</td><td>::/0</td><td>340282366920938463463374607431768211456</td></tr>\n"));
 }
 
 TEST(ExportSummaryRoutes, HeadersFollowTheLanguage) {
@@ -267,7 +313,7 @@ TEST(IsTextExportPath, OnlyLowerCaseTxt) {
 }
 
 // The networks of a set: first and last address of each, IPv6 compressed,
-// the IPv6 /0 counted as 2^128 - 1 like a summary route.
+// the IPv6 /0 counted as 2^128 like a summary route.
 TEST(ExportSetTable, RowsOfBothFamilies) {
     for (const ExportFormat f : {ExportFormat::Csv, ExportFormat::Html}) {
         std::string out;
@@ -283,7 +329,7 @@ TEST(ExportSetTable, RowsOfBothFamilies) {
                       "1,10.0.0.0/8,10.0.0.0,10.255.255.255,16777216\n"
                       "2,192.168.1.128/25,192.168.1.128,192.168.1.255,128\n"
                       "3,2001:db8::/127,2001:db8::,2001:db8::1,2\n"
-                      "4,::/0,::,ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff,340282366920938463463374607431768211455\n");
+                      "4,::/0,::,ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff,340282366920938463463374607431768211456\n");
         } else {
             EXPECT_EQ(out.substr(0, out.find("<tr><td>2</td>")),
                       html_page("Address Set", "<tr><th>#</th><th>Network</th><th>First Address</th><th>Last Address</th>"
@@ -304,7 +350,7 @@ TEST(ExportRangeTable, FirstLastAndCount) {
     EXPECT_EQ(out,
               "#,First Address,Last Address,Total Addresses\n"
               "1,10.0.0.1,10.0.0.99,99\n"
-              "2,::,ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff,340282366920938463463374607431768211455\n");
+              "2,::,ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff,340282366920938463463374607431768211456\n");
     const Strings& ja = strings_for(Lang::Ja);
     std::string html;
     TableWriter page = begin_range_table(html, ja, ExportFormat::Html);

@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "io/file_io.hpp"
+#include "io/list_file.hpp"
 #include "io/settings.hpp"
 
 namespace cidrova {
@@ -94,6 +95,28 @@ TEST_F(HostileFiles, SettingsThatAreNotAFileGiveDefaults) {
 
 // A failed export leaves nothing: no file, no temporary file, and an older
 // file of that name as it was.
+// A list file loaded into a page's field: its text, without the byte-order
+// mark a Windows editor puts before the first line (an invisible character
+// the field would draw as a box); nothing for what is not a text file.
+TEST_F(HostileFiles, ListFileLoadedIntoAField) {
+    const struct {
+        std::string content;
+        std::optional<std::string> text;
+        const char* why;
+    } cases[] = {
+        {"10.0.0.0/8\r\n", "10.0.0.0/8\r\n", "as it is"},
+        {"\uFEFF10.0.0.0/8\n", "10.0.0.0/8\n", "the byte-order mark dropped"},
+        {"10.0.0.0/8\n\uFEFF", "10.0.0.0/8\n\uFEFF", "only at the start"},
+        {std::string("10.0.0.0/8\0\n", 12), std::nullopt, "a NUL byte: no text"},
+        {"R\xE9seau\n", std::nullopt, "not UTF-8"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(write_file_atomically(dir_ / "list.txt", c.content));
+        EXPECT_EQ(read_network_list_file(dir_ / "list.txt"), c.text) << c.why;
+    }
+    EXPECT_EQ(read_network_list_file(dir_), std::nullopt) << "a folder";
+}
+
 TEST_F(HostileFiles, FailedExportLeavesNothingBehind) {
     const std::string table(100'000, 'x');
     EXPECT_EQ(write_file_atomically("/dev/full", table).error(), std::errc::no_space_on_device);

@@ -1,8 +1,8 @@
 // The block-by-block reading of network lists: read_lines_fd cutting a file
 // or a pipe into pieces of whole lines, and ListReader parsing those pieces.
-// However a list is cut, the networks, the first invalid line and the verdict
-// on its text must be those of the whole text read at once (parse_network_list
-// and a plain check for NUL bytes and UTF-8).
+// However a list is cut, the networks, the first invalid line and its number
+// and the verdict on its text must be those of the whole text read at once
+// (a plain split into lines and a plain check for NUL bytes and UTF-8).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,19 +77,25 @@ struct Read {
     std::optional<ListLineError<SubnetParseError>> invalid;
 };
 
-// The reference: the whole text at once.
+// The reference: the whole text at once, split at every line feed.
 Read read_whole(std::string_view text) {
     Read r;
     r.is_text = slow_is_list_text(text);
-    for_each_network_line(text, [&](std::string_view line) {
+    if (text.starts_with("\uFEFF")) text.remove_prefix(3);
+    std::size_t number = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = trim_white_space(text.substr(start, end - start));
+        start = end + 1;
+        ++number;
+        if (line.empty()) continue;
         const auto s = Subnet::parse(line);
         if (!s) {
-            r.invalid = ListLineError<SubnetParseError>{std::string(line), s.error()};
-            return false;
+            r.invalid = ListLineError<SubnetParseError>{displayed_line(line), number, s.error()};
+            break;
         }
         r.networks.push_back(*s);
-        return true;
-    });
+    }
     return r;
 }
 
@@ -116,6 +122,7 @@ void expect_same(const Read& got, const Read& want, const std::string& what) {
     ASSERT_EQ(got.invalid.has_value(), want.invalid.has_value()) << what;
     if (want.invalid) {
         EXPECT_EQ(got.invalid->line, want.invalid->line) << what;
+        EXPECT_EQ(got.invalid->number, want.invalid->number) << what;
         EXPECT_EQ(got.invalid->error, want.invalid->error) << what;
     } else {
         EXPECT_EQ(got.networks, want.networks) << what;
@@ -138,6 +145,9 @@ TEST(ListReader, AnyCutAtLineEndsReadsAsTheWholeText) {
         {"R\xE9seau\ngarbage\n", "Latin-1 before the invalid line"},
         {"10.0.0.0/8\n\u202E10.1.0.0/16\n", "a direction override is no white space"},
         {"  \n\t\n", "only blank lines"},
+        {"\uFEFF10.0.0.0/8\r\n10.1.0.0/16\r\n", "a byte-order mark before the first line"},
+        {"\uFEFF\n\n10.0.0.0/8\n\n10.0.0.0/33\n", "a mark and blank lines before the invalid fifth line"},
+        {"10.0.0.0/8\n\uFEFF10.1.0.0/16\n", "a mark further on is no white space"},
     };
     for (const auto& c : cases) {
         const Read want = read_whole(c.text);

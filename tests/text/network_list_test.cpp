@@ -5,6 +5,7 @@
 #include <random>
 #include <utility>
 
+#include "text/list_reader.hpp"
 #include "text/network_list.hpp"
 
 namespace cidrova {
@@ -58,8 +59,8 @@ TEST(SetList, NotationsOfEveryLine) {
         SetListParse parse;
         parse_set_slice(c.text, parse, SIZE_MAX);
         EXPECT_TRUE(parse.done) << c.why;
-        EXPECT_FALSE(parse.invalid) << c.why;
-        EXPECT_EQ(parse.lines, c.lines) << c.why;
+        EXPECT_FALSE(parse.reader.invalid()) << c.why;
+        EXPECT_EQ(parse.reader.entries(), c.lines) << c.why;
         std::vector<std::string> got;
         for (const Subnet& n : parse.builder.build().cidrs()) got.push_back(n.cidr());
         EXPECT_EQ(got, c.cidrs) << c.why;
@@ -71,28 +72,36 @@ TEST(SetList, FirstInvalidLineEndsTheReading) {
     const struct {
         std::string text;
         std::string line;
+        std::size_t number;
         NotationError error;
         std::size_t lines;
         const char* why;
     } cases[] = {
-        {"10.0.0.0/8\n 10.0.0.5-10.0.0.1 \n10.0.0.256\n", "10.0.0.5-10.0.0.1",
+        {"10.0.0.0/8\n 10.0.0.5-10.0.0.1 \n10.0.0.256\n", "10.0.0.5-10.0.0.1", 2,
          NotationError::of(K::RangeEndBeforeStart), 2, "quoted trimmed; the later invalid line is never read"},
-        {"10.0.0.0 255.0.255.0", "10.0.0.0 255.0.255.0", NotationError::of(K::NonContiguousMask), 1,
+        {"10.0.0.0 255.0.255.0", "10.0.0.0 255.0.255.0", 1, NotationError::of(K::NonContiguousMask), 1,
          "a mask with a hole"},
-        {"10.0.0.1-2001:db8::1", "10.0.0.1-2001:db8::1", NotationError::of(K::RangeMixedFamilies), 1,
+        {"10.0.0.1-2001:db8::1", "10.0.0.1-2001:db8::1", 1, NotationError::of(K::RangeMixedFamilies), 1,
          "the ends of two families"},
-        {"\u202E10.0.0.0/8", "<U+202E>10.0.0.0/8",
+        {"\u202E10.0.0.0/8", "<U+202E>10.0.0.0/8", 1,
          NotationError::of(SubnetParseError::of(Ipv4ParseError::InvalidFormat)), 1,
          "an invisible character is shown"},
+        {"\r\n\n10.0.0.0/8\r\n\r\n10.0.0.0/24-10.0.1.0/24\r\n", "10.0.0.0/24-10.0.1.0/24", 5,
+         NotationError::of(K::PrefixInRange), 2, "numbered as an editor numbers: blank lines count"},
+        {"\uFEFF10.0.0.0/8\n10.0.0.0x\n", "10.0.0.0x", 2,
+         NotationError::of(SubnetParseError::of(Ipv4ParseError::InvalidFormat)), 2,
+         "after a byte-order mark, which is skipped"},
     };
     for (const auto& c : cases) {
         SetListParse parse;
         parse_set_slice(c.text, parse, SIZE_MAX);
         EXPECT_TRUE(parse.done) << c.why;
-        ASSERT_TRUE(parse.invalid) << c.why;
-        EXPECT_EQ(parse.invalid->first, c.line) << c.why;
-        EXPECT_EQ(parse.invalid->second, c.error) << c.why;
-        EXPECT_EQ(parse.lines, c.lines) << c.why;
+        const auto& invalid = parse.reader.invalid();
+        ASSERT_TRUE(invalid) << c.why;
+        EXPECT_EQ(invalid->line, c.line) << c.why;
+        EXPECT_EQ(invalid->number, c.number) << c.why;
+        EXPECT_EQ(invalid->error, c.error) << c.why;
+        EXPECT_EQ(parse.reader.entries(), c.lines) << c.why;
     }
 }
 
@@ -126,11 +135,62 @@ TEST(SetList, SlicesOfAnySizeReadAsTheWhole) {
                 ++slices;
             }
             EXPECT_GT(slices, bytes < t->size() - 1 ? 1u : 0u) << bytes;
-            EXPECT_EQ(parse.lines, whole.lines) << bytes;
-            EXPECT_EQ(parse.invalid, whole.invalid) << bytes;
+            EXPECT_EQ(parse.reader.entries(), whole.reader.entries()) << bytes;
+            EXPECT_EQ(parse.reader.invalid(), whole.reader.invalid()) << bytes;
             EXPECT_EQ(parse.builder.build(), want) << bytes;
         }
     }
+}
+
+// The lists of networks: for a summary each range comes as the networks that
+// cover it; for overlap pairs a range is refused, every line is read, and
+// the first invalid one kept.
+TEST(NetworkList, WhatALineMayBe) {
+    const struct {
+        std::string text;
+        ListEntries entries;
+        bool stop_at_invalid;
+        std::vector<std::string> networks;
+        std::optional<std::string> error;
+        const char* why;
+    } cases[] = {
+        {"10.0.0.0 255.255.255.0\n10.0.1.0/255.255.255.0\n10.0.2.0 - 10.0.2.3\n", ListEntries::Addresses, true,
+         {"10.0.0.0/24", "10.0.1.0/24", "10.0.2.0/30"}, std::nullopt, "masks and a range"},
+        {"10.0.0.5-10.0.0.8", ListEntries::Addresses, true, {"10.0.0.5/32", "10.0.0.6/31", "10.0.0.8/32"},
+         std::nullopt, "a range as its networks"},
+        {"10.0.0.0 255.0.0.0\n10.0.0.1-10.0.0.9\n10.1.0.0/16\nbad\n", ListEntries::Networks, false,
+         {"10.0.0.0/8", "10.1.0.0/16"}, "Invalid network '10.0.0.1-10.0.0.9': a range is not a network",
+         "a range is no network; the lines after it are read"},
+        {"10.0.0.0/8\n10.0.0.1-10.0.0.9\n10.1.0.0/16\n", ListEntries::Addresses, true,
+         {"10.0.0.0/8", "10.0.0.1/32", "10.0.0.2/31", "10.0.0.4/30", "10.0.0.8/31", "10.1.0.0/16"}, std::nullopt,
+         "the same list for a summary: the range is read"},
+    };
+    for (const auto& c : cases) {
+        ListParse parse(c.entries, c.stop_at_invalid);
+        parse_slice(c.text, parse, SIZE_MAX);
+        EXPECT_TRUE(parse.done) << c.why;
+        std::vector<std::string> got;
+        for (const Subnet& n : parse.networks) got.push_back(n.cidr());
+        EXPECT_EQ(got, c.networks) << c.why;
+        const auto& invalid = parse.reader.invalid();
+        EXPECT_EQ(invalid.has_value(), c.error.has_value()) << c.why;
+        if (invalid && c.error) {
+            EXPECT_EQ(invalid_line_text(*invalid, strings_for(Lang::En)), *c.error) << c.why;
+        }
+    }
+}
+
+// A file's invalid line names the file and the line, before the sentence
+// of the language.
+TEST(NetworkList, InvalidLineText) {
+    const ListError e{"10.0.0.256", 120384, NotationError::of(SubnetParseError::of(Ipv4ParseError::OctetOutOfRange))};
+    EXPECT_EQ(invalid_line_text(e, strings_for(Lang::En)),
+              "Invalid network '10.0.0.256': IPv4: octet value out of range (0-255)");
+    EXPECT_EQ(invalid_line_text(e, strings_for(Lang::En), "file.txt"),
+              "file.txt:120384: Invalid network '10.0.0.256': IPv4: octet value out of range (0-255)");
+    const Strings& de = strings_for(Lang::De);
+    EXPECT_EQ(invalid_line_text(e, de, "Liste.txt"),
+              "Liste.txt:120384: " + cidrova::fill(de.err_invalid_network, "10.0.0.256", std::string("IPv4: ") + de.perr_octet_range));
 }
 
 TEST(SliceEnd, WholeLinesAndTheEnd) {

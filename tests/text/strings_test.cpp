@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "cidrova/overlap.hpp"
 #include "cidrova/text.hpp"
 #include "cidrova/vlsm.hpp"
+#include "text/calculator.hpp"
 #include "text/strings.hpp"
 
 namespace cidrova {
@@ -210,7 +212,8 @@ TEST(EnglishTexts, EveryKeyInRecordOrder) {
         {"perr_range_mixed", "range mixes IPv4 and IPv6"},
         {"perr_range_reversed", "range ends before it starts"},
         {"desktop_generic_name", "Subnet Calculator"},
-        {"desktop_comment", "IPv4 and IPv6 subnet calculator: VLSM, route summarisation and overlap checks"},
+        {"desktop_comment",
+         "IPv4 and IPv6 subnet calculator: VLSM, route summarisation, overlap checks and set operations on address lists"},
         {"desktop_keywords", "subnet;CIDR;IPv4;IPv6;VLSM;netmask;network;supernet;route;"},
         {"col_status", "Status"},
         {"col_vlan", "VLAN"},
@@ -290,6 +293,38 @@ TEST(EnglishTexts, EveryKeyInRecordOrder) {
         {"cloud_plain", "Plain network"},
         {"label_mac_address", "MAC Address:"},
         {"option_nibble", "Nibble boundaries"},
+        {"perr_zone_index", "zone indices are not accepted"},
+        {"perr_range_not_network", "a range is not a network"},
+        {"perr_range_of_networks", "a range joins two addresses, not networks"},
+        {"perr_split_too_large", "a split of 64 bits or more is too large"},
+        {"err_block_larger", "/{1} blocks are larger than {0}"},
+        {"scope_private", "Private (RFC 1918)"},
+        {"scope_public", "Public"},
+        {"scope_loopback", "Loopback"},
+        {"scope_link_local", "Link-Local"},
+        {"scope_multicast_v4", "Multicast (RFC 1112)"},
+        {"scope_reserved_v4", "Experimental/Reserved"},
+        {"scope_broadcast", "Broadcast"},
+        {"scope_this_network", "This Network"},
+        {"scope_shared_address", "Shared Address (RFC 6598)"},
+        {"scope_ietf_protocol", "IETF Protocol Assignments"},
+        {"scope_documentation", "Documentation (RFC 5737)"},
+        {"scope_benchmarking", "Benchmarking (RFC 2544)"},
+        {"scope_unspecified", "Unspecified"},
+        {"scope_multicast", "Multicast"},
+        {"scope_unique_local", "Unique Local"},
+        {"scope_ipv4_mapped", "IPv4-Mapped"},
+        {"scope_6to4", "6to4"},
+        {"scope_teredo", "Teredo"},
+        {"scope_global_unicast", "Global Unicast"},
+        {"scope_reserved", "Reserved"},
+        {"number_group_separator", ","},
+        {"status_export_failed", "Export failed: {0}"},
+        {"export_err_disk_full", "the disk is full"},
+        {"export_err_permission", "no permission to write there"},
+        {"export_err_no_folder", "the folder does not exist"},
+        {"export_err_other", "the file could not be written"},
+        {"note_ipv4_left_out", "IPv4 not listed: /{0} blocks exist only in IPv6"},
     };
     ASSERT_EQ(std::size(rows), std::size(STRING_KEYS));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
@@ -455,6 +490,43 @@ TEST(LanguageRecords, CountsEndTheirPhraseWhereNounsChangeWithTheNumber) {
 // entry, a final "." is refused in a listing's summary, and a keyword list
 // is ";"-terminated entries. The technical terms stay searchable in every
 // language, next to at least one translated word.
+// The Scope row names the kind of an address; a reader who meets its word
+// again in the messages about ranges (FIRST-LAST) takes it for one.
+TEST(LanguageRecords, ScopeIsNotTheWordForRanges) {
+    const auto lower = [](std::string_view t) {
+        std::string out(t);
+        for (char& ch : out) {
+            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        }
+        return out;
+    };
+    for (const Lang lang : all_langs()) {
+        const Strings& s = strings_for(lang);
+        std::string label = lower(s.label_scope);
+        for (const std::string_view colon : {std::string_view(":"), std::string_view("\uFF1A")}) {
+            if (label.ends_with(colon)) label.resize(label.size() - colon.size());
+        }
+        label = std::string(trim_white_space(label));
+        for (const char* range_text : {s.perr_range_start, s.perr_range_end, s.perr_range_mixed, s.perr_range_reversed,
+                                       s.export_address_ranges}) {
+            const std::string text = lower(range_text);
+            // The word alone: between spaces, punctuation or the ends; in
+            // scripts written without spaces, anywhere.
+            for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
+                const auto letter = [&](std::size_t i) {
+                    return i < text.size() && static_cast<unsigned char>(text[i]) >= 0x80 ? true
+                           : i < text.size() && std::isalnum(static_cast<unsigned char>(text[i]));
+                };
+                const std::string_view code = lang_code(lang);
+                const bool spaced = code != "ja" && code != "zh_cn" && code != "zh_tw" && code != "th";
+                const bool whole = at + label.size() == text.size() || !letter(at + label.size());
+                const bool starts = at == 0 || !letter(at - 1);
+                EXPECT_FALSE(!spaced || (starts && whole)) << lang_code(lang) << ": " << s.label_scope << " in " << range_text;
+            }
+        }
+    }
+}
+
 TEST(LanguageRecords, DesktopEntryTexts) {
     for (const Lang lang : all_langs()) {
         const Strings& s = strings_for(lang);
@@ -648,6 +720,72 @@ TEST(Fill, EveryOccurrenceZeroFirst) {
 
 // [SECTION] Sentences from error values and overlap results
 
+// The scope of an address is worded by the language; English keeps the
+// wording the library had.
+TEST(ScopeText, EveryKindInTheLanguage) {
+    const Strings& en = strings_for(Lang::En);
+    const struct {
+        AddressScope scope;
+        const char* english;
+    } cases[] = {
+        {Ipv4Scope::Private, "Private (RFC 1918)"},
+        {Ipv4Scope::Public, "Public"},
+        {Ipv4Scope::Loopback, "Loopback"},
+        {Ipv4Scope::LinkLocal, "Link-Local"},
+        {Ipv4Scope::Multicast, "Multicast (RFC 1112)"},
+        {Ipv4Scope::Reserved, "Experimental/Reserved"},
+        {Ipv4Scope::Broadcast, "Broadcast"},
+        {Ipv4Scope::ThisNetwork, "This Network"},
+        {Ipv4Scope::SharedAddress, "Shared Address (RFC 6598)"},
+        {Ipv4Scope::IetfProtocol, "IETF Protocol Assignments"},
+        {Ipv4Scope::Documentation, "Documentation (RFC 5737)"},
+        {Ipv4Scope::Benchmarking, "Benchmarking (RFC 2544)"},
+        {Ipv6Scope::Unspecified, "Unspecified"},
+        {Ipv6Scope::Loopback, "Loopback"},
+        {Ipv6Scope::Multicast, "Multicast"},
+        {Ipv6Scope::LinkLocal, "Link-Local"},
+        {Ipv6Scope::UniqueLocal, "Unique Local"},
+        {Ipv6Scope::Ipv4Mapped, "IPv4-Mapped"},
+        {Ipv6Scope::SixToFour, "6to4"},
+        {Ipv6Scope::Teredo, "Teredo"},
+        {Ipv6Scope::GlobalUnicast, "Global Unicast"},
+        {Ipv6Scope::Reserved, "Reserved"},
+    };
+    for (const auto& c : cases) EXPECT_STREQ(scope_text(c.scope, en), c.english);
+    const Strings& de = strings_for(Lang::De);
+    EXPECT_STREQ(scope_text(Ipv4Scope::Private, de), de.scope_private);
+    EXPECT_STRNE(de.scope_private, en.scope_private);
+    EXPECT_STRNE(de.scope_global_unicast, en.scope_global_unicast);
+}
+
+// Counts group their digits as the language does; the window's and
+// cidrova-cli's text follow, the files keep commas.
+TEST(GroupDigits, AsTheLanguageWrites) {
+    const struct {
+        Lang lang;
+        Count value;
+        const char* want;
+    } cases[] = {
+        {Lang::En, 0, "0"},
+        {Lang::En, 999, "999"},
+        {Lang::En, 1000000, "1,000,000"},
+        {Lang::De, 1000000, "1.000.000"},
+        {Lang::Fr, 1000000, "1\u00A0000\u00A0000"},
+        {Lang::Ru, 16777214, "16\u00A0777\u00A0214"},
+        {Lang::Pl, 65536, "65\u00A0536"},
+        {Lang::Ja, 65536, "65,536"},
+        {Lang::De, Count::all(), "340.282.366.920.938.463.463.374.607.431.768.211.456"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(group_digits(c.value, strings_for(c.lang)), c.want) << lang_code(c.lang);
+    // One character, a digit never, in every language.
+    for (const Lang lang : all_langs()) {
+        const std::string_view sep = strings_for(lang).number_group_separator;
+        char32_t c = 0;
+        EXPECT_EQ(decode_utf8_at(sep, 0, c), sep.size()) << lang_code(lang);
+        EXPECT_TRUE(c == ',' || c == '.' || c == 0xA0 || c == '\'' || c == 0x2019) << lang_code(lang);
+    }
+}
+
 TEST(SubnetErrorDetail, EveryKind) {
     using K = SubnetParseError::Kind;
     const struct {
@@ -671,6 +809,8 @@ TEST(SubnetErrorDetail, EveryKind) {
         {SubnetParseError::of(Ipv6ParseError::GroupOutOfRange), "IPv6: group value out of range (0-FFFF)"},
         {SubnetParseError::of(Ipv6ParseError::MultipleDoubleColon), "IPv6: multiple :: in address"},
         {SubnetParseError::of(Ipv6ParseError::InvalidIpv4Suffix), "IPv6: invalid IPv4 suffix in mixed address"},
+        {SubnetParseError::of(Ipv6ParseError::LeadingZeros), "IPv6: leading zeros are not allowed"},
+        {SubnetParseError::of(Ipv6ParseError::ZoneIndex), "IPv6: zone indices are not accepted"},
     };
     const Strings& en = strings_for(Lang::En);
     for (const auto& c : cases) EXPECT_EQ(en.subnet_error_detail(c.error), c.want);
@@ -703,6 +843,8 @@ TEST(NotationErrorDetail, EveryKind) {
          "range end: empty input"},
         {NotationError::of(K::RangeMixedFamilies), "range mixes IPv4 and IPv6"},
         {NotationError::of(K::RangeEndBeforeStart), "range ends before it starts"},
+        {NotationError::of(K::RangeNotNetwork), "a range is not a network"},
+        {NotationError::of(K::PrefixInRange), "a range joins two addresses, not networks"},
     };
     const Strings& en = strings_for(Lang::En);
     for (const auto& c : cases) EXPECT_EQ(en.notation_error_detail(c.error), c.want);

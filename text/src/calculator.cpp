@@ -78,7 +78,7 @@ std::expected<CalcResult, CalcError> calculate_v6(const CalcInputs& in) {
     return CalcResult{.subnet = subnet,
                       .class_text = std::nullopt,
                       .default_mask_text = std::nullopt,
-                      .scope_text = std::string(address->scope_description()),
+                      .scope = address->scope(),
                       .typed_address = address->value(),
                       .cloud = in.cloud,
                       .nibble_from = nibble_from};
@@ -122,13 +122,17 @@ std::expected<CalcResult, CalcError> calculate_v4(const CalcInputs& in) {
     return CalcResult{.subnet = subnet,
                       .class_text = std::string(to_string(address->address_class())),
                       .default_mask_text = address->default_mask().to_string(),
-                      .scope_text = std::string(address->scope_description()),
+                      .scope = address->scope(),
                       .typed_address = address->value(),
                       .cloud = in.cloud,
                       .nibble_from = nibble_from};
 }
 
 }  // namespace
+
+const char* scope_text(const AddressScope& scope, const Strings& s) noexcept {
+    return std::visit([&s](auto kind) { return s.scope_text(kind); }, scope);
+}
 
 std::expected<CalcResult, CalcError> calculate(const CalcInputs& inputs) {
     return inputs.family == IpVersion::V6 ? calculate_v6(inputs) : calculate_v4(inputs);
@@ -153,8 +157,8 @@ std::vector<DetailRow> network_rows_v4(const CalcResult& r, const Strings& s) {
     rows.push_back({s.label_first_host, std::string(buf, n.write_address(cloud_first_host(n, r.cloud), buf)), true});
     rows.push_back({s.label_last_host, std::string(buf, n.write_address(cloud_last_host(n, r.cloud), buf)), true});
     rows.push_back(
-        {s.label_usable_hosts, with_unit(format_with_commas(cloud_usable_hosts(n, r.cloud)), s.unit_hosts), false});
-    rows.push_back({s.label_total, with_unit(n.total_addresses_str(), s.unit_addresses), false});
+        {s.label_usable_hosts, with_unit(group_digits(cloud_usable_hosts(n, r.cloud), s), s.unit_hosts), false});
+    rows.push_back({s.label_total, with_unit(group_digits(n.total_addresses(), s), s.unit_addresses), false});
     rows.push_back({s.label_decimal, to_decimal(n.v4_address().value()), true});
     append_cloud_rows(rows, r, s);
     return rows;
@@ -168,7 +172,7 @@ std::vector<DetailRow> mask_rows_v4(const CalcResult& r, const Strings& s) {
     rows.push_back({s.label_hex_mask, n.hex_mask(), true});
     rows.push_back({s.label_mask_bits, std::to_string(n.prefix()), false});
     rows.push_back({s.label_host_bits, std::to_string(32 - n.prefix()), false});
-    rows.push_back({s.label_scope, r.scope_text, false});
+    rows.push_back({s.label_scope, scope_text(r.scope, s), false});
     if (r.class_text) rows.push_back({s.label_class, *r.class_text, false});
     if (r.default_mask_text) rows.push_back({s.label_default_mask, *r.default_mask_text, true});
     return rows;
@@ -181,13 +185,13 @@ std::vector<DetailRow> address_rows_v6(const CalcResult& r, const Strings& s) {
     rows.push_back({s.label_compressed, address.to_compressed(), true});
     rows.push_back({s.label_expanded, address.to_expanded(), true});
     if (const auto low = static_cast<std::uint64_t>(address.value()); low != 0) {
-        rows.push_back({s.label_interface_id, Ipv6Address(low).to_compressed(), true});
+        rows.push_back({s.label_interface_id, address.interface_id_str(), true});
     }
     // Exact counts up to 39 host bits; beyond that a power of two reads better.
     const unsigned host_bits = 128u - n.prefix();
     std::string total = "2^";
     if (host_bits < 40) {
-        total = n.total_addresses_str();
+        total = group_digits(n.total_addresses(), s);
     } else {
         total.append(std::to_string(host_bits));
     }
@@ -204,9 +208,9 @@ std::vector<DetailRow> prefix_rows_v6(const CalcResult& r, const Strings& s) {
     prefix.append(std::to_string(p));  // not "/" + …: g++ 12 warns wrongly (-Wrestrict) about that
     rows.push_back({s.label_prefix, std::move(prefix), false});
     rows.push_back({s.label_host_bits, std::to_string(128 - p), false});
-    rows.push_back({s.label_scope, r.scope_text, false});
-    if (p <= 48) rows.push_back({s.label_subnets_48, to_decimal(pow2_saturating(48 - p)), false});
-    if (p <= 64) rows.push_back({s.label_subnets_64, to_decimal(pow2_saturating(64 - p)), false});
+    rows.push_back({s.label_scope, scope_text(r.scope, s), false});
+    if (p <= 48) rows.push_back({s.label_subnets_48, to_decimal(Count::pow2(48 - p)), false});
+    if (p <= 64) rows.push_back({s.label_subnets_64, to_decimal(Count::pow2(64 - p)), false});
     rows.push_back(nibble_row(r, s));
     return rows;
 }

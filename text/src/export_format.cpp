@@ -1,6 +1,8 @@
 // CSV and HTML writers for the export files.
 #include "text/export_format.hpp"
 
+#include <cerrno>
+
 namespace cidrova {
 
 void append_html_escaped(std::string& out, std::string_view text) {
@@ -29,8 +31,6 @@ void append_html_style(std::string& out) {
         "</style>\n";
 }
 
-std::string_view decimal(u128 v, char* buf) { return {buf, to_decimal(v, buf)}; }
-
 // Room for a whole table: its head and about 64 bytes a row.
 std::string table_buffer(std::size_t rows) {
     std::string out;
@@ -46,6 +46,19 @@ ExportFormat export_format_for_path(const std::filesystem::path& path) {
 }
 
 bool is_text_export_path(const std::filesystem::path& path) { return path.extension().string() == ".txt"; }
+
+std::string export_failure_text(std::error_code error, const Strings& s) {
+    const char* why = s.export_err_other;
+    if (error == std::errc::no_space_on_device || error.value() == EDQUOT) {
+        why = s.export_err_disk_full;
+    } else if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+               error == std::errc::read_only_file_system) {
+        why = s.export_err_permission;
+    } else if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+        why = s.export_err_no_folder;
+    }
+    return fill(s.status_export_failed, why);
+}
 
 std::size_t write_address(Family family, u128 address, char* buf) noexcept {
     return family == Family::V4 ? Ipv4Address(static_cast<std::uint32_t>(address)).write(buf)
@@ -81,12 +94,12 @@ void TableWriter::begin_row() {
     if (format_ == ExportFormat::Html) *out_ += "<tr>";
 }
 
-void TableWriter::cell(std::string_view value, bool escape, std::string_view html_prefix) {
+void TableWriter::cell(std::string_view value, bool free_text, std::string_view html_prefix) {
     std::string& out = *out_;
     if (format_ == ExportFormat::Html) {
         out += "<td>";
         out += html_prefix;
-        if (escape) {
+        if (free_text) {
             append_html_escaped(out, value);
         } else {
             out += value;
@@ -94,7 +107,7 @@ void TableWriter::cell(std::string_view value, bool escape, std::string_view htm
         out += "</td>";
     } else {
         if (!first_cell_) out += ',';
-        csv_field(value);
+        csv_field(value, free_text);
     }
     first_cell_ = false;
 }
@@ -106,13 +119,19 @@ void TableWriter::finish() {
 }
 
 // RFC 4180: quote a field holding a comma, quote, CR or LF; double quotes.
-void TableWriter::csv_field(std::string_view v) {
+// Typed text that a spreadsheet would take for a formula (or a command, in
+// the DDE form "=cmd|..."), starts after an apostrophe, the common way to
+// keep it text.
+void TableWriter::csv_field(std::string_view v, bool free_text) {
     std::string& out = *out_;
-    if (v.find_first_of(",\"\r\n") == std::string_view::npos) {
+    const bool neutralise = free_text && !v.empty() && std::string_view("=+-@\t\r").find(v.front()) != std::string_view::npos;
+    const bool quote = v.find_first_of(",\"\r\n") != std::string_view::npos;
+    if (quote) out += '"';
+    if (neutralise) out += '\'';
+    if (!quote) {
         out += v;
         return;
     }
-    out += '"';
     for (const char ch : v) {
         if (ch == '"') out += '"';
         out += ch;

@@ -9,6 +9,9 @@
 
 namespace cidrova {
 
+// A count grouped as the language groups digits, with the language's unit
+// word after it; where the noun would change with the number (unit_hosts
+// and unit_addresses empty, see en.lang) the bare count.
 std::string with_unit(std::string count, const char* unit) {
     if (*unit != '\0') count.append(" ").append(unit);
     return count;
@@ -27,7 +30,7 @@ void append_cloud_rows(std::vector<DetailRow>& rows, const CalcResult& r, const 
         rows.push_back({s.label_first_host, address(cloud_first_host(n, r.cloud)), true});
         rows.push_back({s.label_last_host, address(cloud_last_host(n, r.cloud)), true});
         rows.push_back(
-            {s.label_usable_hosts, with_unit(format_with_commas(cloud_usable_hosts(n, r.cloud)), s.unit_hosts), false});
+            {s.label_usable_hosts, with_unit(group_digits(cloud_usable_hosts(n, r.cloud), s), s.unit_hosts), false});
     }
     for (const ReservedAddress& a : reserved) rows.push_back({s.reserved_label(a.use), address(a.address), true});
 }

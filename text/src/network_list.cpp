@@ -1,11 +1,10 @@
-// Parsing network lists.
+// Reading network lists.
 #include "text/network_list.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "cidrova/notation.hpp"
 #include "text/list_reader.hpp"
 
 
@@ -40,23 +39,6 @@ bool is_list_text(std::string_view text) noexcept {
     }
     if ((seen & HIGHS) == 0) return true;
     return text.find('\0') == std::string_view::npos && is_valid_utf8(text);
-}
-
-std::expected<std::vector<Subnet>, NetworkLineError> parse_network_list(std::string_view text) {
-    std::vector<Subnet> out;
-    out.reserve(line_estimate(text));
-    std::optional<NetworkLineError> error;
-    for_each_network_line(text, [&](std::string_view line) {
-        const auto s = parse_cidr(line);
-        if (!s) {
-            error = NetworkLineError{std::string(line), s.error()};
-            return false;
-        }
-        out.push_back(*s);
-        return true;
-    });
-    if (error) return std::unexpected(std::move(*error));
-    return out;
 }
 
 namespace {
@@ -112,41 +94,50 @@ std::size_t slice_end(std::string_view text, std::size_t offset, std::size_t byt
     return nl == std::string_view::npos ? text.size() : nl + 1;
 }
 
-void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes, bool stop_at_invalid) {
+namespace {
+
+// Reads the slice of `text` from `offset` into `sink`; returns its end.
+template <class Parse, class Sink>
+std::size_t read_slice(std::string_view text, std::size_t offset, std::size_t bytes, ListReader<Parse>& reader,
+                       Sink&& sink) {
+    const std::size_t end = slice_end(text, offset, bytes);
+    reader.read(text.substr(offset, end - offset), sink);
+    return end;
+}
+
+}  // namespace
+
+void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes) {
     if (parse.done) return;
     if (parse.offset == 0) parse.networks.reserve(line_estimate(text));
-    const std::size_t end = slice_end(text, parse.offset, bytes);
-    for_each_network_line(text.substr(parse.offset, end - parse.offset), [&](std::string_view line) {
-        ++parse.lines;
-        const auto net = parse_cidr(line);
-        if (net) {
-            parse.networks.push_back(*net);
-            return true;
-        }
-        // Quoted as cidrova-cli quotes it, so both show one sentence.
-        if (!parse.invalid) parse.invalid.emplace(displayed_line(line), net.error());
-        return !stop_at_invalid;
+    parse.offset = read_slice(text, parse.offset, bytes, parse.reader, [&](const ListEntry& e) {
+        for_each_network(e, [&](const Subnet& n) { parse.networks.push_back(n); });
     });
-    parse.offset = end;
-    parse.done = end == text.size() || (stop_at_invalid && parse.invalid);
+    parse.done = parse.offset == text.size() || parse.reader.stopped();
 }
 
 void parse_set_slice(std::string_view text, SetListParse& parse, std::size_t bytes) {
     if (parse.done) return;
     if (parse.offset == 0) parse.builder.reserve(line_estimate(text));
-    const std::size_t end = slice_end(text, parse.offset, bytes);
-    for_each_network_line(text.substr(parse.offset, end - parse.offset), [&](std::string_view line) {
-        ++parse.lines;
-        const auto entry = parse_set_entry(line);
-        if (entry) {
-            parse.builder.add(*entry);
-            return true;
-        }
-        parse.invalid.emplace(displayed_line(line), entry.error());
-        return false;
-    });
-    parse.offset = end;
-    parse.done = end == text.size() || parse.invalid;
+    parse.offset = read_slice(text, parse.offset, bytes, parse.reader,
+                              [&](const ListEntry& e) { std::visit([&](const auto& v) { parse.builder.add(v); }, e); });
+    parse.done = parse.offset == text.size() || parse.reader.stopped();
+}
+
+std::expected<std::vector<Subnet>, ListError> parse_network_list(std::string_view text, ListEntries entries) {
+    ListParse parse(entries, true);
+    parse_slice(text, parse, SIZE_MAX);
+    if (const auto& invalid = parse.reader.invalid()) return std::unexpected(*invalid);
+    return std::move(parse.networks);
+}
+
+std::string invalid_line_text(const ListError& e, const Strings& s, std::string_view source) {
+    std::string text;
+    if (!source.empty()) {
+        text.append(source).append(":").append(std::to_string(e.number)).append(": ");
+    }
+    text += fill(s.err_invalid_network, e.line, s.notation_error_detail(e.error));
+    return text;
 }
 
 }  // namespace cidrova

@@ -95,10 +95,57 @@ const char* lang_native_name(Lang lang) noexcept { return language_info(lang).na
 
 const Strings& strings_for(Lang lang) noexcept { return *STRINGS_TABLE[static_cast<std::size_t>(lang)]; }
 
+std::string group_digits(Count value, const Strings& s) {
+    char digits[DECIMAL_DIGITS_MAX + 1];
+    const std::size_t n = to_decimal(value, digits);
+    const std::string_view separator = s.number_group_separator;
+    std::string out;
+    out.reserve(n + n / 3 * separator.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i && (n - i) % 3 == 0) out += separator;
+        out += digits[i];
+    }
+    return out;
+}
+
 std::string fill(std::string_view text, std::string_view a0) { return replace_all(text, "{0}", a0); }
 
 std::string fill(std::string_view text, std::string_view a0, std::string_view a1) {
     return replace_all(replace_all(text, "{0}", a0), "{1}", a1);
+}
+
+const char* Strings::scope_text(Ipv4Scope scope) const noexcept {
+    switch (scope) {
+        case Ipv4Scope::Private: return scope_private;
+        case Ipv4Scope::Public: return scope_public;
+        case Ipv4Scope::Loopback: return scope_loopback;
+        case Ipv4Scope::LinkLocal: return scope_link_local;
+        case Ipv4Scope::Multicast: return scope_multicast_v4;
+        case Ipv4Scope::Reserved: return scope_reserved_v4;
+        case Ipv4Scope::Broadcast: return scope_broadcast;
+        case Ipv4Scope::ThisNetwork: return scope_this_network;
+        case Ipv4Scope::SharedAddress: return scope_shared_address;
+        case Ipv4Scope::IetfProtocol: return scope_ietf_protocol;
+        case Ipv4Scope::Documentation: return scope_documentation;
+        case Ipv4Scope::Benchmarking: return scope_benchmarking;
+    }
+    return scope_public;
+}
+
+const char* Strings::scope_text(Ipv6Scope scope) const noexcept {
+    switch (scope) {
+        case Ipv6Scope::Unspecified: return scope_unspecified;
+        case Ipv6Scope::Loopback: return scope_loopback;
+        case Ipv6Scope::Multicast: return scope_multicast;
+        case Ipv6Scope::LinkLocal: return scope_link_local;
+        case Ipv6Scope::UniqueLocal: return scope_unique_local;
+        case Ipv6Scope::Ipv4Mapped: return scope_ipv4_mapped;
+        case Ipv6Scope::SixToFour: return scope_6to4;
+        case Ipv6Scope::Teredo: return scope_teredo;
+        case Ipv6Scope::GlobalUnicast: return scope_global_unicast;
+        case Ipv6Scope::Reserved: return scope_reserved;
+    }
+    return scope_reserved;
 }
 
 const char* Strings::ipv4_error_text(Ipv4ParseError e) const noexcept {
@@ -122,6 +169,8 @@ const char* Strings::ipv6_error_text(Ipv6ParseError e) const noexcept {
         case Ipv6ParseError::GroupOutOfRange: return perr_group_range;
         case Ipv6ParseError::MultipleDoubleColon: return perr_multiple_double_colon;
         case Ipv6ParseError::InvalidIpv4Suffix: return perr_ipv4_suffix;
+        case Ipv6ParseError::LeadingZeros: return perr_leading_zeros;
+        case Ipv6ParseError::ZoneIndex: return perr_zone_index;
     }
     return perr_ipv6_format;
 }
@@ -150,14 +199,16 @@ std::string Strings::notation_error_detail(const NotationError& e) const {
         case K::InvalidRangeEnd: return fill(perr_range_end, subnet_error_detail(e.network));
         case K::RangeMixedFamilies: return perr_range_mixed;
         case K::RangeEndBeforeStart: return perr_range_reversed;
+        case K::RangeNotNetwork: return perr_range_not_network;
+        case K::PrefixInRange: return perr_range_of_networks;
     }
     return subnet_error_detail(e.network);
 }
 
 const char* Strings::split_error_detail(SplitError e) const noexcept {
     switch (e) {
-        case SplitError::PrefixOutOfRange:
-        case SplitError::TooManySubnets: return perr_prefix_range;
+        case SplitError::PrefixOutOfRange: return perr_prefix_range;
+        case SplitError::TooManySubnets: return perr_split_too_large;
     }
     return perr_prefix_range;
 }

@@ -16,11 +16,10 @@ void settle(const ListParse& parse, OverlapPage& page, const Strings& s) {
     OverlapCache& c = *page.overlap_cache;
     c.network_count = 0;
     for (const BarGroup& g : c.groups) c.network_count += g.networks.size();
-    if (parse.lines >= 2 && parse.invalid) {
-        page.overlap_error =
-            fill(s.err_invalid_network, parse.invalid->first, s.subnet_error_detail(parse.invalid->second));
-    }
-    if (parse.lines < 2 || parse.invalid) {
+    const std::size_t lines = parse.reader.entries();
+    const auto& invalid = parse.reader.invalid();
+    if (lines >= 2 && invalid) page.overlap_error = invalid_line_text(*invalid, s);
+    if (lines < 2 || invalid) {
         overlap_bars::make_room(page.overlap_results, 0, overlap_bars::MAX_ALL_PAIRS);
         return;
     }
@@ -47,7 +46,7 @@ void step(OverlapPage& page, const Strings& s) {
     OverlapCache::Job& job = *c.job;
     switch (job.step) {
         case Step::Read:
-            parse_slice(page.overlap_input, job.parse, LIST_SLICE_BYTES, false);
+            parse_slice(page.overlap_input, job.parse, LIST_SLICE_BYTES);
             if (job.parse.done) {
                 c.groups = overlap_bars::build_bar_groups(std::move(job.parse.networks), false);
                 job.step = Step::Build;
@@ -76,8 +75,8 @@ OverlapCache& cache(OverlapPage& page) {
 void recalculate(OverlapPage& page, const Strings& s) {
     restart(page);
     // Every line is read, valid or not: the bars show the ones that parse.
-    ListParse parse;
-    parse_slice(page.overlap_input, parse, SIZE_MAX, false);
+    ListParse parse(ListEntries::Networks, false);
+    parse_slice(page.overlap_input, parse, SIZE_MAX);
     page.overlap_cache->groups = overlap_bars::build_bar_groups(std::move(parse.networks));
     settle(parse, page, s);
 }

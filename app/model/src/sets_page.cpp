@@ -27,9 +27,9 @@ namespace {
 
 // The list's set from its finished reading.
 void settle(SetList& list, SetListParse& parse) {
-    list.lines = parse.lines;
-    if (parse.invalid) {
-        list.invalid = std::move(parse.invalid);
+    list.lines = parse.reader.entries();
+    if (parse.reader.invalid()) {
+        list.invalid = parse.reader.invalid();
     } else {
         list.set = parse.builder.build();
     }
@@ -67,27 +67,21 @@ struct BlockSize {
 };
 
 BlockSize block_size(const std::string& input) {
-    std::string_view text = trim_white_space(input);
-    if (text.empty()) return {};
-    if (text.starts_with('/')) text.remove_prefix(1);
-    const auto p = parse_u8_decimal(text);
+    if (trim_white_space(input).empty()) return {};
+    const auto p = parse_prefix_length(input);
     if (!p || *p > 128) return {false, std::nullopt};
     return {true, p};
 }
 
-// How many addresses `count` blocks of /prefix hold in a family, at most
-// 2^128 - 1.
-u128 block_addresses(u128 count, std::uint8_t prefix, Family family) {
+// How many addresses `count` blocks of /prefix hold in a family.
+Count block_addresses(Count count, std::uint8_t prefix, Family family) {
     const unsigned width = family == Family::V4 ? 32 : 128;
-    if (count == 0 || prefix > width) return 0;
-    const unsigned host_bits = width - prefix;
-    if (host_bits == 128 || count > (U128_MAX >> host_bits)) return U128_MAX;
-    return count << host_bits;
+    if (prefix > width) return 0;
+    return count.times_pow2(width - prefix);
 }
 
-std::string list_error(const char* letter, const std::pair<std::string, NotationError>& invalid, const Strings& s) {
-    return cidrova::fill(s.err_in_list, letter,
-                fill(s.err_invalid_network, invalid.first, s.notation_error_detail(invalid.second)));
+std::string list_error(const char* letter, const ListError& invalid, const Strings& s) {
+    return cidrova::fill(s.err_in_list, letter, invalid_line_text(invalid, s));
 }
 
 }  // namespace
@@ -136,7 +130,7 @@ void calculate(const SetList& a, const SetList& b, SetOperation op, const std::s
         // The blocks come IPv4 first: the IPv4 ones are those before the
         // first IPv6 block, found by halving.
         u128 lo = 0;
-        u128 hi = r.rows;
+        u128 hi = r.rows.saturated();
         while (lo < hi) {
             const u128 mid = lo + (hi - lo) / 2;
             if ((*r.blocks)[mid].is_v4()) {
@@ -146,9 +140,12 @@ void calculate(const SetList& a, const SetList& b, SetOperation op, const std::s
             }
         }
         r.addresses_v4 = block_addresses(lo, *prefix, Family::V4);
-        r.addresses_v6 = block_addresses(r.rows - lo, *prefix, Family::V6);
+        // 2^128 rows are all IPv6 /128s, with no IPv4 block before them.
+        const Count v6_blocks = lo == 0 ? r.rows : Count(r.rows.saturated() - lo);
+        r.addresses_v6 = block_addresses(v6_blocks, *prefix, Family::V6);
         r.has_v4 = lo > 0;
         r.has_v6 = r.rows > lo;
+        r.ipv4_left_out = *prefix > 32 && r.set.range_count(Family::V4) > 0;
     } else {
         r.networks = r.set.cidrs();
         r.rows = r.networks.size();
@@ -202,6 +199,11 @@ bool update(SetsPage& page, const Strings& s) {
         ++c.generation;
     }
     return false;
+}
+
+std::optional<std::string> left_out_note(const SetsResult& result, const Strings& s) {
+    if (!result.ipv4_left_out || !result.blocks) return std::nullopt;
+    return fill(s.note_ipv4_left_out, std::to_string(result.blocks->prefix()));
 }
 
 std::string rows_text(const SetsResult& result) {

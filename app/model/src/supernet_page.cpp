@@ -11,8 +11,8 @@ namespace {
 
 void finish(const ListParse& parse, std::optional<std::vector<Subnet>>& result, std::optional<std::string>& error,
             const Strings& s) {
-    if (parse.invalid) {
-        error = fill(s.err_invalid_network, parse.invalid->first, s.subnet_error_detail(parse.invalid->second));
+    if (const auto& invalid = parse.reader.invalid()) {
+        error = invalid_line_text(*invalid, s);
     } else if (!parse.networks.empty()) {
         result = summarise(parse.networks);
     }
@@ -29,8 +29,8 @@ void recalculate(const std::string& input, std::optional<std::vector<Subnet>>& r
                  std::optional<std::string>& error, const Strings& s) {
     result.reset();
     error.reset();
-    ListParse parse;
-    parse_slice(input, parse, SIZE_MAX, true);
+    ListParse parse(ListEntries::Addresses, true);
+    parse_slice(input, parse, SIZE_MAX);
     finish(parse, result, error, s);
 }
 
@@ -49,11 +49,11 @@ bool update(SupernetPage& page, const Strings& s) {
         } else {
             page.supernet_result.reset();
             page.supernet_error.reset();
-            c.job.emplace();
+            c.job.emplace(ListEntries::Addresses, true);
         }
     } else if (c.job) {
         // One slice a call; the call in which the reading ends summarises.
-        parse_slice(page.supernet_input, *c.job, LIST_SLICE_BYTES, true);
+        parse_slice(page.supernet_input, *c.job, LIST_SLICE_BYTES);
         if (c.job->done) {
             finish(*c.job, page.supernet_result, page.supernet_error, s);
             c.job.reset();

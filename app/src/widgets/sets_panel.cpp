@@ -113,7 +113,7 @@ void measure_columns(const SetsResult& r, SetsCache& cache) {
     constexpr u128 SAMPLE = 2048;
     std::size_t longest = 0;
     Subnet widest;
-    u128 largest = 0;
+    Count largest;
     char buf[48];
     const auto look = [&](const Subnet& n) {
         const std::size_t len = n.write_cidr(buf);
@@ -125,7 +125,7 @@ void measure_columns(const SetsResult& r, SetsCache& cache) {
     };
     if (r.blocks && r.rows > 2 * SAMPLE) {
         for (u128 i = 0; i < SAMPLE; ++i) look(r.row(i));
-        for (u128 i = r.rows - SAMPLE; i < r.rows; ++i) look(r.row(i));
+        for (u128 i = r.rows.saturated() - SAMPLE; i < r.rows; ++i) look(r.row(i));
     } else {
         r.for_each_row(look);
     }
@@ -204,7 +204,7 @@ ResultActions show_result(const Palette& p, SetsPage& page, SetsCache& cache, co
         std::array<char, 48> cidr{};
         std::array<char, 48> number{};
         ImGuiListClipper clipper;
-        clipper.Begin(static_cast<int>(std::min<u128>(r.rows, INT_MAX)), panel_parts::TABLE_ROW_HEIGHT);
+        clipper.Begin(static_cast<int>(std::min<u128>(r.rows.saturated(), INT_MAX)), panel_parts::TABLE_ROW_HEIGHT);
         while (clipper.Step()) {
             for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
                 const Subnet n = r.row(static_cast<u128>(row));

@@ -104,7 +104,7 @@ std::vector<ReservedAddress> reserved_addresses(const Subnet& subnet, CloudProvi
 // usable_hosts, first_host and last_host. Meaningful for the sizes the
 // provider allows (a subnet with no more addresses than reservations has 0
 // usable hosts).
-u128 cloud_usable_hosts(const Subnet& subnet, CloudProvider provider) noexcept;
+Count cloud_usable_hosts(const Subnet& subnet, CloudProvider provider) noexcept;
 u128 cloud_first_host(const Subnet& subnet, CloudProvider provider) noexcept;
 u128 cloud_last_host(const Subnet& subnet, CloudProvider provider) noexcept;
 

@@ -12,7 +12,8 @@ namespace cidrova {
 
 enum class Ipv4Class : std::uint8_t { A, B, C, D, E };
 
-// The numbers are the rows of the description table in ipv4.cpp.
+// The special-purpose range an address lies in (RFC 6890 and the RFCs named
+// by the interface's wording of each kind).
 enum class Ipv4Scope : std::uint8_t {
     Private,
     Public,
@@ -60,8 +61,6 @@ public:
     // Classful default mask (/8, /16, /24, or /4 for classes D and E).
     Ipv4Address default_mask() const noexcept;
     Ipv4Scope scope() const noexcept;
-    // Fixed English description of scope(); never translated.
-    std::string_view scope_description() const noexcept;
 
     // a.b.c.d without leading zeros.
     std::string to_string() const;
@@ -74,8 +73,14 @@ private:
     std::uint32_t value_ = 0;
 };
 
+// One part of a dotted IPv4 address, as the IPv4 parser and the dotted end
+// of an IPv6 address read it: decimal digits after one optional "+", at most
+// 255, and no zero before another digit, since other programs read 010 as
+// octal 8 (one address read two ways lets it past an allow-list). Errors:
+// InvalidFormat, LeadingZeros, OctetOutOfRange.
+std::expected<std::uint8_t, Ipv4ParseError> parse_ipv4_octet(std::string_view part) noexcept;
+
 // "A" to "E".
 std::string_view to_string(Ipv4Class c) noexcept;
-std::string_view scope_description(Ipv4Scope s) noexcept;
 
 }  // namespace cidrova

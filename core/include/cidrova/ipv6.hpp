@@ -24,6 +24,24 @@ enum class Ipv6ParseError : std::uint8_t {
     GroupOutOfRange,
     MultipleDoubleColon,
     InvalidIpv4Suffix,
+    LeadingZeros,  // in the dotted IPv4 part, refused as in IPv4 addresses
+    ZoneIndex,     // a "%" and what follows (fe80::1%eth0): an interface, not an address
+};
+
+// The kind of address, by the first of these blocks it lies in: ::, ::1,
+// ff00::/8, fe80::/10, fc00::/7, ::ffff:0:0/96, 2002::/16, 2001::/32,
+// 2000::/3, anything else.
+enum class Ipv6Scope : std::uint8_t {
+    Unspecified,
+    Loopback,
+    Multicast,
+    LinkLocal,
+    UniqueLocal,
+    Ipv4Mapped,
+    SixToFour,
+    Teredo,
+    GlobalUnicast,
+    Reserved,
 };
 
 class Ipv6Address {
@@ -39,15 +57,20 @@ public:
     std::array<std::uint16_t, 8> hextets() const noexcept;
 
     // RFC 5952: lower case, no leading zeros, the longest run of two or more
-    // zero groups (leftmost on ties) written as "::". No dotted output.
+    // zero groups (leftmost on ties) written as "::"; an IPv4-mapped address
+    // (::ffff:0:0/96) ends in its dotted IPv4 address, ::ffff:192.0.2.1
+    // (section 5).
     std::string to_compressed() const;
     // Writes the compressed form into buf (at least 39 bytes); returns its length.
     std::size_t write_compressed(char* buf) const noexcept;
+    // The low 64 bits, the interface identifier, written as the compressed
+    // form of an address with the top 64 bits zero (::21a:2bff:fe3c:4d5e);
+    // always in groups, as it is no IPv4-mapped address.
+    std::string interface_id_str() const;
     // All eight groups as four lower-case hexadecimal digits (39 characters).
     std::string to_expanded() const;
 
-    // Fixed English scope name; never translated.
-    std::string_view scope_description() const noexcept;
+    Ipv6Scope scope() const noexcept;
 
     friend constexpr auto operator<=>(Ipv6Address, Ipv6Address) noexcept = default;
 

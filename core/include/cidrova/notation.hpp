@@ -30,6 +30,8 @@ struct NotationError {
         InvalidRangeEnd,      // the address after "-" did not parse; `network` says why
         RangeMixedFamilies,   // one end IPv4, the other IPv6
         RangeEndBeforeStart,  // the last address is below the first
+        RangeNotNetwork,      // a range where one network is wanted (an overlap pair, a reverse zone)
+        PrefixInRange,        // networks joined by "-" (10.0.0.0/24-10.0.1.0/24): a range joins addresses
     };
 
     Kind kind = Kind::Network;
@@ -66,14 +68,23 @@ std::expected<Subnet, SubnetParseError> parse_cidr(std::string_view text) noexce
 // One network: a CIDR or bare address (read by Subnet::parse, with its
 // errors), or an IPv4 address and a dotted mask after white space or a "/".
 // As with a prefix, host bits are cleared (10.1.2.3 255.0.0.0 is 10.0.0.0/8)
-// and the address is judged before the mask.
+// and the address is judged before the mask. A text with the shape of a
+// range (a "-" after the start of an address) is RangeNotNetwork: no network
+// is written with a dash.
 std::expected<Subnet, NotationError> parse_network_notation(std::string_view text) noexcept;
 
 // One entry of a set: any notation of parse_network_notation, as the range
 // of its addresses, or a range "FIRST-LAST" of two addresses of one family,
 // with or without blanks around the "-", the last not below the first (one
 // address twice is a range of one). The first "-" separates the ends; the
-// start is judged before the end.
+// start is judged before the end, except that ends written as networks
+// (10.0.0.0/24-10.0.1.0/24) are PrefixInRange. A "-" right after a "/" is
+// a bad prefix of a network, not a range.
 std::expected<AddressRange, NotationError> parse_set_entry(std::string_view text) noexcept;
+
+// A prefix length as typed for a block size or a split, "27" or "/27":
+// trimmed, one optional "/", then digits as parse_u8_decimal reads them.
+// The caller judges it against the width of its family.
+std::optional<std::uint8_t> parse_prefix_length(std::string_view text) noexcept;
 
 }  // namespace cidrova

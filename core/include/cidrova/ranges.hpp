@@ -27,11 +27,8 @@ struct AddressRange {
     // Whether this is a range of its family: first <= last, both within the
     // width. The parsers only make valid ranges; invalid ones hold nothing.
     constexpr bool is_valid() const noexcept { return first <= last && last <= host_mask(0, width()); }
-    // How many addresses it holds; the whole IPv6 space saturates at 2^128 - 1.
-    constexpr u128 address_count() const noexcept {
-        const u128 span = last - first;
-        return span == U128_MAX ? U128_MAX : span + 1;
-    }
+    // How many addresses it holds (2^128 for all of IPv6).
+    constexpr Count address_count() const noexcept { return Count::span(first, last); }
 
     // "FIRST-LAST": IPv4 dotted, IPv6 compressed (10.0.0.0-10.0.0.255).
     std::string to_string() const;

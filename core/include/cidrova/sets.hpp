@@ -114,9 +114,8 @@ public:
     std::vector<Subnet> cidrs() const;
     std::size_t cidr_count() const noexcept;
 
-    // How many addresses of the family the set holds; the whole IPv6 space
-    // saturates at 2^128 - 1.
-    u128 address_count(Family family) const noexcept;
+    // How many addresses of the family the set holds (2^128 for all of IPv6).
+    Count address_count(Family family) const noexcept;
     // Whether the address (IPv4 in the low 32 bits) is in the set. O(log n).
     bool contains(Family family, u128 address) const noexcept;
 
@@ -159,9 +158,8 @@ public:
     std::uint8_t prefix() const noexcept { return prefix_; }
     bool empty() const noexcept { return runs_.empty(); }
     // How many blocks there are. Only the /128 blocks of a set holding all of
-    // IPv6 reach 2^128; the count then saturates at 2^128 - 1, and the last
-    // block is reached only by for_each.
-    u128 size() const noexcept { return size_; }
+    // IPv6 reach 2^128, whose last block is reached only by for_each.
+    Count size() const noexcept { return size_; }
     // The block at `index` (< size()). O(log n).
     Subnet operator[](u128 index) const noexcept;
 
@@ -191,7 +189,7 @@ private:
     static constexpr unsigned width(Family f) noexcept { return f == Family::V4 ? 32u : 128u; }
 
     std::vector<Run> runs_;
-    u128 size_ = 0;
+    Count size_;
     std::uint8_t prefix_ = 0;
 };
 

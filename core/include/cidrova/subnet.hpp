@@ -96,10 +96,10 @@ public:
     constexpr u128 mask() const noexcept { return prefix_mask(prefix_, width()); }
     // First and last usable host: IPv4 leaves out the network and broadcast
     // addresses except on /31 and /32; IPv6 leaves out only the network
-    // address (the subnet-router anycast) except on /128.
+    // address (the Subnet-Router anycast, RFC 4291 2.6.1) except on the
+    // point-to-point /127 (RFC 6164, as IPv4's /31 of RFC 3021) and /128.
     constexpr u128 first_host() const noexcept {
-        if (is_v4()) return prefix_ >= 31 ? address_ : address_ + 1;
-        return prefix_ == 128 ? address_ : address_ + 1;
+        return prefix_ >= width() - 1 ? address_ : address_ + 1;
     }
     constexpr u128 last_host() const noexcept {
         if (is_v4()) return prefix_ >= 31 ? last_address() : last_address() - 1;
@@ -132,11 +132,13 @@ public:
     // "0x" and the mask in 8 or 32 upper-case hexadecimal digits.
     std::string hex_mask() const;
 
-    // 2^(W - p); the IPv6 /0 saturates at 2^128 - 1.
-    u128 total_addresses() const noexcept;
+    // 2^(W - p), exactly (the IPv6 /0 holds 2^128).
+    Count total_addresses() const noexcept;
     // IPv4 reserves network and broadcast except on /31 (2) and /32 (1); IPv6
-    // reserves nothing (/128 gives 1, /0 saturates).
-    u128 usable_hosts() const noexcept;
+    // has no broadcast and counts every address of the block (/128 gives 1),
+    // the Subnet-Router anycast address included, although first_host skips
+    // it outside a /127.
+    Count usable_hosts() const noexcept;
     std::string total_addresses_str() const;
     std::string usable_hosts_str() const;
 
@@ -188,7 +190,9 @@ constexpr bool are_siblings(const Subnet& a, const Subnet& b) noexcept {
     return (a.address() & parent) == (b.address() & parent);
 }
 
-// Decimal with "," between groups of three digits: 1,000,000.
-std::string format_with_commas(u128 value);
+// Decimal with "," between groups of three digits: 1,000,000. The grouping
+// of the files and of cidrova-cli's English; texts in a language group as
+// it does (group_digits in text/).
+std::string format_with_commas(Count value);
 
 }  // namespace cidrova

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace cidrova {
 
@@ -26,11 +27,16 @@ inline std::string_view trim_white_space(std::string_view text) noexcept {
     return trim_white_space_at_ends(text);
 }
 
+// The position and byte length of the first Unicode white-space character
+// in `text`, or npos and 0.
+std::pair<std::size_t, std::size_t> find_white_space(std::string_view text) noexcept;
+
 // Unsigned decimal numbers as users type them: one optional leading "+",
 // then one or more digits 0-9 (leading zeros allowed), nothing else. No
 // trimming is done here. Values that do not fit give nothing.
 std::optional<std::uint8_t> parse_u8_decimal(std::string_view text) noexcept;
 std::optional<std::uint32_t> parse_u32_decimal(std::string_view text) noexcept;
+std::optional<std::uint64_t> parse_u64_decimal(std::string_view text) noexcept;
 
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).

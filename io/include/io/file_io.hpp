@@ -55,6 +55,10 @@ std::expected<void, std::error_code> read_lines_fd(int fd, std::size_t max_bytes
 std::expected<void, std::error_code> read_lines_file(const std::filesystem::path& path, std::size_t max_bytes,
                                                      LineSink& sink, std::size_t block_bytes = LINE_BLOCK_BYTES);
 
+// Writes all of `content` to an open file descriptor, going on after
+// interrupted and partial writes; the first error stops it.
+std::expected<void, std::error_code> write_all(int fd, std::string_view content);
+
 // Writes `content` to a temporary file in the same folder and renames it over
 // `path`, keeping the permissions of the file it replaces. On any failure the
 // temporary file is removed and `path` is untouched.

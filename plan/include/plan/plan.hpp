@@ -73,7 +73,7 @@ struct PlanRow {
 
 // One block in the tree.
 struct PlanNode {
-    u128 used = 0;                       // addresses of its children (repeats once)
+    Count used;                          // addresses of its children (repeats once)
     std::uint32_t row = 0;               // its record
     std::uint32_t parent = UINT32_MAX;   // the node holding it; none for a root
     std::uint32_t end = 0;               // one past its last descendant
@@ -196,7 +196,7 @@ public:
     // Addresses of its children, and that over its size (0 to 1). A repeat
     // has the figures of its twin (the block it repeats), whose children
     // fill both.
-    u128 used(std::uint32_t n) const noexcept { return nodes_[n].used; }
+    Count used(std::uint32_t n) const noexcept { return nodes_[n].used; }
     double utilisation(std::uint32_t n) const noexcept;
     // The addresses of the block that no child holds, and those as the
     // fewest CIDR blocks.

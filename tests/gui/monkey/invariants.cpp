@@ -91,7 +91,7 @@ std::optional<Failure> Invariants::check_calculator(const CidrovaApp& app) {
     if (!app.calc_result || app.calc_error) return fail("calc_result", "no result for " + fresh->subnet.cidr());
     const CalcResult& r = *app.calc_result;
     if (r.subnet != fresh->subnet || r.class_text != fresh->class_text ||
-        r.default_mask_text != fresh->default_mask_text || r.scope_text != fresh->scope_text) {
+        r.default_mask_text != fresh->default_mask_text || r.scope != fresh->scope) {
         return fail("calc_result", "shows " + r.subnet.cidr() + ", the inputs give " + fresh->subnet.cidr());
     }
     if (app.ip_version == IpVersion::V4 && app.input_mode == InputMode::HostsNeeded &&
@@ -191,7 +191,7 @@ std::optional<Failure> Invariants::check_sets(const CidrovaApp& app) {
         app.sets_key != sets_page::choice_key(app.sets_operation, app.sets_block_input)) {
         return std::nullopt;
     }
-    const std::size_t rows = app.sets_result ? static_cast<std::size_t>(app.sets_result->rows) : 0;
+    const std::size_t rows = app.sets_result ? static_cast<std::size_t>(app.sets_result->rows.saturated()) : 0;
     std::string key = app.sets_input_a;
     key += '\0';
     key += app.sets_input_b;
@@ -217,7 +217,7 @@ std::optional<Failure> Invariants::check_sets(const CidrovaApp& app) {
         sets_.valid = false;
         return fail("sets_result", std::to_string(rows) + " rows and error " + describe(app.sets_error) +
                                        ", the lists give " +
-                                       std::to_string(result ? static_cast<std::size_t>(result->rows) : 0) +
+                                       std::to_string(result ? static_cast<std::size_t>(result->rows.saturated()) : 0) +
                                        " and " + describe(error));
     }
     return std::nullopt;

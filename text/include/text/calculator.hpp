@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "cidrova/cloud.hpp"
@@ -44,13 +45,19 @@ struct CalcInputs {
     bool v6_subnets = false;
 };
 
+// The kind of an address of either family.
+using AddressScope = std::variant<Ipv4Scope, Ipv6Scope>;
+
+// The scope worded in a language.
+const char* scope_text(const AddressScope& scope, const Strings& s) noexcept;
+
 // The network and, from the address as typed (before its host bits are
 // cleared), its class, default mask (IPv4 only) and scope.
 struct CalcResult {
     Subnet subnet;
     std::optional<std::string> class_text;
     std::optional<std::string> default_mask_text;
-    std::string scope_text;
+    AddressScope scope;
     // The address as typed, host bits kept: what the IPv6 rows read the
     // addresses it carries from.
     u128 typed_address = 0;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "cidrova/cloud.hpp"
 #include "cidrova/overlap.hpp"
@@ -44,17 +45,20 @@ public:
     TableWriter(std::string& out, ExportFormat format, const char* title, std::initializer_list<const char*> headers);
 
     void begin_row();
-    // `escape` marks the free-text cells that HTML escapes (names and
-    // sentences): "&" → "&amp;", "<" → "&lt;", ">" → "&gt;", quotes
-    // untouched. Every other value is written as it is. In HTML,
+    // `free_text` marks the cells of text a user typed or a sentence holds
+    // (names, relationships). HTML escapes them: "&" → "&amp;", "<" →
+    // "&lt;", ">" → "&gt;", quotes untouched. CSV writes one that begins
+    // with "=", "+", "-", "@", a tab or a carriage return after an
+    // apostrophe, so that a spreadsheet shows it rather than running it as
+    // a formula. Every other value is written as it is. In HTML,
     // `html_prefix` goes before the value inside the cell.
-    void cell(std::string_view value, bool escape = false, std::string_view html_prefix = {});
+    void cell(std::string_view value, bool free_text = false, std::string_view html_prefix = {});
     void end_row();
     // Writes the tail; nothing may follow.
     void finish();
 
 private:
-    void csv_field(std::string_view v);
+    void csv_field(std::string_view v, bool free_text = false);
 
     std::string* out_;
     ExportFormat format_;
@@ -84,7 +88,7 @@ void add_overlap_rows(TableWriter& table, std::span<const OverlapResult> results
 
 // The networks of an address set (the Sets page's result, cidrova-cli's
 // set commands), a row at a time: #, Network, First Address, Last Address,
-// Total Addresses (plain digits; an IPv6 /0 counts 2^128 - 1).
+// Total Addresses (plain digits; an IPv6 /0 counts 2^128).
 TableWriter begin_set_table(std::string& out, const Strings& s, ExportFormat f);
 void add_set_row(TableWriter& table, u128 number, const Subnet& network);
 // Merged address ranges (cidrova-cli summarise --ranges): #, First Address,
@@ -94,6 +98,10 @@ void add_range_row(TableWriter& table, u128 number, const AddressRange& range);
 // Reverse-DNS zones (cidrova-cli reverse): Network, Reverse Zone.
 TableWriter begin_reverse_zone_table(std::string& out, const Strings& s, ExportFormat f);
 void add_reverse_zone_row(TableWriter& table, const Subnet& network, std::string_view zone);
+
+// The status line's sentence for an export that could not be written, in
+// the language: "Export failed: the disk is full".
+std::string export_failure_text(std::error_code error, const Strings& s);
 
 // Writes an address of a family into buf (at least 40 bytes): IPv4 dotted,
 // IPv6 compressed; returns its length.

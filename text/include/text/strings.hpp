@@ -1,6 +1,6 @@
 // Interface languages: the `Lang` values with their codes and native names,
 // the choice of a language from a locale or a settings code, and the
-// `Strings` record of the 257 texts of one language (the 221 of the window
+// `Strings` record of the 289 texts of one language (the 253 of the window
 // and cidrova-cli, the 3 of the desktop entry and software-centre listing,
 // and the 33 of address plans), with the sentences built from the
 // library's error values and overlap results.
@@ -59,6 +59,10 @@ struct Strings {
 #include "strings_keys.inc"
 #undef CIDROVA_STRING_KEY
 
+    // The kind of an address, worded in the language ("Private (RFC
+    // 1918)", "Link-Local").
+    const char* scope_text(Ipv4Scope scope) const noexcept;
+    const char* scope_text(Ipv6Scope scope) const noexcept;
     // Text of an address parse error, without a family prefix.
     const char* ipv4_error_text(Ipv4ParseError e) const noexcept;
     const char* ipv6_error_text(Ipv6ParseError e) const noexcept;
@@ -67,8 +71,8 @@ struct Strings {
     // The same for the other notations of a line (a mask, a range): a
     // network's own error reads as subnet_error_detail gives it.
     std::string notation_error_detail(const NotationError& e) const;
-    // Both refusals read as a prefix out of range: a split too large even
-    // for the first-1,000 fallback has always been reported so.
+    // A split into a prefix out of range, or too large even for the
+    // first-1,000 fallback (64 bits or more: split_count's TooManySubnets).
     const char* split_error_detail(SplitError e) const noexcept;
     std::string vlsm_error_detail(const VlsmError& e) const;
     // The sentence under the calculator's inputs.
@@ -91,7 +95,7 @@ struct Strings {
 };
 
 inline constexpr std::size_t STRING_KEY_COUNT = sizeof(Strings) / sizeof(const char*);
-static_assert(STRING_KEY_COUNT == 257);
+static_assert(STRING_KEY_COUNT == 289);
 
 // Every text's key as the language files write it, with its member, in
 // record order: for the build tools and tests that go through all texts.
@@ -108,6 +112,11 @@ static_assert(std::size(STRING_KEYS) == STRING_KEY_COUNT);
 
 // The record of a language: a constant-time lookup.
 const Strings& strings_for(Lang lang) noexcept;
+
+// A count with its digits in groups of three as the language writes them
+// (number_group_separator): 1,000,000, 1.000.000, 1 000 000. Files keep
+// format_with_commas or plain digits whatever the language.
+std::string group_digits(Count value, const Strings& s);
 
 // Plain placeholder filling: every "{0}" is replaced by a0, then every "{1}"
 // in the result by a1 (so a "{1}" inside a0 is replaced too).

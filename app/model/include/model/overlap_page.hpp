@@ -13,7 +13,7 @@
 #include "cidrova/overlap.hpp"
 #include "model/list_text.hpp"
 #include "model/overlap_bars.hpp"
-#include "text/network_list.hpp"
+#include "text/list_reader.hpp"
 #include "text/strings.hpp"
 
 namespace cidrova {
@@ -29,7 +29,7 @@ struct OverlapCache {
     struct Job {
         enum class Step { Read, Build, Pair };
         Step step = Step::Read;
-        ListParse parse;
+        ListParse parse{ListEntries::Networks, false};
     };
     std::optional<Job> job;
     std::vector<overlap_bars::BarGroup> groups;

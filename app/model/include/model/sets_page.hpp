@@ -17,7 +17,7 @@
 #include "cidrova/sets.hpp"
 #include "model/list_text.hpp"
 #include "model/set_bars.hpp"
-#include "text/network_list.hpp"
+#include "text/list_reader.hpp"
 #include "text/strings.hpp"
 
 namespace cidrova {
@@ -34,7 +34,7 @@ struct SetList {
     std::optional<SetListParse> job;  // a long text being read, a slice per update
     AddressSet set;
     std::size_t lines = 0;            // non-blank lines
-    std::optional<std::pair<std::string, NotationError>> invalid;
+    std::optional<ListError> invalid;
     bool ready = false;               // read to the end, or to its first invalid line
 };
 
@@ -49,11 +49,15 @@ struct SetsResult {
     AddressSet set;                       // the operation's result
     std::vector<Subnet> networks;         // its fewest networks, without a block size
     std::optional<AlignedBlocks> blocks;  // with one
-    u128 rows = 0;                        // networks or blocks
-    u128 addresses_v4 = 0;                // in what is listed (2^128 - 1 at most)
-    u128 addresses_v6 = 0;
+    Count rows;                           // networks or blocks
+    Count addresses_v4;                   // in what is listed
+    Count addresses_v6;
     bool has_v4 = false;                  // whether the listed networks hold either family
     bool has_v6 = false;
+    // A block size longer than /32 with IPv4 addresses in the result: they
+    // have no block of the size, so the rows and counts leave them out
+    // while the picture shows them (left_out_note says so).
+    bool ipv4_left_out = false;
 
     // Whether the rows are listed: blocks up to MAX_LISTED_BLOCKS.
     bool listed() const noexcept { return !blocks || rows <= MAX_LISTED_BLOCKS; }
@@ -131,6 +135,10 @@ void read_list(SetList& list, const std::string& text);
 // The result's rows as text, one network a line, for the clipboard and the
 // text export.
 std::string rows_text(const SetsResult& result);
+
+// The line that tells what the rows and counts leave out, and why: "IPv4
+// not listed: /34 blocks exist only in IPv6"; nothing when nothing is.
+std::optional<std::string> left_out_note(const SetsResult& result, const Strings& s);
 
 }  // namespace sets_page
 }  // namespace cidrova

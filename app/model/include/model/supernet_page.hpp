@@ -12,7 +12,7 @@
 
 #include "cidrova/subnet.hpp"
 #include "model/list_text.hpp"
-#include "text/network_list.hpp"
+#include "text/list_reader.hpp"
 #include "text/strings.hpp"
 
 namespace cidrova {
