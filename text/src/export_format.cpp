@@ -118,13 +118,15 @@ void TableWriter::finish() {
     if (format_ == ExportFormat::Html) *out_ += "</table>\n</body>\n</html>";
 }
 
+bool runs_as_formula(std::string_view text) noexcept {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
 // RFC 4180: quote a field holding a comma, quote, CR or LF; double quotes.
-// Typed text that a spreadsheet would take for a formula (or a command, in
-// the DDE form "=cmd|..."), starts after an apostrophe, the common way to
-// keep it text.
+// Typed text that a spreadsheet would run starts after an apostrophe.
 void TableWriter::csv_field(std::string_view v, bool free_text) {
     std::string& out = *out_;
-    const bool neutralise = free_text && !v.empty() && std::string_view("=+-@\t\r").find(v.front()) != std::string_view::npos;
+    const bool neutralise = free_text && runs_as_formula(v);
     const bool quote = v.find_first_of(",\"\r\n") != std::string_view::npos;
     if (quote) out += '"';
     if (neutralise) out += '\'';

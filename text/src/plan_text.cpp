@@ -81,7 +81,7 @@ std::string percent_text(double ratio) {
 
 std::string spreadsheet_safe(std::string_view cell) {
     std::string out;
-    if (!cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos) out += '\'';
+    if (runs_as_formula(cell)) out += '\'';
     out += cell;
     return out;
 }
@@ -158,13 +158,7 @@ std::string export_plan_table(const Plan& plan, const Strings& s, ExportFormat f
     };
     TableWriter t = table();
     // User texts: escaped in HTML, made harmless to spreadsheets in CSV.
-    const auto text = [&](const std::string& v) {
-        if (html) {
-            t.cell(v, true);
-        } else {
-            t.cell(spreadsheet_safe(v));
-        }
-    };
+    const auto text = [&](const std::string& v) { t.cell(v, true); };
     std::string indent;
     for (const PlanLine& line : plan_lines(plan)) {
         const LineCells c = cells_of(plan, line);

@@ -36,6 +36,12 @@ bool is_text_export_path(const std::filesystem::path& path);
 // quotes untouched: text between the tags of HTML or XML.
 void append_html_escaped(std::string& out, std::string_view text);
 
+// Whether a spreadsheet would run a cell of this text as a formula (or a
+// command, in the DDE form "=cmd|..."): it begins with "=", "+", "-", "@", a
+// tab or a carriage return. CSV written from typed text puts an apostrophe
+// before such a cell, the common way to keep it text.
+bool runs_as_formula(std::string_view text) noexcept;
+
 // One table written into `out` a cell at a time, so large tables cost no
 // per-row containers: the head (the page's title and style, and the header
 // row) when constructed, then the rows, then the tail when finished. `out`
