@@ -30,19 +30,19 @@ const Segment* segment_of(const std::vector<Segment>& segments, u128 address) no
 double Axis::x_of(u128 address) const noexcept {
     if (segments.empty()) return 0;
     const Segment* s = segment_of(segments, address);
-    if (s == nullptr) return segments.front().x0;
-    if (address > s->last) return s->x1;
+    if (s == nullptr) return static_cast<double>(segments.front().x0);
+    if (address > s->last) return static_cast<double>(s->x1);
     const long double share = static_cast<long double>(address - s->first) / size_of(s->first, s->last);
-    return static_cast<double>(s->x0 + share * static_cast<long double>(s->x1 - s->x0));
+    return static_cast<double>(static_cast<long double>(s->x0) + share * static_cast<long double>(s->x1 - s->x0));
 }
 
 double Axis::x_after(u128 address) const noexcept {
     if (segments.empty()) return 0;
     const Segment* s = segment_of(segments, address);
-    if (s == nullptr) return segments.front().x0;
-    if (address >= s->last) return s->x1;
+    if (s == nullptr) return static_cast<double>(segments.front().x0);
+    if (address >= s->last) return static_cast<double>(s->x1);
     const long double share = (static_cast<long double>(address - s->first) + 1.0L) / size_of(s->first, s->last);
-    return static_cast<double>(s->x0 + share * static_cast<long double>(s->x1 - s->x0));
+    return static_cast<double>(static_cast<long double>(s->x0) + share * static_cast<long double>(s->x1 - s->x0));
 }
 
 Axis make_axis(Family family, const AddressSet& a, const AddressSet& b, float width, const Style& style) {
@@ -112,7 +112,7 @@ Axis make_axis(Family family, const AddressSet& a, const AddressSet& b, float wi
     long double x = 0;
     for (std::size_t i = 0; i < segments.size(); ++i) {
         Segment& s = segments[i];
-        long double w = break_width;
+        long double w = static_cast<long double>(break_width);
         if (!s.is_break) {
             w = size_of(s.first, s.last) * scale;
             if (i % 2 == 0) w = std::max(w, floor);
