@@ -22,9 +22,9 @@ void calculator_frame(benchmark::State& state, const char* address, const char* 
                       float table_at) {
     HeadlessWindow window;
     CidrovaApp& app = window.app();
-    app.address_input = address;
-    app.prefix_input = prefix;
-    app.split_prefix_input = split;
+    app.calculator.address_input = address;
+    app.calculator.prefix_input = prefix;
+    app.calculator.split_prefix_input = split;
     window.frame();
     window.frame();
     window.scroll_all_to("central", 1.0f);
@@ -37,7 +37,7 @@ void calculator_frame(benchmark::State& state, const char* address, const char* 
     probe::enabled = false;
 
     for (auto _ : state) window.frame();
-    state.counters["rows"] = static_cast<double>(app.map_subnets.size());
+    state.counters["rows"] = static_cast<double>(app.calculator.map_subnets.size());
     state.counters["built_rows"] = built;
 }
 

@@ -43,11 +43,11 @@ void unchanged_frames(benchmark::State& state, HeadlessWindow& w) {
 // the middle of the relationship list, 1 the bars at the bottom.
 void BM_OverlapPageUnchangedFrame(benchmark::State& state) {
     HeadlessWindow w(CalcMode::Overlap);
-    w.app().overlap_input = as_text(bench::routing_table_v4(static_cast<std::size_t>(state.range(0))));
+    w.app().overlap.input = as_text(bench::routing_table_v4(static_cast<std::size_t>(state.range(0))));
     w.frame();
     w.scroll_to("central", static_cast<float>(state.range(1)) / 2.0f);
     unchanged_frames(state, w);
-    state.counters["pairs"] = static_cast<double>(w.app().overlap_results.size());
+    state.counters["pairs"] = static_cast<double>(w.app().overlap.results.size());
 }
 BENCHMARK(BM_OverlapPageUnchangedFrame)
     ->ArgNames({"networks", "scroll"})
@@ -61,10 +61,10 @@ BENCHMARK(BM_OverlapPageUnchangedFrame)
 void BM_OverlapRecalculation(benchmark::State& state) {
     HeadlessWindow w(CalcMode::Overlap);
     std::string text = as_text(bench::routing_table_v4(static_cast<std::size_t>(state.range(0))));
-    w.app().overlap_input = text;
+    w.app().overlap.input = text;
     w.frame();
     for (auto _ : state) {
-        w.app().overlap_key.clear();
+        w.app().overlap.key.clear();
         w.frame();
     }
 }
@@ -77,12 +77,12 @@ BENCHMARK(BM_OverlapRecalculation)->Arg(2'000)->Unit(benchmark::kMillisecond);
 // the route table.
 void BM_SupernetPageUnchangedFrame(benchmark::State& state) {
     HeadlessWindow w(CalcMode::Supernet);
-    w.app().supernet_input = as_text(bench::routing_table_v4(static_cast<std::size_t>(state.range(0))));
+    w.app().supernet.input = as_text(bench::routing_table_v4(static_cast<std::size_t>(state.range(0))));
     w.frame();
     w.scroll_to("central", static_cast<float>(state.range(1)) / 2.0f);
     unchanged_frames(state, w);
-    state.counters["routes"] = static_cast<double>(w.app().supernet_result ? w.app().supernet_result->size() : 0);
-    state.counters["bytes"] = static_cast<double>(w.app().supernet_input.size());
+    state.counters["routes"] = static_cast<double>(w.app().supernet.result ? w.app().supernet.result->size() : 0);
+    state.counters["bytes"] = static_cast<double>(w.app().supernet.input.size());
 }
 BENCHMARK(BM_SupernetPageUnchangedFrame)
     ->ArgNames({"networks", "scroll"})
@@ -103,23 +103,23 @@ void BM_SetsPageAnswer(benchmark::State& state) {
     HeadlessWindow w(CalcMode::Sets);
     const std::string a = as_text(bench::routing_table_v4(lines));
     const std::string shorter = a.substr(0, a.rfind('\n', a.size() - 2) + 1);
-    w.app().sets_input_a = a;
-    w.app().sets_input_b = as_text(bench::geo_ip_v4(lines, 5));
-    w.app().sets_operation = SetOperation::Difference;
+    w.app().sets.input_a = a;
+    w.app().sets.input_b = as_text(bench::geo_ip_v4(lines, 5));
+    w.app().sets.operation = SetOperation::Difference;
     w.frame();
     const SetOperation ops[] = {SetOperation::Union, SetOperation::Intersection, SetOperation::Difference};
     std::size_t n = 0;
     for (auto _ : state) {
         if (edit) {
-            w.app().sets_input_a = n % 2 ? a : shorter;
+            w.app().sets.input_a = n % 2 ? a : shorter;
         } else {
-            w.app().sets_operation = ops[n % 3];
+            w.app().sets.operation = ops[n % 3];
         }
         ++n;
         w.frame();
-        if (!w.app().sets_result || w.app().wants_next_frame) state.SkipWithError("no result in the same frame");
+        if (!w.app().sets.result || w.app().wants_next_frame) state.SkipWithError("no result in the same frame");
     }
-    state.counters["rows"] = w.app().sets_result ? w.app().sets_result->rows.to_double() : 0.0;
+    state.counters["rows"] = w.app().sets.result ? w.app().sets.result->rows.to_double() : 0.0;
 }
 BENCHMARK(BM_SetsPageAnswer)
     ->ArgNames({"lines", "operation"})
@@ -130,8 +130,8 @@ BENCHMARK(BM_SetsPageAnswer)
 // An unchanged frame of the same page, the result listed.
 void BM_SetsPageUnchangedFrame(benchmark::State& state) {
     HeadlessWindow w(CalcMode::Sets);
-    w.app().sets_input_a = as_text(bench::routing_table_v4(static_cast<std::size_t>(state.range(0))));
-    w.app().sets_input_b = as_text(bench::geo_ip_v4(static_cast<std::size_t>(state.range(0)), 5));
+    w.app().sets.input_a = as_text(bench::routing_table_v4(static_cast<std::size_t>(state.range(0))));
+    w.app().sets.input_b = as_text(bench::geo_ip_v4(static_cast<std::size_t>(state.range(0)), 5));
     w.frame();
     unchanged_frames(state, w);
 }
@@ -143,7 +143,7 @@ BENCHMARK(BM_SetsPageUnchangedFrame)->ArgName("lines")->Arg(10'000)->Unit(benchm
 // measured time is the longest frame from the click until the result is
 // drawn: how long the window does not answer. "done_ms" is the time until
 // the result is on screen (lists above 8 MiB are read over several frames).
-void load_file(benchmark::State& state, CalcMode mode, const char* button, std::string CidrovaApp::*field,
+void load_file(benchmark::State& state, CalcMode mode, const char* button, std::string& (*field)(CidrovaApp&),
                const std::string& other_list = {}) {
     const auto lines = static_cast<std::size_t>(state.range(0));
     const auto path = std::filesystem::temp_directory_path() / ("cidrova-bench-" + std::to_string(lines) + ".txt");
@@ -154,11 +154,11 @@ void load_file(benchmark::State& state, CalcMode mode, const char* button, std::
     });
 
     HeadlessWindow w(mode);
-    w.app().sets_input_b = other_list;
+    w.app().sets.input_b = other_list;
     w.frame();
     while (w.app().wants_next_frame) w.frame();
     const ImVec2 at = w.centre_of(button);
-    std::string& input = w.app().*field;
+    std::string& input = field(w.app());
     double done = 0;
     for (auto _ : state) {
         input.clear();
@@ -175,7 +175,7 @@ void load_file(benchmark::State& state, CalcMode mode, const char* button, std::
 }
 
 void BM_SupernetLoadFile(benchmark::State& state) {
-    load_file(state, CalcMode::Supernet, "supernet/load", &CidrovaApp::supernet_input);
+    load_file(state, CalcMode::Supernet, "supernet/load", [](CidrovaApp& a) -> std::string& { return a.supernet.input; });
 }
 BENCHMARK(BM_SupernetLoadFile)
     ->ArgName("lines")
@@ -186,7 +186,7 @@ BENCHMARK(BM_SupernetLoadFile)
     ->Unit(benchmark::kMillisecond);
 
 void BM_OverlapLoadFile(benchmark::State& state) {
-    load_file(state, CalcMode::Overlap, "overlap/load", &CidrovaApp::overlap_input);
+    load_file(state, CalcMode::Overlap, "overlap/load", [](CidrovaApp& a) -> std::string& { return a.overlap.input; });
 }
 BENCHMARK(BM_OverlapLoadFile)
     ->ArgName("lines")
@@ -199,7 +199,7 @@ BENCHMARK(BM_OverlapLoadFile)
 // Loading 1,000,000 lines into list A while list B holds 560,000 geo-IP
 // blocks: A is read a slice per frame, then the difference made.
 void BM_SetsLoadFile(benchmark::State& state) {
-    load_file(state, CalcMode::Sets, "sets/load_a", &CidrovaApp::sets_input_a, as_text(bench::geo_ip_v4(560'000, 5)));
+    load_file(state, CalcMode::Sets, "sets/load_a", [](CidrovaApp& a) -> std::string& { return a.sets.input_a; }, as_text(bench::geo_ip_v4(560'000, 5)));
 }
 BENCHMARK(BM_SetsLoadFile)
     ->ArgName("lines")

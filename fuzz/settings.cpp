@@ -50,18 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const StoredChoices c = read_choices(text);
     FUZZ_CHECK(c.found == !map.empty());
     FUZZ_CHECK(c.lang.has_value() == map.contains("language"));
-    FUZZ_CHECK((c.theme == Theme::Light) == (map.contains("theme") && map.find("theme")->second == "Light"));
+    FUZZ_CHECK(c.theme == (map.contains("theme") ? map.find("theme")->second : ""));
+    FUZZ_CHECK(c.page == (map.contains("calc_mode") ? map.find("calc_mode")->second : ""));
 
     // What the program writes wins over anything before it.
-    const Theme theme = (pick & 1) ? Theme::Light : Theme::Dark;
+    const std::string_view theme = (pick & 1) ? "Light" : "Dark";
     const IpVersion ip = (pick & 2) ? IpVersion::V6 : IpVersion::V4;
-    const auto mode = static_cast<CalcMode>((pick >> 2) & 3);
+    constexpr std::string_view PAGE_NAMES[] = {"Calculator", "Vlsm", "Supernet", "Overlap"};
+    const std::string_view page = PAGE_NAMES[(pick >> 2) & 3];
     const auto lang = static_cast<Lang>((pick >> 4) % LANG_COUNT);
     std::string both(text);
     both += '\n';
-    both += format_settings(theme, ip, mode, lang);
+    both += format_settings(theme, ip, page, lang);
     const StoredChoices back = read_choices(both);
     FUZZ_CHECK(back.found);
-    FUZZ_CHECK(back.theme == theme && back.ip_version == ip && back.calc_mode == mode && back.lang == lang);
+    FUZZ_CHECK(back.theme == theme && back.ip_version == ip && back.page == page && back.lang == lang);
     return 0;
 }

@@ -18,7 +18,7 @@
 #include "io/file_io.hpp"
 #include "platform/platform.hpp"
 #include "text/network_list.hpp"
-#include "web.hpp"
+#include "platform/web.hpp"
 
 // [SECTION] The page's side
 
@@ -39,6 +39,8 @@ EM_JS(int, js_settings_to_file, (const char* path), { return Module.cidrova.sett
 EM_JS(void, js_store_settings, (const char* text), { Module.cidrova.storeSettings(UTF8ToString(text)); });
 EM_JS(void, js_set_page_language, (const char* code, const char* label),
       { Module.cidrova.setPageLanguage(UTF8ToString(code), UTF8ToString(label)); });
+EM_JS(void, js_claim_shortcut_digits, (const char* digits),
+      { Module.cidrova.claimShortcutDigits(UTF8ToString(digits)); });
 EM_JS(void, js_request_font, (const char* file), { Module.cidrova.requestFont(UTF8ToString(file)); });
 EM_JS(int, js_fonts_arrived, (), { return Module.cidrova.fontsArrived; });
 EM_JS(int, js_input_count, (), { return Module.cidrova.inputCount; });
@@ -273,6 +275,8 @@ void end_frame() {
 void store_settings(std::string_view text) { js_store_settings(std::string(text).c_str()); }
 
 void set_page_language(const char* code, const char* export_label) { js_set_page_language(code, export_label); }
+
+void claim_shortcut_digits(std::string_view digits) { js_claim_shortcut_digits(std::string(digits).c_str()); }
 
 void request_language_font(const char* code) {
     static const std::pair<const char*, const char*> FILES[] = {

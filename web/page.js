@@ -1,13 +1,13 @@
 // The page's side of Cidrova in the browser (the program's side is
-// platform/web.cpp and platform/web_shell.cpp). Runs before the program
+// platform/web.cpp and shells/browser.cpp). Runs before the program
 // starts, inside the emscripten module, so FS is the program's in-memory
 // file system.
 //
-// Keyboard: the program claims Control with 1 to 7 (main row and keypad),
-// its page and address-family shortcuts, which browsers would take for
-// "go to tab N"; Control+8 and 9 and every other browser shortcut (new
-// tab, close, reload, find, zoom, address bar, Control+Tab) stay the
-// browser's. Copy, cut and paste keep the browser's clipboard events.
+// Keyboard: the program claims Control with the digits of its page and
+// address-family shortcuts (main row and keypad; it names them when it
+// starts), which browsers would take for "go to tab N"; the other digits
+// and every other browser shortcut (new tab, close, reload, find, zoom,
+// address bar, Control+Tab) stay the browser's. Copy, cut and paste keep the browser's clipboard events.
 // While the export dialog is open, keys go to it and not to the program.
 // On a Mac, text editing takes Command, as Mac programs do (Command+A, C,
 // V, X, Z); the program's own shortcuts stay on Control, since browsers
@@ -39,8 +39,14 @@ Module['cidrova'] = (function () {
 
   // [SECTION] Input: what wakes the frame loop, and the shortcuts
 
-  const CLAIMED = new Set(['Digit1', 'Digit2', 'Digit3', 'Digit4', 'Digit5', 'Digit6', 'Digit7',
-                           'Numpad1', 'Numpad2', 'Numpad3', 'Numpad4', 'Numpad5', 'Numpad6', 'Numpad7']);
+  const CLAIMED = new Set();
+  page.claimShortcutDigits = function (digits) {
+    CLAIMED.clear();
+    for (const d of digits) {
+      CLAIMED.add('Digit' + d);
+      CLAIMED.add('Numpad' + d);
+    }
+  };
   function onKey(e) {
     poke();
     if (dialogOpen()) {

@@ -17,14 +17,9 @@
 #include "io/settings.hpp"
 #include "platform/keys.hpp"
 #include "probe.hpp"
-#include "text/pages.hpp"
-#include "widgets/calculator_panel.hpp"
+#include "pages.hpp"
 #include "widgets/common.hpp"
 #include "widgets/input_panel.hpp"
-#include "widgets/overlap_panel.hpp"
-#include "widgets/sets_panel.hpp"
-#include "widgets/supernet_panel.hpp"
-#include "widgets/vlsm_panel.hpp"
 
 namespace cidrova {
 
@@ -67,9 +62,9 @@ CidrovaApp::CidrovaApp(const StartupEnvironment& env, WindowShell* shell) : shel
     settings_file = env.settings;
     const StoredChoices stored = load_choices(settings_file);
     if (stored.found) {
-        theme = stored.theme;
+        theme = theme_from_name(stored.theme).value_or(Theme::Dark);
         ip_version = stored.ip_version;
-        calc_mode = stored.calc_mode;
+        calc_mode = page_from_settings_name(stored.page).value_or(CalcMode::Calculator);
         if (stored.lang) lang = *stored.lang;
     }
     fonts_set_language(lang);
@@ -79,9 +74,19 @@ CidrovaApp::CidrovaApp(const StartupEnvironment& env, WindowShell* shell) : shel
 
 CidrovaApp::~CidrovaApp() = default;
 
+void CidrovaApp::set_language(Lang l) {
+    lang = l;
+    for (const Page& page : PAGES) page.forget_texts(*this);
+    fonts_set_language(lang);
+}
+
+std::string CidrovaApp::settings_text() const {
+    return format_settings(to_string(theme), ip_version, page_of(calc_mode).settings_name, lang);
+}
+
 void CidrovaApp::on_exit() {
     if (!settings_file) return;
-    save_settings_file(*settings_file, format_settings(theme, ip_version, calc_mode, lang));
+    save_settings_file(*settings_file, settings_text());
 }
 
 // [SECTION] Frame
@@ -95,13 +100,23 @@ void CidrovaApp::ui() {
     const Palette& p = palette_for(theme);
     const Strings& s = strings_for(lang);
 
+    // The toolbar and the shortcuts choose the page; its results are
+    // brought up to date before anything shows them, the status bar
+    // included. A message on the status bar belongs to the page that set it.
+    const CalcMode shown = calc_mode;
     toolbar(p, s);
-    status_bar(p, s);
     shortcuts();
+    if (calc_mode != shown) status.clear();
+    // The toolbar may have chosen another theme or language.
+    const Palette& palette = palette_for(theme);
+    const Strings& strings = strings_for(lang);
+    const Page& page = page_of(calc_mode);
+    wants_next_frame = page.update(*this, strings);
+    status_bar(palette, strings);
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float central_height = std::max(0.0f, display.y - TOOLBAR_HEIGHT - STATUS_HEIGHT);
-    const float content_height = central_page(palette_for(theme), strings_for(lang));
+    const float content_height = central_page(page, palette, strings);
     fit_to_content(content_height, central_height);
 }
 
@@ -170,16 +185,7 @@ void CidrovaApp::toolbar(const Palette& p, const Strings& s) {
             const auto l = static_cast<Lang>(i);
             const bool chosen = list_entry(lang_native_name(l), l == lang);
             if (probe::enabled) probe::item(std::string("lang:").append(lang_code(l)));
-            if (chosen && l != lang) {
-                lang = l;
-                calc_key.clear();
-                enumeration_key.clear();
-                vlsm_key.clear();
-                supernet_key.clear();
-                overlap_key.clear();
-                sets_key.clear();
-                fonts_set_language(lang);
-            }
+            if (chosen && l != lang) set_language(l);
         }
         if (probe::enabled) {
             const ImVec2 wp = ImGui::GetWindowPos();
@@ -223,7 +229,11 @@ void CidrovaApp::status_bar(const Palette& p, const Strings& s) {
     ImGui::GetWindowDrawList()->AddLine(pos, ImVec2(pos.x + display.x, pos.y), col(p.group_border));
     const float line = prop(11)->FontSize * ImGui::GetIO().FontGlobalScale;
     ImGui::SetCursorPosY((STATUS_HEIGHT - line) * 0.5f);
-    label(calc_result ? s.status_ready : s.hint_enter_address, 11, p.muted_text);
+    if (status) {
+        label(status.text(s), 11, status.is_error ? p.error : p.muted_text);
+    } else {
+        label(calculator.result ? s.status_ready : s.hint_enter_address, 11, p.muted_text);
+    }
     ImGui::End();
     ImGui::PopStyleVar(2);
 }
@@ -235,10 +245,10 @@ void CidrovaApp::shortcuts() {
     if (!io.KeyCtrl) return;
     const auto pressed = [](int key) { return ImGui::IsKeyPressed(key, false); };
     const auto digit = [&](int d) { return pressed(keys::DIGIT_0 + d) || pressed(keys::KEYPAD_0 + d); };
-    if (pressed(keys::Z)) undo();
-    if (pressed(keys::Y)) redo();
-    if (digit(4)) ip_version = IpVersion::V4;
-    if (digit(6) && !page_of(calc_mode).ipv4_only) ip_version = IpVersion::V6;
+    if (pressed(keys::Z)) calculator.undo();
+    if (pressed(keys::Y)) calculator.redo();
+    if (digit(IPV4_SHORTCUT_DIGIT)) ip_version = IpVersion::V4;
+    if (digit(IPV6_SHORTCUT_DIGIT) && !page_of(calc_mode).ipv4_only) ip_version = IpVersion::V6;
     for (const Page& page : PAGES) {
         if (digit(page.shortcut_digit) && !(page.ipv4_only && ip_version == IpVersion::V6)) calc_mode = page.mode;
     }
@@ -246,7 +256,7 @@ void CidrovaApp::shortcuts() {
 
 // [SECTION] Central page and fitting the window
 
-float CidrovaApp::central_page(const Palette& p, const Strings& s) {
+float CidrovaApp::central_page(const Page& page, const Palette& p, const Strings& s) {
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(0, TOOLBAR_HEIGHT));
     ImGui::SetNextWindowSize(ImVec2(display.x, std::max(0.0f, display.y - TOOLBAR_HEIGHT - STATUS_HEIGHT)));
@@ -254,14 +264,7 @@ float CidrovaApp::central_page(const Palette& p, const Strings& s) {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(CENTRAL_PADDING, CENTRAL_PADDING));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
     ImGui::Begin("central", nullptr, PANEL_FLAGS);
-    wants_next_frame = false;
-    switch (calc_mode) {
-        case CalcMode::Calculator: calculator_panel::show(p, *this, ip_version, s); break;
-        case CalcMode::Vlsm: vlsm_panel::show(p, *this, s); break;
-        case CalcMode::Supernet: wants_next_frame = supernet_panel::show(p, *this, ip_version, s); break;
-        case CalcMode::Overlap: wants_next_frame = overlap_panel::show(p, *this, ip_version, s); break;
-        case CalcMode::Sets: wants_next_frame = sets_panel::show(p, *this, ip_version, s); break;
-    }
+    page.show(*this, PageFrame{p, s, ip_version, status});
     // The height ImGui scrolls over: up to the lowest point any item reached
     // (not just the last cursor position). Only the window's internal
     // layout state has it; the public API reports it one frame late.

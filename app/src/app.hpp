@@ -12,6 +12,7 @@
 #include "model/sets_page.hpp"
 #include "model/supernet_page.hpp"
 #include "model/vlsm_page.hpp"
+#include "pages.hpp"
 #include "text/modes.hpp"
 #include "text/strings.hpp"
 #include "theme.hpp"
@@ -31,13 +32,10 @@ struct StartupEnvironment {
     std::optional<std::filesystem::path> settings;    // cidrova.ini, if there is a home
 };
 
-// The application object is the state of its five pages (each page's view
-// gets its own part, see model/) and the choices shared by all of them.
-class CidrovaApp : public CalculatorPage,
-                   public VlsmPage,
-                   public SupernetPage,
-                   public OverlapPage,
-                   public SetsPage {
+// The application object is the state of its pages (one member a page,
+// each page's view gets its own; pages.cpp lists them) and the choices
+// shared by all of them.
+class CidrovaApp {
 public:
     // Fonts and text styles must already be installed on the ImGui context.
     CidrovaApp(const StartupEnvironment& env, WindowShell* shell);
@@ -49,6 +47,15 @@ public:
     void ui();
     // The window is closing: write the settings file.
     void on_exit();
+    // What the settings file keeps of the choices made.
+    std::string settings_text() const;
+
+    // --- The pages ---------------------------------------------------------
+    CalculatorPage calculator;
+    VlsmPage vlsm;
+    SupernetPage supernet;
+    OverlapPage overlap;
+    SetsPage sets;
 
     // --- Shared state, with the initial values users see at start-up -----
     float last_fit_height = 0;
@@ -57,6 +64,8 @@ public:
     bool theme_dirty = true;
     CalcMode calc_mode = CalcMode::Calculator;
     Lang lang = Lang::En;
+    // What the status bar says for the page shown, in place of its word.
+    StatusLine status;
 
     // Where settings are written on exit; nothing without a home folder.
     std::optional<std::filesystem::path> settings_file;
@@ -68,7 +77,8 @@ private:
     void toolbar(const Palette& p, const Strings& s);
     void status_bar(const Palette& p, const Strings& s);
     void shortcuts();
-    float central_page(const Palette& p, const Strings& s);
+    void set_language(Lang l);
+    float central_page(const Page& page, const Palette& p, const Strings& s);
     void fit_to_content(float content_height, float central_height);
 
     WindowShell* shell_;

@@ -4,11 +4,22 @@
 
 #include <cstdint>
 
-#include "text/modes.hpp"
+#include <optional>
+#include <string_view>
 
 struct ImGuiStyle;
 
 namespace cidrova {
+
+enum class Theme : std::uint8_t { Light, Dark };
+
+// The names the settings file keeps them by.
+constexpr std::string_view to_string(Theme t) noexcept { return t == Theme::Light ? "Light" : "Dark"; }
+constexpr std::optional<Theme> theme_from_name(std::string_view name) noexcept {
+    if (name == "Light") return Theme::Light;
+    if (name == "Dark") return Theme::Dark;
+    return std::nullopt;
+}
 
 // 8-bit RGBA as the palette stores it: premultiplied alpha for the
 // translucent entries, exactly as listed (not derived from an opaque colour).

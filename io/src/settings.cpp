@@ -5,7 +5,6 @@
 
 #include "cidrova/text.hpp"
 #include "io/file_io.hpp"
-#include "text/pages.hpp"
 
 namespace cidrova {
 
@@ -38,21 +37,19 @@ StoredChoices read_choices(std::string_view text) {
         const auto it = map.find(key);
         return it == map.end() ? nullptr : &it->second;
     };
-    const auto* theme = get("theme");
-    c.theme = theme && *theme == "Light" ? Theme::Light : Theme::Dark;
+    if (const auto* theme = get("theme")) c.theme = *theme;
     const auto* ip = get("ip_version");
     c.ip_version = ip && *ip == "V6" ? IpVersion::V6 : IpVersion::V4;
-    const auto* mode = get("calc_mode");
-    c.calc_mode = mode ? page_from_settings_name(*mode).value_or(CalcMode::Calculator) : CalcMode::Calculator;
+    if (const auto* page = get("calc_mode")) c.page = *page;
     if (const auto* lang = get("language")) c.lang = lang_from_code(*lang);
     return c;
 }
 
-std::string format_settings(Theme theme, IpVersion ip_version, CalcMode calc_mode, Lang lang) {
+std::string format_settings(std::string_view theme, IpVersion ip_version, std::string_view page, Lang lang) {
     std::string out;
-    out.append("theme=").append(to_string(theme));
+    out.append("theme=").append(theme);
     out.append("\nip_version=").append(to_string(ip_version));
-    out.append("\ncalc_mode=").append(page_of(calc_mode).settings_name);
+    out.append("\ncalc_mode=").append(page);
     out.append("\nlanguage=").append(lang_code(lang));
     return out;
 }

@@ -14,7 +14,7 @@
 #include "io/file_io.hpp"
 #include "io/settings.hpp"
 #include "temp_dir.hpp"
-#include "text/pages.hpp"
+#include "pages.hpp"
 #include "widgets/common.hpp"
 #include "widgets/input_panel.hpp"
 
@@ -32,9 +32,9 @@ TEST(StartUp, DefaultsWithoutSettings) {
     EXPECT_EQ(app.ip_version, IpVersion::V4);
     EXPECT_EQ(app.calc_mode, CalcMode::Calculator);
     EXPECT_EQ(app.lang, Lang::En);
-    EXPECT_EQ(app.prefix_input, "24");
-    EXPECT_EQ(app.address_input, "");
-    EXPECT_EQ(app.vlsm_rows.size(), 1u);
+    EXPECT_EQ(app.calculator.prefix_input, "24");
+    EXPECT_EQ(app.calculator.address_input, "");
+    EXPECT_EQ(app.vlsm.rows.size(), 1u);
     EXPECT_FALSE(app.theme_dirty) << "the first frame applied the theme";
     EXPECT_TRUE(h.shows("Enter an IP address"));
 }
@@ -276,13 +276,13 @@ TEST(Shortcuts, UndoAndRedoChordsHoweverTheEventsAreBatched) {
     CidrovaApp& app = h.app();
     for (const bool control_up_first : {false, true}) {
         for (unsigned cuts = 0; cuts < 8; ++cuts) {
-            app.push_undo();
-            app.map_subnets = {Subnet::v4(Ipv4Address(cuts << 8), 24)};
+            app.calculator.push_undo();
+            app.calculator.map_subnets = {Subnet::v4(Ipv4Address(cuts << 8), 24)};
             for (const auto& batch : chord_in_batches(GLFW_KEY_Z, control_up_first, cuts)) h.events(batch);
-            EXPECT_TRUE(app.map_subnets.empty()) << "undo, cuts " << cuts << ", Control up first: " << control_up_first;
+            EXPECT_TRUE(app.calculator.map_subnets.empty()) << "undo, cuts " << cuts << ", Control up first: " << control_up_first;
             for (const auto& batch : chord_in_batches(GLFW_KEY_Y, control_up_first, cuts)) h.events(batch);
-            EXPECT_EQ(app.map_subnets.size(), 1u) << "redo, cuts " << cuts << ", Control up first: " << control_up_first;
-            app.map_subnets.clear();
+            EXPECT_EQ(app.calculator.map_subnets.size(), 1u) << "redo, cuts " << cuts << ", Control up first: " << control_up_first;
+            app.calculator.map_subnets.clear();
         }
     }
 }
@@ -321,7 +321,7 @@ TEST(Shortcuts, TypingKeepsItsOrderWithinOneBatch) {
     h.type("ab");
     h.events({press(GLFW_KEY_BACKSPACE), release(GLFW_KEY_BACKSPACE), press(GLFW_KEY_X), typed('x'),
               release(GLFW_KEY_X)});
-    EXPECT_EQ(h.app().address_input, "ax");
+    EXPECT_EQ(h.app().calculator.address_input, "ax");
 }
 
 std::vector<Subnet> list_of(int n) {
@@ -335,34 +335,34 @@ TEST(Undo, SnapshotsAndShortcuts) {
     h.frame();
     CidrovaApp& app = h.app();
     h.key(GLFW_KEY_Z, true);  // empty history: nothing happens
-    EXPECT_TRUE(app.map_subnets.empty());
+    EXPECT_TRUE(app.calculator.map_subnets.empty());
 
     // 51 edits: only the last 50 can be undone.
     for (int i = 1; i <= 51; ++i) {
-        app.push_undo();
-        app.map_subnets = list_of(i);
+        app.calculator.push_undo();
+        app.calculator.map_subnets = list_of(i);
     }
-    EXPECT_EQ(app.undo_stack.size(), 50u);
-    app.map_selection = 3;
+    EXPECT_EQ(app.calculator.undo_stack.size(), 50u);
+    app.calculator.map_selection = 3;
     h.key(GLFW_KEY_Z, true);
-    EXPECT_EQ(app.map_subnets.size(), 50u);
-    EXPECT_FALSE(app.map_selection.has_value()) << "undo clears the selection";
+    EXPECT_EQ(app.calculator.map_subnets.size(), 50u);
+    EXPECT_FALSE(app.calculator.map_selection.has_value()) << "undo clears the selection";
     for (int i = 0; i < 60; ++i) h.key(GLFW_KEY_Z, true);
-    EXPECT_EQ(app.map_subnets.size(), 1u) << "the oldest snapshot was dropped";
-    EXPECT_EQ(app.redo_stack.size(), 50u);
+    EXPECT_EQ(app.calculator.map_subnets.size(), 1u) << "the oldest snapshot was dropped";
+    EXPECT_EQ(app.calculator.redo_stack.size(), 50u);
 
     h.key(GLFW_KEY_Y, true);
-    EXPECT_EQ(app.map_subnets.size(), 2u);
+    EXPECT_EQ(app.calculator.map_subnets.size(), 2u);
     h.key(GLFW_KEY_Y, true);
-    EXPECT_EQ(app.map_subnets.size(), 3u);
+    EXPECT_EQ(app.calculator.map_subnets.size(), 3u);
     // A new edit after undoing empties the redo stack.
     h.key(GLFW_KEY_Z, true);
     h.key(GLFW_KEY_Z, true);
-    app.push_undo();
-    app.map_subnets = list_of(7);
-    EXPECT_TRUE(app.redo_stack.empty());
+    app.calculator.push_undo();
+    app.calculator.map_subnets = list_of(7);
+    EXPECT_TRUE(app.calculator.redo_stack.empty());
     h.key(GLFW_KEY_Y, true);
-    EXPECT_EQ(app.map_subnets.size(), 7u);
+    EXPECT_EQ(app.calculator.map_subnets.size(), 7u);
 }
 
 TEST(Undo, ActsOnTheMapWhicheverTextFieldHasFocus) {
@@ -373,15 +373,15 @@ TEST(Undo, ActsOnTheMapWhicheverTextFieldHasFocus) {
         CalcMode page;
         const char* field;
         const char* text;
-        std::string CidrovaApp::*input;
+        std::string& (*input)(CidrovaApp&);
         const char* why;
     };
     const Case cases[] = {
-        {CalcMode::Calculator, "calculator/prefix", "25", &CidrovaApp::prefix_input, "prefix: would become 2"},
-        {CalcMode::Calculator, "calculator/address", "10.1.2.3", &CidrovaApp::address_input, "address"},
-        {CalcMode::Calculator, "calculator/split", "27", &CidrovaApp::split_prefix_input, "split prefix"},
-        {CalcMode::Vlsm, "vlsm/address", "10.0.0.0", &CidrovaApp::vlsm_address_input, "another page's field"},
-        {CalcMode::Overlap, "overlap/input", "10.0.0.0/8\n10.0.0.0/9", &CidrovaApp::overlap_input, "a text area"},
+        {CalcMode::Calculator, "calculator/prefix", "25", [](CidrovaApp& a) -> std::string& { return a.calculator.prefix_input; }, "prefix: would become 2"},
+        {CalcMode::Calculator, "calculator/address", "10.1.2.3", [](CidrovaApp& a) -> std::string& { return a.calculator.address_input; }, "address"},
+        {CalcMode::Calculator, "calculator/split", "27", [](CidrovaApp& a) -> std::string& { return a.calculator.split_prefix_input; }, "split prefix"},
+        {CalcMode::Vlsm, "vlsm/address", "10.0.0.0", [](CidrovaApp& a) -> std::string& { return a.vlsm.address_input; }, "another page's field"},
+        {CalcMode::Overlap, "overlap/input", "10.0.0.0/8\n10.0.0.0/9", [](CidrovaApp& a) -> std::string& { return a.overlap.input; }, "a text area"},
     };
     for (const Case& c : cases) {
         for (const bool history : {false, true}) {
@@ -392,20 +392,20 @@ TEST(Undo, ActsOnTheMapWhicheverTextFieldHasFocus) {
             app.calc_mode = c.page;
             h.frame();
             h.type_into(c.field, c.text);
-            ASSERT_EQ(app.*c.input, c.text) << c.why;
-            const std::string result = app.calc_result ? app.calc_result->subnet.cidr() : "";
-            const std::vector<Subnet> map = app.map_subnets;
-            const std::size_t depth = app.undo_stack.size();
+            ASSERT_EQ(c.input(app), c.text) << c.why;
+            const std::string result = app.calculator.result ? app.calculator.result->subnet.cidr() : "";
+            const std::vector<Subnet> map = app.calculator.map_subnets;
+            const std::size_t depth = app.calculator.undo_stack.size();
 
             h.key(GLFW_KEY_Z, true);
-            EXPECT_EQ(app.*c.input, c.text) << c.why << ", history " << history;
-            EXPECT_EQ(app.calc_result ? app.calc_result->subnet.cidr() : "", result) << c.why;
-            EXPECT_EQ(app.map_subnets == map, !history) << c.why << ": the map is undone when it can be";
-            EXPECT_EQ(app.undo_stack.size(), history ? depth - 1 : depth) << c.why;
+            EXPECT_EQ(c.input(app), c.text) << c.why << ", history " << history;
+            EXPECT_EQ(app.calculator.result ? app.calculator.result->subnet.cidr() : "", result) << c.why;
+            EXPECT_EQ(app.calculator.map_subnets == map, !history) << c.why << ": the map is undone when it can be";
+            EXPECT_EQ(app.calculator.undo_stack.size(), history ? depth - 1 : depth) << c.why;
 
             h.key(GLFW_KEY_Y, true);
-            EXPECT_EQ(app.*c.input, c.text) << c.why << ", history " << history;
-            EXPECT_EQ(app.map_subnets, map) << c.why;
+            EXPECT_EQ(c.input(app), c.text) << c.why << ", history " << history;
+            EXPECT_EQ(app.calculator.map_subnets, map) << c.why;
         }
     }
 }
@@ -414,11 +414,11 @@ TEST(Language, ChangeEmptiesTheKeysAndRebuildsFonts) {
     Harness h;
     h.frame();
     CidrovaApp& app = h.app();
-    app.calc_key = "a";
-    app.enumeration_key = "b";
-    app.vlsm_key = "c";
-    app.supernet_key = "d";
-    app.overlap_key = "e";
+    app.calculator.key = "a";
+    app.calculator.enumeration_key = "b";
+    app.vlsm.key = "c";
+    app.supernet.key = "d";
+    app.overlap.key = "e";
     h.click("toolbar/lang");
     ASSERT_TRUE(h.has("lang:th"));
     // The list scrolls; bring Thai into view first.
@@ -430,11 +430,11 @@ TEST(Language, ChangeEmptiesTheKeysAndRebuildsFonts) {
     EXPECT_EQ(app.lang, Lang::Th);
     // The calculator page shown rebuilt its key at once; the other pages'
     // keys stay empty until they are shown.
-    EXPECT_NE(app.calc_key, "a");
-    EXPECT_NE(app.enumeration_key, "b");
-    EXPECT_EQ(app.vlsm_key, "");
-    EXPECT_EQ(app.supernet_key, "");
-    EXPECT_EQ(app.overlap_key, "");
+    EXPECT_NE(app.calculator.key, "a");
+    EXPECT_NE(app.calculator.enumeration_key, "b");
+    EXPECT_EQ(app.vlsm.key, "");
+    EXPECT_EQ(app.supernet.key, "");
+    EXPECT_EQ(app.overlap.key, "");
     h.frame();
     EXPECT_TRUE(h.shows(strings_for(Lang::Th).hint_enter_address));
     // Every character of the Thai record is in the atlas now.

@@ -15,9 +15,9 @@ inline void enter(Harness& h, const std::string& address, const std::string& pre
                   IpVersion version = IpVersion::V4) {
     CidrovaApp& app = h.app();
     app.ip_version = version;
-    app.address_input = address;
-    app.prefix_input = prefix;
-    app.split_prefix_input = split;
+    app.calculator.address_input = address;
+    app.calculator.prefix_input = prefix;
+    app.calculator.split_prefix_input = split;
     // The map shows a new list from the frame after the enumeration.
     h.frames(2);
 }

@@ -24,19 +24,19 @@ TEST(Calculation, ResultsAndErrors) {
         Harness h;
         CidrovaApp& app = h.app();
         app.ip_version = c.version;
-        app.input_mode = c.mode;
-        app.address_input = c.address;
-        app.prefix_input = c.prefix;
-        app.hosts_input = c.hosts;
-        app.subnets_input = c.subnets;
+        app.calculator.input_mode = c.mode;
+        app.calculator.address_input = c.address;
+        app.calculator.prefix_input = c.prefix;
+        app.calculator.hosts_input = c.hosts;
+        app.calculator.subnets_input = c.subnets;
         h.frames(2);
-        if (app.calc_result) {
-            EXPECT_EQ(app.calc_result->subnet.cidr(), c.want) << c.why;
-            EXPECT_FALSE(app.calc_error) << c.why;
+        if (app.calculator.result) {
+            EXPECT_EQ(app.calculator.result->subnet.cidr(), c.want) << c.why;
+            EXPECT_FALSE(app.calculator.error) << c.why;
             EXPECT_TRUE(drew(h, "Ready")) << c.why;
         } else {
-            ASSERT_TRUE(app.calc_error) << c.why;
-            EXPECT_EQ(*app.calc_error, c.want) << c.why;
+            ASSERT_TRUE(app.calculator.error) << c.why;
+            EXPECT_EQ(*app.calculator.error, c.want) << c.why;
             EXPECT_TRUE(drew(h, c.want)) << c.why << ": the error is shown";
             EXPECT_TRUE(drew(h, "Enter an IP address")) << c.why;
             EXPECT_FALSE(h.has("binary/row/0")) << c.why << ": only the inputs and the error";
@@ -47,70 +47,70 @@ TEST(Calculation, ResultsAndErrors) {
 TEST(Calculation, ClassDefaultMaskAndScopeComeFromTheTypedAddress) {
     Harness h;
     enter(h, "192.168.1.130", "26");
-    const CalcResult& r = *h.app().calc_result;
+    const CalcResult& r = *h.app().calculator.result;
     EXPECT_EQ(r.class_text, "C");
     EXPECT_EQ(r.default_mask_text, "255.255.255.0");
     EXPECT_EQ(r.scope, AddressScope(Ipv4Address(192, 168, 1, 130).scope()));
 
     // /0 clears the network to 0.0.0.0, but the class is still that of 10.x.
     enter(h, "10.1.2.3", "0");
-    EXPECT_EQ(h.app().calc_result->class_text, "A");
-    EXPECT_EQ(h.app().calc_result->default_mask_text, "255.0.0.0");
-    EXPECT_EQ(h.app().calc_result->scope, AddressScope(Ipv4Address(10, 1, 2, 3).scope()));
+    EXPECT_EQ(h.app().calculator.result->class_text, "A");
+    EXPECT_EQ(h.app().calculator.result->default_mask_text, "255.0.0.0");
+    EXPECT_EQ(h.app().calculator.result->scope, AddressScope(Ipv4Address(10, 1, 2, 3).scope()));
 
     enter(h, "fe80::1", "10", "", IpVersion::V6);
-    EXPECT_FALSE(h.app().calc_result->class_text);
-    EXPECT_FALSE(h.app().calc_result->default_mask_text);
-    EXPECT_EQ(h.app().calc_result->scope, AddressScope(Ipv6Address::parse("fe80::1")->scope()));
+    EXPECT_FALSE(h.app().calculator.result->class_text);
+    EXPECT_FALSE(h.app().calculator.result->default_mask_text);
+    EXPECT_EQ(h.app().calculator.result->scope, AddressScope(Ipv6Address::parse("fe80::1")->scope()));
 }
 
 TEST(Calculation, EmptyAddressShowsNothing) {
     Harness h;
     enter(h, "   ", "");
-    EXPECT_FALSE(h.app().calc_result);
-    EXPECT_FALSE(h.app().calc_error);
+    EXPECT_FALSE(h.app().calculator.result);
+    EXPECT_FALSE(h.app().calculator.error);
     EXPECT_TRUE(drew(h, "Enter an IP address"));
 }
 
 TEST(Calculation, KeyFollowsTheInputs) {
     Harness h;
     enter(h, "10.0.0.1", "24");
-    EXPECT_EQ(h.app().calc_key, "V4|Prefix|10.0.0.1|24||");
+    EXPECT_EQ(h.app().calculator.key, "V4|Prefix|10.0.0.1|24||");
     // A result is not recalculated while the inputs stay the same: the
     // selection survives frames.
-    h.app().split_prefix_input = "26";
+    h.app().calculator.split_prefix_input = "26";
     h.frame();
-    h.app().map_selection = 2;
+    h.app().calculator.map_selection = 2;
     h.frames(3);
-    EXPECT_EQ(h.app().map_selection, 2u);
-    h.app().address_input = "10.0.0.9";
+    EXPECT_EQ(h.app().calculator.map_selection, 2u);
+    h.app().calculator.address_input = "10.0.0.9";
     h.frame();
-    EXPECT_FALSE(h.app().map_selection) << "a recalculation clears the selection";
+    EXPECT_FALSE(h.app().calculator.map_selection) << "a recalculation clears the selection";
 }
 
 TEST(Calculation, HostsModeWritesThePrefixField) {
     Harness h;
     h.frame();
     h.click("calculator/mode/hosts");
-    EXPECT_EQ(h.app().input_mode, InputMode::HostsNeeded);
+    EXPECT_EQ(h.app().calculator.input_mode, InputMode::HostsNeeded);
     h.type_into("calculator/address", "192.168.1.130");
     h.type_into("calculator/hosts", "50");
     h.frame();
-    EXPECT_EQ(h.app().prefix_input, "26");
-    ASSERT_TRUE(h.app().calc_result);
-    EXPECT_EQ(h.app().calc_result->subnet.cidr(), "192.168.1.128/26");
+    EXPECT_EQ(h.app().calculator.prefix_input, "26");
+    ASSERT_TRUE(h.app().calculator.result);
+    EXPECT_EQ(h.app().calculator.result->subnet.cidr(), "192.168.1.128/26");
 }
 
 TEST(Calculation, LanguageChangeRebuildsTheErrorText) {
     Harness h;
     enter(h, "10.1.2.3", "33");
-    EXPECT_EQ(*h.app().calc_error, "Invalid prefix length (must be 0-32)");
+    EXPECT_EQ(*h.app().calculator.error, "Invalid prefix length (must be 0-32)");
     // What the language menu does.
     h.app().lang = Lang::De;
-    h.app().calc_key.clear();
-    h.app().enumeration_key.clear();
+    h.app().calculator.key.clear();
+    h.app().calculator.enumeration_key.clear();
     h.frame();
-    EXPECT_EQ(*h.app().calc_error, strings_for(Lang::De).err_prefix_range_v4);
+    EXPECT_EQ(*h.app().calculator.error, strings_for(Lang::De).err_prefix_range_v4);
     EXPECT_TRUE(drew(h, strings_for(Lang::De).err_prefix_range_v4));
 }
 
@@ -119,8 +119,8 @@ TEST(Calculation, TypedRealKeysGiveTheResult) {
     h.frame();
     h.type_into("calculator/address", "192.168.1.130");
     h.type_into("calculator/prefix", "26");
-    ASSERT_TRUE(h.app().calc_result);
-    EXPECT_EQ(h.app().calc_result->subnet.cidr(), "192.168.1.128/26");
+    ASSERT_TRUE(h.app().calculator.result);
+    EXPECT_EQ(h.app().calculator.result->subnet.cidr(), "192.168.1.128/26");
     EXPECT_TRUE(drew(h, "Ready"));
 }
 
@@ -128,7 +128,7 @@ TEST(Calculation, TypedRealKeysGiveTheResult) {
 
 TEST(InputPanel, ExamplesOnlyWhileEmptyAndUnfocused) {
     Harness h;
-    h.app().prefix_input = "";
+    h.app().calculator.prefix_input = "";
     h.frame();
     EXPECT_TRUE(h.has("example:192.168.1.0"));
     EXPECT_TRUE(h.has("example:24"));
@@ -140,12 +140,12 @@ TEST(InputPanel, ExamplesOnlyWhileEmptyAndUnfocused) {
 
     Harness v6;
     v6.app().ip_version = IpVersion::V6;
-    v6.app().prefix_input = "";
+    v6.app().calculator.prefix_input = "";
     v6.frame();
     EXPECT_TRUE(v6.has("example:2001:db8::1"));
     EXPECT_TRUE(v6.has("example:64"));
     // The example is painted inside the field, not typed into it.
-    EXPECT_EQ(v6.app().address_input, "");
+    EXPECT_EQ(v6.app().calculator.address_input, "");
 }
 
 TEST(InputPanel, ArrowKeysOnThePrefixField) {
@@ -169,11 +169,11 @@ TEST(InputPanel, ArrowKeysOnThePrefixField) {
     for (const Case& c : cases) {
         Harness h;
         h.app().ip_version = c.version;
-        h.app().prefix_input = c.before;
+        h.app().calculator.prefix_input = c.before;
         h.frame();
         h.click("calculator/prefix");
         h.key(c.key);
-        EXPECT_EQ(h.app().prefix_input, c.after) << c.before;
+        EXPECT_EQ(h.app().calculator.prefix_input, c.after) << c.before;
     }
 }
 
@@ -204,7 +204,7 @@ TEST(InputPanel, PasteIntoAFieldTakesAtMostTheLimit) {
         ImGui::SetClipboardText(c.clipboard.c_str());
         h.key(GLFW_KEY_V, true);
         h.frames(2);
-        EXPECT_EQ(h.app().address_input, c.want) << c.why;
+        EXPECT_EQ(h.app().calculator.address_input, c.want) << c.why;
         EXPECT_EQ(h.clipboard().size(), c.clipboard.size()) << c.why;
     }
 }
@@ -215,11 +215,11 @@ TEST(InputPanel, ArrowKeysRecalculate) {
     h.click("calculator/prefix");
     h.key(GLFW_KEY_UP);
     h.key(GLFW_KEY_UP);
-    EXPECT_EQ(h.app().calc_result->subnet.cidr(), "10.0.0.0/26");
+    EXPECT_EQ(h.app().calculator.result->subnet.cidr(), "10.0.0.0/26");
     // Up on the address field does nothing to the prefix.
     h.click("calculator/address");
     h.key(GLFW_KEY_UP);
-    EXPECT_EQ(h.app().prefix_input, "26");
+    EXPECT_EQ(h.app().calculator.prefix_input, "26");
 }
 
 TEST(InputPanel, ModeRowForIpv4OnlyAndHiddenFieldsKeepTheirText) {
@@ -234,23 +234,23 @@ TEST(InputPanel, ModeRowForIpv4OnlyAndHiddenFieldsKeepTheirText) {
     EXPECT_TRUE(h.has("example:254"));
     h.type_into("calculator/hosts", "50");
     h.click("calculator/mode/subnets");
-    EXPECT_EQ(h.app().input_mode, InputMode::SubnetsNeeded);
+    EXPECT_EQ(h.app().calculator.input_mode, InputMode::SubnetsNeeded);
     EXPECT_FALSE(h.has("calculator/hosts"));
     EXPECT_TRUE(h.has("example:4"));
     h.click("calculator/mode/hosts");
-    EXPECT_EQ(h.app().hosts_input, "50") << "the hidden field kept its text";
+    EXPECT_EQ(h.app().calculator.hosts_input, "50") << "the hidden field kept its text";
 
     h.click("segment:IPv6");
     EXPECT_FALSE(h.has("calculator/mode/prefix"));
     EXPECT_FALSE(h.has("calculator/hosts"));
-    EXPECT_EQ(h.app().input_mode, InputMode::HostsNeeded) << "the mode is kept, only ignored";
+    EXPECT_EQ(h.app().calculator.input_mode, InputMode::HostsNeeded) << "the mode is kept, only ignored";
     h.click("segment:IPv4");
     EXPECT_TRUE(h.has("calculator/hosts"));
 }
 
 TEST(InputPanel, FieldWidths) {
     Harness h;
-    h.app().input_mode = InputMode::HostsNeeded;
+    h.app().calculator.input_mode = InputMode::HostsNeeded;
     h.frame();
     const auto width = [&](const char* name) { return h.rect(name).max.x - h.rect(name).min.x; };
     EXPECT_FLOAT_EQ(width("calculator/address"), 260);
@@ -264,7 +264,7 @@ TEST(DetailsPanel, Rows) {
     for (const DetailsCase& c : details_cases()) {
         Harness h;
         enter(h, c.address, c.prefix, "", c.version);
-        ASSERT_TRUE(h.app().calc_result) << c.address;
+        ASSERT_TRUE(h.app().calculator.result) << c.address;
         for (const auto& [label, value] : c.shown) {
             EXPECT_TRUE(drew(h, label)) << c.address << "/" << c.prefix << " " << label;
             EXPECT_TRUE(drew(h, value)) << c.address << "/" << c.prefix << " " << value;
@@ -312,9 +312,9 @@ TEST(DetailsPanel, SameRowsAsTheCliInEveryLanguage) {
         ASSERT_EQ(h.app().lang, lang);
         for (const auto& in : inputs) {
             enter(h, in.address, in.prefix, "", in.version);
-            ASSERT_TRUE(h.app().calc_result) << code << " " << in.cli_text;
+            ASSERT_TRUE(h.app().calculator.result) << code << " " << in.cli_text;
             std::string printed;
-            for (const DetailBox& box : detail_rows(*h.app().calc_result, strings_for(lang))) {
+            for (const DetailBox& box : detail_rows(*h.app().calculator.result, strings_for(lang))) {
                 EXPECT_TRUE(drew(h, box.heading)) << code << " " << box.heading;
                 for (const DetailRow& row : box.rows) {
                     EXPECT_TRUE(h.has(std::string("details/") + row.label)) << code << " " << row.label;
@@ -492,7 +492,7 @@ TEST(Enumeration, CountsListsAndFallback) {
         } else {
             EXPECT_FALSE(h.drawn_text().find("subnets)") != std::string::npos) << what;
         }
-        const auto& list = h.app().map_subnets;
+        const auto& list = h.app().calculator.map_subnets;
         ASSERT_EQ(list.size(), c.entries) << what;
         if (c.entries > 0) {
             EXPECT_EQ(list.front().cidr(), c.first) << what;
@@ -515,25 +515,25 @@ TEST(Enumeration, StartsEmptyAndInvalidTextKeepsTheLastList) {
     EXPECT_FALSE(h.has("calculator/export"));
 
     h.type_into("calculator/split", "26");
-    ASSERT_EQ(h.app().map_subnets.size(), 4u);
+    ASSERT_EQ(h.app().calculator.map_subnets.size(), 4u);
     h.key(GLFW_KEY_BACKSPACE);  // "2": shorter than the prefix
-    EXPECT_EQ(h.app().split_prefix_input, "2");
-    EXPECT_EQ(h.app().map_subnets.size(), 4u) << "the last list stays";
+    EXPECT_EQ(h.app().calculator.split_prefix_input, "2");
+    EXPECT_EQ(h.app().calculator.map_subnets.size(), 4u) << "the last list stays";
     EXPECT_FALSE(h.drawn_text().find("subnets)") != std::string::npos);
 }
 
 TEST(Enumeration, EditingTheAddressInsideTheNetworkKeepsTheListVisible) {
     Harness h({}, TALL);
     enter(h, "10.0.0.1", "24", "26");
-    ASSERT_EQ(h.app().map_subnets.size(), 4u);
-    h.app().address_input = "10.0.0.2";
+    ASSERT_EQ(h.app().calculator.map_subnets.size(), 4u);
+    h.app().calculator.address_input = "10.0.0.2";
     h.frame();  // this very frame recalculates and enumerates again
-    EXPECT_EQ(h.app().map_subnets.size(), 4u);
+    EXPECT_EQ(h.app().calculator.map_subnets.size(), 4u);
     EXPECT_TRUE(h.has("map/strip"));
     EXPECT_TRUE(h.has("table/row/0"));
     // A language change rebuilds the list the same way.
-    h.app().calc_key.clear();
-    h.app().enumeration_key.clear();
+    h.app().calculator.key.clear();
+    h.app().calculator.enumeration_key.clear();
     h.frame();
     EXPECT_TRUE(h.has("table/row/3"));
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app.hpp"
-#include "platform/key_deferral.hpp"
+#include "shells/key_deferral.hpp"
 #include "platform/platform.hpp"
 #include "probe.hpp"
 

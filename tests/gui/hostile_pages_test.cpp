@@ -44,12 +44,12 @@ std::string random_bytes(std::size_t n) {
 struct PageCase {
     CalcMode mode;
     const char* load;
-    std::string CidrovaApp::*input;
+    std::string& (*input)(CidrovaApp&);
 };
 
 const PageCase PAGES[] = {
-    {CalcMode::Supernet, "supernet/load", &CidrovaApp::supernet_input},
-    {CalcMode::Overlap, "overlap/load", &CidrovaApp::overlap_input},
+    {CalcMode::Supernet, "supernet/load", [](CidrovaApp& a) -> std::string& { return a.supernet.input; }},
+    {CalcMode::Overlap, "overlap/load", [](CidrovaApp& a) -> std::string& { return a.overlap.input; }},
 };
 
 // The list field of a page: "supernet/input" beside "supernet/load".
@@ -85,12 +85,12 @@ TEST(HostilePages, RefusedFilesLeaveTheTextAsItWas) {
     for (const PageCase& page : PAGES) {
         for (const Case& c : cases) {
             auto h = on_page(page.mode);
-            h->app().*page.input = KEPT;
+            page.input(h->app()) = KEPT;
             h->frame();
             h->dialog_answers.push_back(c.file);
             h->click(page.load);
             settle(*h);
-            EXPECT_EQ(h->app().*page.input, KEPT) << c.why;
+            EXPECT_EQ(page.input(h->app()), KEPT) << c.why;
         }
     }
 }
@@ -112,13 +112,13 @@ TEST(HostilePages, AcceptedFilesGiveTheUsualAnswer) {
             h->dialog_answers.push_back(dir.write("spaced.txt", spaced));
             h->click(page.load);
             settle(*h);
-            EXPECT_EQ(h->app().*page.input, spaced);
+            EXPECT_EQ(page.input(h->app()), spaced);
             if (supernet) {
-                ASSERT_TRUE(h->app().supernet_result);
-                EXPECT_EQ(h->app().supernet_result->front().cidr(), "10.0.0.0/24");
+                ASSERT_TRUE(h->app().supernet.result);
+                EXPECT_EQ(h->app().supernet.result->front().cidr(), "10.0.0.0/24");
             } else {
-                EXPECT_FALSE(h->app().overlap_error);
-                EXPECT_EQ(h->app().overlap_results.size(), 1u);
+                EXPECT_FALSE(h->app().overlap.error);
+                EXPECT_EQ(h->app().overlap.results.size(), 1u);
             }
         }
         {
@@ -126,23 +126,23 @@ TEST(HostilePages, AcceptedFilesGiveTheUsualAnswer) {
             h->dialog_answers.push_back(dir.write("bidi.txt", bidi));
             h->click(page.load);
             settle(*h);
-            const auto& error = supernet ? h->app().supernet_error : h->app().overlap_error;
+            const auto& error = supernet ? h->app().supernet.error : h->app().overlap.error;
             ASSERT_TRUE(error);
             EXPECT_NE(error->find("<U+202E>10.0.1.0/24"), std::string::npos) << *error;
         }
         {
             // A 10 MB line that is no network: the error quotes its start.
             auto h = on_page(page.mode);
-            h->app().*page.input = "10.0.0.0/8\n10.1.0.0/16";
+            page.input(h->app()) = "10.0.0.0/8\n10.1.0.0/16";
             h->frame();
             h->dialog_answers.push_back(dir.write("long.txt", "10.0.0.0/8\n" + long_line));
             h->click(page.load);
             settle(*h);
-            const auto& error = supernet ? h->app().supernet_error : h->app().overlap_error;
+            const auto& error = supernet ? h->app().supernet.error : h->app().overlap.error;
             ASSERT_TRUE(error);
             EXPECT_LT(error->size(), 300u);
             EXPECT_NE(error->find("xxxx\xE2\x80\xA6"), std::string::npos) << "cut with an ellipsis";
-            EXPECT_EQ((h->app().*page.input).size(), 11 + long_line.size()) << "the text is kept whole";
+            EXPECT_EQ(page.input(h->app()).size(), 11 + long_line.size()) << "the text is kept whole";
         }
         {
             // 100,000 copies of one network.
@@ -150,16 +150,16 @@ TEST(HostilePages, AcceptedFilesGiveTheUsualAnswer) {
             h->dialog_answers.push_back(dir.write("dups.txt", duplicates));
             h->click(page.load);
             settle(*h);
-            EXPECT_EQ((h->app().*page.input).size(), duplicates.size());
+            EXPECT_EQ(page.input(h->app()).size(), duplicates.size());
             if (supernet) {
-                ASSERT_TRUE(h->app().supernet_result);
-                EXPECT_EQ(h->app().supernet_result->size(), 1u);
+                ASSERT_TRUE(h->app().supernet.result);
+                EXPECT_EQ(h->app().supernet.result->size(), 1u);
             } else {
                 // Far too many pairs to list them all; what is listed are
                 // identical pairs, and the page stays responsive.
-                EXPECT_FALSE(h->app().overlap_results.empty());
-                EXPECT_LE(h->app().overlap_results.size(), std::size_t{1} << 16);
-                EXPECT_EQ(h->app().overlap_results.front().relationship, Relationship::Identical);
+                EXPECT_FALSE(h->app().overlap.results.empty());
+                EXPECT_LE(h->app().overlap.results.size(), std::size_t{1} << 16);
+                EXPECT_EQ(h->app().overlap.results.front().relationship, Relationship::Identical);
             }
             h->frames(2);
         }
@@ -180,9 +180,9 @@ TEST(HostilePages, FiftyMegabyteList) {
     h->dialog_answers.push_back(path);
     h->click("supernet/load");
     settle(*h);
-    EXPECT_EQ(h->app().supernet_input.size(), text.size());
-    ASSERT_TRUE(h->app().supernet_result);
-    EXPECT_EQ(*h->app().supernet_result, summarise(parse_network_list(text).value()));
+    EXPECT_EQ(h->app().supernet.input.size(), text.size());
+    ASSERT_TRUE(h->app().supernet.result);
+    EXPECT_EQ(*h->app().supernet.result, summarise(parse_network_list(text).value()));
 }
 
 // A paste into the editor that takes the list past 4 MiB: the list is
@@ -199,10 +199,10 @@ TEST(HostilePages, HugePasteIntoTheEditor) {
         ImGui::SetClipboardText(big.c_str());
         h->key(GLFW_KEY_V, true);
         settle(*h);
-        EXPECT_EQ(h->app().*page.input, "10.0.0.0/8\n" + big) << input;
+        EXPECT_EQ(page.input(h->app()), "10.0.0.0/8\n" + big) << input;
         EXPECT_LT(most_kept_vertices(), 1 << 20) << input << ": no vertices for all of it";
         h->type("x");
-        EXPECT_EQ(h->app().*page.input, "10.0.0.0/8\n" + big) << input << ": the view is read-only";
+        EXPECT_EQ(page.input(h->app()), "10.0.0.0/8\n" + big) << input << ": the view is read-only";
     }
 }
 
@@ -222,10 +222,10 @@ TEST(HostilePages, LongLinePastedIntoTheEditor) {
         h->key(GLFW_KEY_V, true);
         settle(*h);
         const std::string want = "10.0.0.0/8\n" + line;
-        EXPECT_TRUE(h->app().*page.input == want) << input << ": the line pasted after the first";  // 3 MB not printed
+        EXPECT_TRUE(page.input(h->app()) == want) << input << ": the line pasted after the first";  // 3 MB not printed
         EXPECT_LT(most_kept_vertices(), 1 << 20) << input << ": no vertices for the whole line";
         h->type("x");
-        EXPECT_TRUE(h->app().*page.input == want) << input << ": the view is read-only";
+        EXPECT_TRUE(page.input(h->app()) == want) << input << ": the view is read-only";
     }
 }
 
@@ -239,19 +239,19 @@ TEST(HostilePages, BytesThatAreNotUtf8PastedInTheView) {
     for (const PageCase& page : PAGES) {
         auto h = on_page(page.mode);
         const std::string input = input_probe(page);
-        h->app().*page.input = big;
+        page.input(h->app()) = big;
         h->frames(2);
         h->click(input);  // the read-only view takes the keyboard
         h->key(GLFW_KEY_A, true);
         ImGui::SetClipboardText("10.0.0.0/8\xFF\xC0\n\xE2\x82");
         h->key(GLFW_KEY_V, true);
         settle(*h);
-        EXPECT_EQ(h->app().*page.input, "10.0.0.0/8\xEF\xBF\xBD\xEF\xBF\xBD\n\xEF\xBF\xBD\xEF\xBF\xBD") << input;
+        EXPECT_EQ(page.input(h->app()), "10.0.0.0/8\xEF\xBF\xBD\xEF\xBF\xBD\n\xEF\xBF\xBD\xEF\xBF\xBD") << input;
         h->click(input);  // now the editor
         h->key(GLFW_KEY_A, true);
         h->type("/");
         settle(*h);
-        EXPECT_EQ(h->app().*page.input, "/") << input;
+        EXPECT_EQ(page.input(h->app()), "/") << input;
     }
 }
 
@@ -263,8 +263,8 @@ TEST(HostilePages, ShortTextAfterAHugeOneKeepsNoRoomForIt) {
     TempDir dir;
     const auto path = dir.write("big.txt", repeated("192.0.2.0/24\n", 8 << 20));
     const std::string short_list = "10.0.0.0/8\n";
-    const std::pair<std::string CidrovaApp::*, const char*> keys[] = {
-        {&CidrovaApp::supernet_key, "supernet"}, {&CidrovaApp::overlap_key, "overlap"}};
+    const std::pair<std::string& (*)(CidrovaApp&), const char*> keys[] = {
+        {[](CidrovaApp& a) -> std::string& { return a.supernet.key; }, "supernet"}, {[](CidrovaApp& a) -> std::string& { return a.overlap.key; }, "overlap"}};
     for (std::size_t i = 0; i < std::size(PAGES); ++i) {
         const PageCase& page = PAGES[i];
         const std::string name = keys[i].second;
@@ -272,17 +272,17 @@ TEST(HostilePages, ShortTextAfterAHugeOneKeepsNoRoomForIt) {
         h->dialog_answers.push_back(path);
         h->click(page.load);
         settle(*h);
-        ASSERT_GT((h->app().*page.input).size(), std::size_t{8} << 20) << name;
+        ASSERT_GT(page.input(h->app()).size(), std::size_t{8} << 20) << name;
         h->click(name + "/input");  // the read-only view takes the keyboard
         h->key(GLFW_KEY_A, true);
         ImGui::SetClipboardText(short_list.c_str());
         h->key(GLFW_KEY_V, true);
         settle(*h);
-        ASSERT_EQ(h->app().*page.input, short_list) << name;
+        ASSERT_EQ(page.input(h->app()), short_list) << name;
         h->click(name + "/input");  // now the editor
         h->frames(2);
-        EXPECT_LT((h->app().*page.input).capacity(), SPARE_ROOM_KEPT) << name;
-        EXPECT_LT((h->app().*keys[i].first).capacity(), SPARE_ROOM_KEPT) << name;
+        EXPECT_LT(page.input(h->app()).capacity(), SPARE_ROOM_KEPT) << name;
+        EXPECT_LT(keys[i].first(h->app()).capacity(), SPARE_ROOM_KEPT) << name;
         EXPECT_LT(ImGui::GetCurrentContext()->InputTextState.TextW.capacity(), 1 << 20) << name;
     }
 }

@@ -18,7 +18,7 @@
 
 #include "harness.hpp"
 #include "io/file_io.hpp"
-#include "text/pages.hpp"
+#include "pages.hpp"
 #include "text/strings.hpp"
 
 #ifndef CIDROVA_MANUAL_DIR
@@ -108,7 +108,7 @@ struct Observed {
 };
 
 Observed observe(const CidrovaApp& app) {
-    return {app.calc_mode, app.ip_version, app.theme, app.lang, app.undo_stack.size(), app.redo_stack.size()};
+    return {app.calc_mode, app.ip_version, app.theme, app.lang, app.calculator.undo_stack.size(), app.calculator.redo_stack.size()};
 }
 
 std::vector<std::string> effects(const Observed& before, const Observed& after) {
@@ -143,8 +143,8 @@ TEST(ManualPage, EveryControlShortcutHasAnEntryThatSaysWhatItDoes) {
             CidrovaApp& app = h.app();
             app.calc_mode = mode;
             app.ip_version = version;
-            app.undo_stack.assign(1, {});
-            app.redo_stack.assign(1, {});
+            app.calculator.undo_stack.assign(1, {});
+            app.calculator.redo_stack.assign(1, {});
             h.frame();
             const Observed before = observe(app);
             h.key(key, true);

@@ -36,7 +36,7 @@ const Strs FOUR_26 = {"192.168.1.0/26", "192.168.1.64/26", "192.168.1.128/26", "
 TEST(SubnetMap, FourEqualBlocksInTheCategoryColours) {
     Harness h({}, TALL);
     enter(h, "192.168.1.0", "24", "26");
-    ASSERT_EQ(cidrs(h.app().map_subnets), FOUR_26);
+    ASSERT_EQ(cidrs(h.app().calculator.map_subnets), FOUR_26);
     const auto strip = h.rect("map/strip");
     EXPECT_FLOAT_EQ(strip.max.y - strip.min.y, 32);
     const float quarter = (strip.max.x - strip.min.x) / 4;
@@ -53,7 +53,7 @@ TEST(SubnetMap, ColoursFollowStripPositionNotListOrder) {
     Harness h({}, TALL);
     enter(h, "192.168.1.0", "24", "26");
     // A list out of address order (as undo across networks can leave it).
-    std::reverse(h.app().map_subnets.begin(), h.app().map_subnets.end());
+    std::reverse(h.app().calculator.map_subnets.begin(), h.app().calculator.map_subnets.end());
     h.frame();
     const auto first_on_strip = h.rect("map/block/3");  // 192.168.1.0/26
     EXPECT_FLOAT_EQ(first_on_strip.min.x, h.rect("map/strip").min.x);
@@ -69,7 +69,7 @@ TEST(SubnetMap, TinyBlocksKeepAMinimumOrAreSkipped) {
         enter(h, "10.0.0.0", "8", "9");
         std::vector<Subnet> list = {Subnet::v4(Ipv4Address(10, 0, 0, 0), 9)};
         for (std::uint32_t i = 0; i < 511; ++i) list.push_back(Subnet::v4(Ipv4Address(0x0A800000u + i), 32));
-        h.app().map_subnets = list;
+        h.app().calculator.map_subnets = list;
         h.frame();
         const auto strip = h.rect("map/strip");
         const auto big = h.rect("map/block/0");
@@ -85,7 +85,7 @@ TEST(SubnetMap, TinyBlocksKeepAMinimumOrAreSkipped) {
 TEST(SubnetMap, SummaryAbove512Entries) {
     Harness h({}, TALL);
     enter(h, "10.0.0.0", "8", "24");
-    ASSERT_EQ(h.app().map_subnets.size(), 65536u);
+    ASSERT_EQ(h.app().calculator.map_subnets.size(), 65536u);
     EXPECT_TRUE(drew(h, "Subnet Map"));
     EXPECT_TRUE(drew(h, "(65,536 subnets)"));
     EXPECT_FALSE(h.has("map/strip"));
@@ -106,7 +106,7 @@ TEST(SubnetMap, TooltipAndCopyCidr) {
     EXPECT_TRUE(drew(h, "Usable hosts: 62"));
     choose(h, "map/block/1", "map/menu/copy_cidr");
     EXPECT_EQ(h.clipboard(), "192.168.1.64/26");
-    EXPECT_TRUE(h.app().undo_stack.empty()) << "copying is no edit";
+    EXPECT_TRUE(h.app().calculator.undo_stack.empty()) << "copying is no edit";
 }
 
 // [SECTION] Map: split and join
@@ -115,11 +115,11 @@ TEST(SubnetMap, SplitTheSecondBlockChangesOnlyIt) {
     Harness h({}, TALL);
     enter(h, "192.168.1.0", "24", "26");
     choose(h, "map/block/1", "map/menu/split");
-    EXPECT_EQ(cidrs(h.app().map_subnets),
+    EXPECT_EQ(cidrs(h.app().calculator.map_subnets),
               (Strs{"192.168.1.0/26", "192.168.1.64/27", "192.168.1.96/27", "192.168.1.128/26", "192.168.1.192/26"}));
-    EXPECT_EQ(h.app().split_prefix_input, "26");
-    ASSERT_EQ(h.app().undo_stack.size(), 1u);
-    EXPECT_EQ(cidrs(h.app().undo_stack.back()), FOUR_26);
+    EXPECT_EQ(h.app().calculator.split_prefix_input, "26");
+    ASSERT_EQ(h.app().calculator.undo_stack.size(), 1u);
+    EXPECT_EQ(cidrs(h.app().calculator.undo_stack.back()), FOUR_26);
     EXPECT_TRUE(drew(h, "Subnets (5 total)"));
     EXPECT_TRUE(h.has("map/block/4"));
 }
@@ -143,13 +143,13 @@ TEST(SubnetMap, SplitKeepsTheListWhateverTheSplitTextLooksLike) {
     for (const Case& c : cases) {
         Harness h({}, TALL);
         enter(h, "192.168.1.0", "24", c.split);
-        ASSERT_EQ(cidrs(h.app().map_subnets), FOUR_26) << c.why;
+        ASSERT_EQ(cidrs(h.app().calculator.map_subnets), FOUR_26) << c.why;
         choose(h, "map/block/1", "map/menu/split");
-        EXPECT_EQ(h.app().split_prefix_input, "26") << c.why;
-        EXPECT_EQ(cidrs(h.app().map_subnets), split_second) << c.why;
-        EXPECT_EQ(h.app().undo_stack.size(), 1u) << c.why;
+        EXPECT_EQ(h.app().calculator.split_prefix_input, "26") << c.why;
+        EXPECT_EQ(cidrs(h.app().calculator.map_subnets), split_second) << c.why;
+        EXPECT_EQ(h.app().calculator.undo_stack.size(), 1u) << c.why;
         h.frames(2);
-        EXPECT_EQ(cidrs(h.app().map_subnets), split_second) << c.why << ": kept on later frames";
+        EXPECT_EQ(cidrs(h.app().calculator.map_subnets), split_second) << c.why << ": kept on later frames";
     }
 }
 
@@ -157,26 +157,26 @@ TEST(SubnetMap, SplitTheFirstBlockReenumeratesAtTheNewPrefix) {
     Harness h({}, TALL);
     enter(h, "192.168.1.0", "24", "26");
     choose(h, "map/block/0", "map/menu/split");
-    EXPECT_EQ(h.app().split_prefix_input, "27");
-    ASSERT_EQ(h.app().map_subnets.size(), 8u);
-    for (const Subnet& n : h.app().map_subnets) EXPECT_EQ(n.prefix(), 27);
+    EXPECT_EQ(h.app().calculator.split_prefix_input, "27");
+    ASSERT_EQ(h.app().calculator.map_subnets.size(), 8u);
+    for (const Subnet& n : h.app().calculator.map_subnets) EXPECT_EQ(n.prefix(), 27);
     EXPECT_TRUE(drew(h, "(8 subnets)"));
     // Undo brings back the list from before the split.
     h.key(GLFW_KEY_Z, true);
-    EXPECT_EQ(cidrs(h.app().map_subnets), FOUR_26);
+    EXPECT_EQ(cidrs(h.app().calculator.map_subnets), FOUR_26);
     h.frames(2);
-    EXPECT_EQ(cidrs(h.app().map_subnets), FOUR_26) << "the enumeration does not undo the undo";
+    EXPECT_EQ(cidrs(h.app().calculator.map_subnets), FOUR_26) << "the enumeration does not undo the undo";
     h.key(GLFW_KEY_Y, true);
-    EXPECT_EQ(h.app().map_subnets.size(), 8u);
+    EXPECT_EQ(h.app().calculator.map_subnets.size(), 8u);
 }
 
 TEST(SubnetMap, DoubleClickSplits) {
     Harness h({}, TALL);
     enter(h, "192.168.1.0", "24", "26");
     h.double_click(h.rect("map/block/2").centre());
-    EXPECT_EQ(cidrs(h.app().map_subnets),
+    EXPECT_EQ(cidrs(h.app().calculator.map_subnets),
               (Strs{"192.168.1.0/26", "192.168.1.64/26", "192.168.1.128/27", "192.168.1.160/27", "192.168.1.192/26"}));
-    EXPECT_EQ(h.app().undo_stack.size(), 1u);
+    EXPECT_EQ(h.app().calculator.undo_stack.size(), 1u);
 }
 
 TEST(SubnetMap, JoinSiblingsOnly) {
@@ -199,47 +199,47 @@ TEST(SubnetMap, JoinSiblingsOnly) {
     EXPECT_FALSE(h.has("map/menu/join_previous")) << ".0/26 is no sibling of a /27";
     dismiss(h);
     choose(h, "map/block/2", "map/menu/join_previous");
-    EXPECT_EQ(cidrs(h.app().map_subnets), FOUR_26);
-    EXPECT_EQ(h.app().split_prefix_input, "26");
-    EXPECT_EQ(h.app().undo_stack.size(), 2u);
+    EXPECT_EQ(cidrs(h.app().calculator.map_subnets), FOUR_26);
+    EXPECT_EQ(h.app().calculator.split_prefix_input, "26");
+    EXPECT_EQ(h.app().calculator.undo_stack.size(), 2u);
 
     choose(h, "map/block/0", "map/menu/join_next");  // .0/26 + .64/26
-    EXPECT_EQ(cidrs(h.app().map_subnets), (Strs{"192.168.1.0/25", "192.168.1.128/26", "192.168.1.192/26"}));
+    EXPECT_EQ(cidrs(h.app().calculator.map_subnets), (Strs{"192.168.1.0/25", "192.168.1.128/26", "192.168.1.192/26"}));
     // Undo twice, redo once.
     h.key(GLFW_KEY_Z, true);
-    EXPECT_EQ(cidrs(h.app().map_subnets), FOUR_26);
+    EXPECT_EQ(cidrs(h.app().calculator.map_subnets), FOUR_26);
     h.key(GLFW_KEY_Z, true);
-    EXPECT_EQ(h.app().map_subnets.size(), 5u);
+    EXPECT_EQ(h.app().calculator.map_subnets.size(), 5u);
     h.key(GLFW_KEY_Y, true);
-    EXPECT_EQ(cidrs(h.app().map_subnets), FOUR_26);
+    EXPECT_EQ(cidrs(h.app().calculator.map_subnets), FOUR_26);
 }
 
 TEST(SubnetMap, HostRoutesCannotBeSplit) {
     Harness h({}, TALL);
     enter(h, "10.0.0.0", "30", "32");
-    ASSERT_EQ(h.app().map_subnets.size(), 4u);
+    ASSERT_EQ(h.app().calculator.map_subnets.size(), 4u);
     h.double_click(h.rect("map/block/1").centre());
-    EXPECT_EQ(h.app().map_subnets.size(), 4u);
+    EXPECT_EQ(h.app().calculator.map_subnets.size(), 4u);
     h.right_click("map/block/1");
     ASSERT_TRUE(h.has("map/menu/split"));
     h.click("map/menu/split");  // disabled
-    EXPECT_EQ(h.app().map_subnets.size(), 4u);
-    EXPECT_TRUE(h.app().undo_stack.empty());
+    EXPECT_EQ(h.app().calculator.map_subnets.size(), 4u);
+    EXPECT_TRUE(h.app().calculator.undo_stack.empty());
 
     enter(h, "2001:db8::", "126", "128", IpVersion::V6);
-    ASSERT_EQ(h.app().map_subnets.size(), 4u);
+    ASSERT_EQ(h.app().calculator.map_subnets.size(), 4u);
     h.double_click(h.rect("map/block/0").centre());
-    EXPECT_EQ(h.app().map_subnets.size(), 4u);
+    EXPECT_EQ(h.app().calculator.map_subnets.size(), 4u);
 }
 
 TEST(SubnetMap, Ipv6BlocksSplitAndJoin) {
     Harness h({}, TALL);
     enter(h, "2001:db8::", "48", "50", IpVersion::V6);
-    ASSERT_EQ(h.app().map_subnets.size(), 4u);
+    ASSERT_EQ(h.app().calculator.map_subnets.size(), 4u);
     choose(h, "map/block/3", "map/menu/split");
-    EXPECT_EQ(cidrs(h.app().map_subnets).back(), "2001:db8:0:e000::/51");
+    EXPECT_EQ(cidrs(h.app().calculator.map_subnets).back(), "2001:db8:0:e000::/51");
     choose(h, "map/block/3", "map/menu/join_next");
-    EXPECT_EQ(cidrs(h.app().map_subnets).back(), "2001:db8:0:c000::/50");
+    EXPECT_EQ(cidrs(h.app().calculator.map_subnets).back(), "2001:db8:0:c000::/50");
 }
 
 // [SECTION] Table
@@ -297,7 +297,7 @@ TEST(SubnetTable, NarrowWindowShrinksAddressColumnsToFit) {
 TEST(SubnetTable, OnlyVisibleRowsAreBuiltAndScrollingReachesTheEnd) {
     Harness h({}, TALL);
     enter(h, "10.0.0.0", "8", "24");
-    ASSERT_EQ(h.app().map_subnets.size(), 65536u);
+    ASSERT_EQ(h.app().calculator.map_subnets.size(), 65536u);
     EXPECT_TRUE(drew(h, "Subnets (65536 total)"));
     EXPECT_FLOAT_EQ(h.rect("table/area").max.y - h.rect("table/area").min.y, 400);
     int built = 0;
@@ -322,7 +322,7 @@ TEST(SubnetTable, CopyMenuPerCell) {
     EXPECT_EQ(h.clipboard(), "192.168.1.192/26");
     choose(h, "table/cell/1/0", "menu:Copy");
     EXPECT_EQ(h.clipboard(), "2");
-    EXPECT_FALSE(h.app().map_selection) << "a right-click does not select";
+    EXPECT_FALSE(h.app().calculator.map_selection) << "a right-click does not select";
 }
 
 // [SECTION] Selection shared by the table and the map
@@ -333,7 +333,7 @@ TEST(Selection, SharedBetweenTableAndMap) {
     const Palette& p = palette_for(h.app().theme);
 
     h.click("table/row/2");
-    EXPECT_EQ(h.app().map_selection, 2u);
+    EXPECT_EQ(h.app().calculator.map_selection, 2u);
     const auto block = h.rect("map/block/2");
     EXPECT_EQ(colour_at(ImVec2(block.min.x + 1, block.min.y + 10)), colour_of(p.accent)) << "outlined";
     EXPECT_EQ(colour_at(ImVec2(block.min.x + 4, block.min.y + 10)), colour_of(CATEGORY_COLOURS[2])) << "2 points wide";
@@ -341,7 +341,7 @@ TEST(Selection, SharedBetweenTableAndMap) {
     EXPECT_EQ(colour_at(ImVec2(row.min.x + 1, row.min.y + 1)), colour_of(p.row_selected));
 
     h.click("map/block/1");
-    EXPECT_EQ(h.app().map_selection, 1u);
+    EXPECT_EQ(h.app().calculator.map_selection, 1u);
     const auto row1 = h.rect("table/row/1");
     EXPECT_EQ(colour_at(ImVec2(row1.min.x + 1, row1.min.y + 1)), colour_of(p.row_selected));
 
@@ -349,10 +349,10 @@ TEST(Selection, SharedBetweenTableAndMap) {
     choose(h, "map/block/3", "map/menu/split");
     h.click("map/block/0");
     h.key(GLFW_KEY_Z, true);
-    EXPECT_FALSE(h.app().map_selection);
+    EXPECT_FALSE(h.app().calculator.map_selection);
     h.click("table/row/0");
     enter(h, "192.168.2.0", "24", "26");
-    EXPECT_FALSE(h.app().map_selection);
+    EXPECT_FALSE(h.app().calculator.map_selection);
 }
 
 // [SECTION] Export

@@ -64,7 +64,7 @@ TEST(OverlapPanel, CornerRadiusOfThinBars) {
 TEST(OverlapPanel, TheExampleList) {
     auto h = on_page(CalcMode::Overlap);
     h->type_into("overlap/input", "10.0.0.0/8\n10.1.0.0/16\n192.168.1.0/24");
-    const auto& results = h->app().overlap_results;
+    const auto& results = h->app().overlap.results;
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[0].relationship, Relationship::AContainsB);
     EXPECT_TRUE(h->shows("\xE2\x9A\xA0 10.0.0.0/8 CONTAINS 10.1.0.0/16"));
@@ -97,7 +97,7 @@ TEST(OverlapPanel, TheExampleList) {
     // label goes before it rather than being clipped away. (The field is
     // left first: while it edits, ImGui's editor owns the text.)
     h->click(ImVec2(4, 300));
-    h->app().overlap_input = "10.0.0.0/8\n10.255.255.0/24";
+    h->app().overlap.input = "10.0.0.0/8\n10.255.255.0/24";
     h->frame();
     const auto edge = h->rect("overlap/bar/v4/1");
     EXPECT_FLOAT_EQ(edge.max.x, h->rect("overlap/bar/v4/0").max.x);
@@ -137,10 +137,10 @@ TEST(OverlapPanel, ListsAndWhatTheyShow) {
     };
     auto h = on_page(CalcMode::Overlap);
     for (const Case& c : cases) {
-        h->app().overlap_input = c.input;
+        h->app().overlap.input = c.input;
         h->frame();
-        EXPECT_EQ(sentences(h->app().overlap_results), c.sentences) << c.why;
-        EXPECT_EQ(h->app().overlap_error, c.error) << c.why;
+        EXPECT_EQ(sentences(h->app().overlap.results), c.sentences) << c.why;
+        EXPECT_EQ(h->app().overlap.error, c.error) << c.why;
         if (c.error) {
             EXPECT_TRUE(h->shows(*c.error)) << c.why;
         }
@@ -154,7 +154,7 @@ TEST(OverlapPanel, ListsAndWhatTheyShow) {
     }
     // The same network twice: the second copy nests under the first, at the
     // same place and width.
-    h->app().overlap_input = "10.0.0.0/24\n10.0.0.0/24";
+    h->app().overlap.input = "10.0.0.0/24\n10.0.0.0/24";
     h->frame();
     const auto first = h->rect("overlap/bar/v4/0");
     const auto second = h->rect("overlap/bar/v4/1");
@@ -163,7 +163,7 @@ TEST(OverlapPanel, ListsAndWhatTheyShow) {
     EXPECT_FLOAT_EQ(second.max.x, first.max.x);
     // Two families: the IPv6 group starts 8 points (and the item spacing)
     // below the last IPv4 bar's row.
-    h->app().overlap_input = "10.0.0.0/8\n2001:db8::/32";
+    h->app().overlap.input = "10.0.0.0/8\n2001:db8::/32";
     h->frame();
     EXPECT_GE(h->rect("overlap/bar/v6/0").min.y - h->rect("overlap/bar/v4/0").min.y, 24 + 8);
 }
@@ -171,17 +171,17 @@ TEST(OverlapPanel, ListsAndWhatTheyShow) {
 TEST(OverlapPanel, LoadingAFileReplacesTheListAndRecalculates) {
     TempDir dir;
     auto h = on_page(CalcMode::Overlap);
-    h->app().overlap_input = "172.16.0.0/12\n172.16.0.0/12";
+    h->app().overlap.input = "172.16.0.0/12\n172.16.0.0/12";
     h->frame();
     h->dialog_answers = {dir.write("list.csv", "10.0.0.0/8\r\n10.1.0.0/16\r\n"), dir.write("bad.txt", "\xFF\xFE"),
                          std::nullopt};
     h->click("overlap/load");
-    EXPECT_EQ(h->app().overlap_input, "10.0.0.0/8\r\n10.1.0.0/16\r\n");
-    EXPECT_EQ(sentences(h->app().overlap_results), std::vector<std::string>{"10.0.0.0/8 CONTAINS 10.1.0.0/16"});
+    EXPECT_EQ(h->app().overlap.input, "10.0.0.0/8\r\n10.1.0.0/16\r\n");
+    EXPECT_EQ(sentences(h->app().overlap.results), std::vector<std::string>{"10.0.0.0/8 CONTAINS 10.1.0.0/16"});
     EXPECT_TRUE(h->shows("\xE2\x9A\xA0 10.0.0.0/8 CONTAINS 10.1.0.0/16"));
     h->click("overlap/load");  // not UTF-8
     h->click("overlap/load");  // cancelled
-    EXPECT_EQ(h->app().overlap_input, "10.0.0.0/8\r\n10.1.0.0/16\r\n");
+    EXPECT_EQ(h->app().overlap.input, "10.0.0.0/8\r\n10.1.0.0/16\r\n");
     ASSERT_EQ(h->dialog_filters.size(), 3u);
     EXPECT_EQ(h->dialog_filters[0].at(0).extensions, (std::vector<std::string>{"txt", "csv"}));
 }
@@ -189,7 +189,7 @@ TEST(OverlapPanel, LoadingAFileReplacesTheListAndRecalculates) {
 TEST(OverlapPanel, ExportWritesTheSentences) {
     TempDir dir;
     auto h = on_page(CalcMode::Overlap);
-    h->app().overlap_input = "10.0.0.0/8\n10.1.0.0/16\n10.1.0.0/16\n192.168.1.0/24";
+    h->app().overlap.input = "10.0.0.0/8\n10.1.0.0/16\n10.1.0.0/16\n192.168.1.0/24";
     h->frame();
     h->dialog_answers = {dir.path() / "pairs.csv", dir.path() / "pairs.html"};
     h->click("overlap/export");
@@ -202,14 +202,14 @@ TEST(OverlapPanel, ExportWritesTheSentences) {
               "10.1.0.0/16,10.1.0.0/16,10.1.0.0/16 and 10.1.0.0/16 are IDENTICAL\n"
               "10.1.0.0/16,192.168.1.0/24,10.1.0.0/16 and 192.168.1.0/24 \xE2\x80\x94 no overlap\n"
               "10.1.0.0/16,192.168.1.0/24,10.1.0.0/16 and 192.168.1.0/24 \xE2\x80\x94 no overlap\n");
-    EXPECT_EQ(dir.read("pairs.html"), export_overlap_results(h->app().overlap_results, EN, ExportFormat::Html));
+    EXPECT_EQ(dir.read("pairs.html"), export_overlap_results(h->app().overlap.results, EN, ExportFormat::Html));
 }
 
 TEST(OverlapPanel, SentencesFollowTheLanguageAtOnce) {
     auto h = on_page(CalcMode::Overlap);
-    h->app().overlap_input = "10.0.0.0/8\n10.1.0.0/16";
+    h->app().overlap.input = "10.0.0.0/8\n10.1.0.0/16";
     h->frame();
-    const OverlapResult r = h->app().overlap_results.at(0);
+    const OverlapResult r = h->app().overlap.results.at(0);
     h->app().lang = Lang::Fr;  // the results stay; only their sentences change
     h->frame();
     EXPECT_TRUE(h->shows(std::string("\xE2\x9A\xA0 ") + strings_for(Lang::Fr).overlap_description(r)));
@@ -220,9 +220,9 @@ TEST(OverlapPanel, LongListsDrawOnlyVisibleRows) {
     // 400 networks: 79,800 pairs, 400 bars; every /24 inside 10.0.0.0/8.
     std::string text = "10.0.0.0/8\n";
     for (int i = 1; i < 400; ++i) text += "10.0." + std::to_string(i % 256) + "." + std::to_string(i / 256) + "/32\n";
-    h->app().overlap_input = text;
+    h->app().overlap.input = text;
     h->frame();
-    ASSERT_EQ(h->app().overlap_results.size(), 79'800u);
+    ASSERT_EQ(h->app().overlap.results.size(), 79'800u);
     EXPECT_LT(drawn_with_prefix("text:\xE2").size(), 80u) << "sentences for the visible rows only";
     EXPECT_TRUE(drawn_with_prefix("overlap/bar/").empty()) << "the bars are far below";
 
@@ -244,10 +244,10 @@ TEST(OverlapPanel, ListsOfMoreThan2048NetworksListTheOverlappingPairs) {
         networks.push_back(s);
         text += s.cidr() + "\n";
     }
-    h->app().overlap_input = text;
+    h->app().overlap.input = text;
     h->frame();
-    EXPECT_EQ(h->app().overlap_results, check_overlapping(networks));
-    EXPECT_FALSE(h->app().overlap_results.empty());
+    EXPECT_EQ(h->app().overlap.results, check_overlapping(networks));
+    EXPECT_FALSE(h->app().overlap.results.empty());
 }
 
 TEST(OverlapPanel, LongListsAreReadOverSeveralFrames) {
@@ -259,21 +259,21 @@ TEST(OverlapPanel, LongListsAreReadOverSeveralFrames) {
         text += "10." + std::to_string(i >> 16 & 255) + "." + std::to_string(i >> 8 & 255) + "." +
                 std::to_string(i & 255) + "/32\n";
     }
-    app.overlap_input = text;
+    app.overlap.input = text;
     int frames = 1;
     h->frame();
     while (app.wants_next_frame && frames < 100) {
-        EXPECT_TRUE(app.overlap_results.empty());
+        EXPECT_TRUE(app.overlap.results.empty());
         h->frame();
         ++frames;
     }
     EXPECT_GE(frames, 3);
     // Only overlapping pairs, the first 65,536 of them in check_all's order.
-    ASSERT_EQ(app.overlap_results.size(), overlap_bars::MAX_OVERLAPPING_PAIRS);
-    EXPECT_EQ(app.overlap_results[0].network_b, *Subnet::parse("10.0.0.1/32"));
-    EXPECT_EQ(app.overlap_results.back().network_b, *Subnet::parse("10.1.0.0/32"));
-    EXPECT_EQ(app.overlap_cache->network_count, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
-    EXPECT_TRUE(app.overlap_cache->groups.at(0).overlaps_another(0)) << "10.0.0.0/8 is outlined";
+    ASSERT_EQ(app.overlap.results.size(), overlap_bars::MAX_OVERLAPPING_PAIRS);
+    EXPECT_EQ(app.overlap.results[0].network_b, *Subnet::parse("10.0.0.1/32"));
+    EXPECT_EQ(app.overlap.results.back().network_b, *Subnet::parse("10.1.0.0/32"));
+    EXPECT_EQ(app.overlap.cache->network_count, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    EXPECT_TRUE(app.overlap.cache->groups.at(0).overlaps_another(0)) << "10.0.0.0/8 is outlined";
 }
 
 // [SECTION] All three pages
@@ -283,37 +283,37 @@ TEST(PlanningPages, ErrorTextsAreRebuiltInTheNewLanguage) {
     struct Case {
         CalcMode mode;
         void (*set)(CidrovaApp&);
-        std::optional<std::string> CidrovaApp::*error;
-        std::string CidrovaApp::*key;
+        std::optional<std::string>& (*error)(CidrovaApp&);
+        std::string& (*key)(CidrovaApp&);
         std::string (*want)(const Strings&);
     };
     const Case cases[] = {
         {CalcMode::Vlsm,
          [](CidrovaApp& a) {
-             a.vlsm_address_input = "10.0.0.0";
-             a.vlsm_prefix_input = "24";
-             a.vlsm_rows = {{"Lab", "9999"}};
+             a.vlsm.address_input = "10.0.0.0";
+             a.vlsm.prefix_input = "24";
+             a.vlsm.rows = {{"Lab", "9999"}};
          },
-         &CidrovaApp::vlsm_error, &CidrovaApp::vlsm_key,
+         [](CidrovaApp& a) -> std::optional<std::string>& { return a.vlsm.error; }, [](CidrovaApp& a) -> std::string& { return a.vlsm.key; },
          [](const Strings& s) { return cidrova::fill(s.err_vlsm, cidrova::fill(s.verr_cannot_fit, "Lab")); }},
-        {CalcMode::Supernet, [](CidrovaApp& a) { a.supernet_input = "10.0.0.0/8\n10.0.0.0/33"; },
-         &CidrovaApp::supernet_error, &CidrovaApp::supernet_key,
+        {CalcMode::Supernet, [](CidrovaApp& a) { a.supernet.input = "10.0.0.0/8\n10.0.0.0/33"; },
+         [](CidrovaApp& a) -> std::optional<std::string>& { return a.supernet.error; }, [](CidrovaApp& a) -> std::string& { return a.supernet.key; },
          [](const Strings& s) { return cidrova::fill(s.err_invalid_network, "10.0.0.0/33", s.perr_prefix_range); }},
-        {CalcMode::Overlap, [](CidrovaApp& a) { a.overlap_input = "10.0.0.0/8\n10.0.0.1.0/8"; },
-         &CidrovaApp::overlap_error, &CidrovaApp::overlap_key,
+        {CalcMode::Overlap, [](CidrovaApp& a) { a.overlap.input = "10.0.0.0/8\n10.0.0.1.0/8"; },
+         [](CidrovaApp& a) -> std::optional<std::string>& { return a.overlap.error; }, [](CidrovaApp& a) -> std::string& { return a.overlap.key; },
          [](const Strings& s) { return invalid_line_error(s, "10.0.0.1.0/8"); }},
     };
     for (const Case& c : cases) {
         auto h = on_page(c.mode);
         c.set(h->app());
         h->frame();
-        EXPECT_EQ(h->app().*c.error, c.want(EN));
+        EXPECT_EQ(c.error(h->app()), c.want(EN));
         EXPECT_TRUE(h->shows(c.want(EN)));
         // What the language menu does: a new language and empty keys.
         h->app().lang = Lang::De;
-        (h->app().*c.key).clear();
+        c.key(h->app()).clear();
         h->frame();
-        EXPECT_EQ(h->app().*c.error, c.want(de));
+        EXPECT_EQ(c.error(h->app()), c.want(de));
         EXPECT_TRUE(h->shows(c.want(de)));
         EXPECT_NE(c.want(de), c.want(EN));
     }

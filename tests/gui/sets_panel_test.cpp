@@ -18,16 +18,16 @@ const Strings& EN = strings_for(Lang::En);
 
 std::vector<std::string> rows(const CidrovaApp& app) {
     std::vector<std::string> out;
-    if (app.sets_result) {
-        for (u128 i = 0; i < app.sets_result->rows; ++i) out.push_back(app.sets_result->row(i).cidr());
+    if (app.sets.result) {
+        for (u128 i = 0; i < app.sets.result->rows; ++i) out.push_back(app.sets.result->row(i).cidr());
     }
     return out;
 }
 
 std::unique_ptr<Harness> with_lists(const std::string& a, const std::string& b) {
     auto h = on_page(CalcMode::Sets);
-    h->app().sets_input_a = a;
-    h->app().sets_input_b = b;
+    h->app().sets.input_a = a;
+    h->app().sets.input_b = b;
     h->frame();
     return h;
 }
@@ -38,7 +38,7 @@ TEST(SetsPanel, TypingTheListsShowsTheResultInTheSameFrame) {
     h->type_into("sets/input_a", "10.0.0.0/25\n2001:db8::/48");
     EXPECT_EQ(rows(h->app()), (std::vector<std::string>{"10.0.0.0/25", "2001:db8::/48"}));
     h->type_into("sets/input_b", "10.0.0.128 255.255.255.128");
-    EXPECT_EQ(h->app().sets_input_b, "10.0.0.128 255.255.255.128");
+    EXPECT_EQ(h->app().sets.input_b, "10.0.0.128 255.255.255.128");
     EXPECT_EQ(rows(h->app()), (std::vector<std::string>{"10.0.0.0/24", "2001:db8::/48"}));
     for (const char* text : {"Result", "Networks: 2", "IPv4 addresses: 256",
                              "IPv6 addresses: 1,208,925,819,614,629,174,706,176", "10.0.0.0/24", "2001:db8::/48"}) {
@@ -61,7 +61,7 @@ TEST(SetsPanel, TheTogglesChooseTheOperationAndExplainIt) {
     for (const auto& c : cases) {
         const std::string segment = std::string("segment:") + c.segment;
         h->click(segment);
-        EXPECT_EQ(h->app().sets_operation, c.op) << c.segment;
+        EXPECT_EQ(h->app().sets.operation, c.op) << c.segment;
         EXPECT_EQ(rows(h->app()), c.rows) << c.segment;
         // The result's row of the picture is named by the operation.
         EXPECT_TRUE(h->has("sets/track/v4/2")) << c.segment;
@@ -82,7 +82,7 @@ TEST(SetsPanel, BlockFieldListsAlignedBlocks) {
     EXPECT_FALSE(h->shows("Networks: 2"));
 
     h->type_into("sets/blocks", "200");
-    EXPECT_FALSE(h->app().sets_result);
+    EXPECT_FALSE(h->app().sets.result);
     EXPECT_TRUE(h->shows("Invalid prefix length (must be 0-128)"));
     h->type_into("sets/blocks", "");
     EXPECT_EQ(rows(h->app()), (std::vector<std::string>{"10.0.0.64/26", "10.0.0.128/26", "10.0.0.192/29",
@@ -92,7 +92,7 @@ TEST(SetsPanel, BlockFieldListsAlignedBlocks) {
     // Millions of blocks are counted; listing them is refused, and so are
     // Copy and Export.
     h->click("segment:A ∪ B");
-    h->app().sets_input_a = "10.0.0.0/7";
+    h->app().sets.input_a = "10.0.0.0/7";
     h->type_into("sets/blocks", "30");
     EXPECT_TRUE(h->shows("/30 blocks: 8,388,608"));
     EXPECT_TRUE(h->shows("Too many blocks to list: the limit is 4,194,304"));
@@ -104,7 +104,7 @@ TEST(SetsPanel, BlockFieldListsAlignedBlocks) {
 TEST(SetsPanel, ErrorsNameTheListAndFollowTheLanguage) {
     auto h = with_lists("10.0.0.0/8", "10.0.0.0/8\n10.0.0.300/8\n");
     const std::string want = "List B: Invalid network '10.0.0.300/8': IPv4: octet value out of range (0-255)";
-    EXPECT_EQ(h->app().sets_error, want);
+    EXPECT_EQ(h->app().sets.error, want);
     EXPECT_TRUE(h->shows(want));
     EXPECT_FALSE(h->shows(EN.heading_result));
 
@@ -113,23 +113,23 @@ TEST(SetsPanel, ErrorsNameTheListAndFollowTheLanguage) {
     h->click("lang:de");
     h->frame();
     const Strings& de = strings_for(Lang::De);
-    EXPECT_EQ(h->app().sets_error,
+    EXPECT_EQ(h->app().sets.error,
               cidrova::fill(de.err_in_list, "B",
                             cidrova::fill(de.err_invalid_network, "10.0.0.300/8",
                                           de.subnet_error_detail(SubnetParseError::of(Ipv4ParseError::OctetOutOfRange)))));
 
     // Blank lists show nothing, not even an error.
-    h->app().sets_input_a.clear();
-    h->app().sets_input_b = "\n  \n";
+    h->app().sets.input_a.clear();
+    h->app().sets.input_b = "\n  \n";
     h->frame();
-    EXPECT_FALSE(h->app().sets_error);
-    EXPECT_FALSE(h->app().sets_result);
+    EXPECT_FALSE(h->app().sets.error);
+    EXPECT_FALSE(h->app().sets.result);
 
     // An empty result is said so.
     h->app().lang = Lang::En;
-    h->app().sets_input_a = "10.0.0.0/8";
-    h->app().sets_input_b = "192.168.0.0/16";
-    h->app().sets_operation = SetOperation::Intersection;
+    h->app().sets.input_a = "10.0.0.0/8";
+    h->app().sets.input_b = "192.168.0.0/16";
+    h->app().sets.operation = SetOperation::Intersection;
     h->frame();
     EXPECT_TRUE(h->shows(EN.text_empty_result));
     EXPECT_TRUE(h->shows("Networks: 0"));
@@ -140,11 +140,11 @@ TEST(SetsPanel, ErrorsNameTheListAndFollowTheLanguage) {
 TEST(SetsPanel, LongErrorsWrapAtThePageEdge) {
     auto h = on_page(CalcMode::Sets, ImVec2(720, 700));
     h->app().lang = Lang::Bg;
-    h->app().sets_input_a = "2001:db8::1-2001:db8:1:2:3:4:5";
+    h->app().sets.input_a = "2001:db8::1-2001:db8:1:2:3:4:5";
     h->frames(2);
-    ASSERT_TRUE(h->app().sets_error);
-    const auto shown = h->rect("text:" + *h->app().sets_error);
-    EXPECT_LE(shown.max.x, 720 - 8) << *h->app().sets_error;
+    ASSERT_TRUE(h->app().sets.error);
+    const auto shown = h->rect("text:" + *h->app().sets.error);
+    EXPECT_LE(shown.max.x, 720 - 8) << *h->app().sets.error;
     EXPECT_GT(shown.max.y - shown.min.y, 20) << "on two lines";
 }
 
@@ -173,8 +173,8 @@ TEST(SetsPanel, LoadingAFileIntoEitherList) {
         ASSERT_EQ(h->dialog_filters[0].size(), 2u) << c.why;
         EXPECT_EQ(h->dialog_filters[0][0].name, "Text files") << c.why;
         const bool a = std::string_view(c.button).ends_with("a");
-        const std::string& text = a ? h->app().sets_input_a : h->app().sets_input_b;
-        const std::string& other = a ? h->app().sets_input_b : h->app().sets_input_a;
+        const std::string& text = a ? h->app().sets.input_a : h->app().sets.input_b;
+        const std::string& other = a ? h->app().sets.input_b : h->app().sets.input_a;
         EXPECT_EQ(text, c.replaced ? *read_whole_file(*c.answer) : std::string(a ? "192.168.0.0/24" : "172.16.0.0/12"))
             << c.why;
         EXPECT_EQ(other, a ? "172.16.0.0/12" : "192.168.0.0/24") << c.why << ": the other list stays";
@@ -257,20 +257,20 @@ TEST(SetsPanel, LongListsAreReadWhileTheWindowAnswers) {
         text += Subnet::v4(Ipv4Address(0x0A000000u + i * 256u), 24).cidr() + "\n";
     }
     auto h = on_page(CalcMode::Sets);
-    h->app().sets_input_a = text;
-    h->app().sets_input_b = "10.0.0.0/16";
+    h->app().sets.input_a = text;
+    h->app().sets.input_b = "10.0.0.0/16";
     h->frame();
     EXPECT_TRUE(h->app().wants_next_frame);
-    EXPECT_FALSE(h->app().sets_result);
+    EXPECT_FALSE(h->app().sets.result);
     int frames = 1;
     while (h->app().wants_next_frame && frames < 50) {
         h->frame();
         ++frames;
     }
     EXPECT_GT(frames, 2);
-    ASSERT_TRUE(h->app().sets_result);
+    ASSERT_TRUE(h->app().sets.result);
     const auto lines = static_cast<u128>(std::count(text.begin(), text.end(), '\n'));
-    EXPECT_EQ(h->app().sets_result->set,
+    EXPECT_EQ(h->app().sets.result->set,
               AddressSet::of(AddressRange{Family::V4, 0x0A000000u, 0x0A000000u + lines * 256 - 1}));
     EXPECT_TRUE(h->shows("Networks: 1"));
 }

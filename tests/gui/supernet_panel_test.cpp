@@ -46,10 +46,10 @@ TEST(SupernetPanel, SummarisesTheLines) {
     };
     auto h = on_page(CalcMode::Supernet);
     for (const Case& c : cases) {
-        h->app().supernet_input = c.input;
+        h->app().supernet.input = c.input;
         h->frame();
-        EXPECT_FALSE(h->app().supernet_error) << c.why;
-        EXPECT_EQ(cidrs(h->app().supernet_result), c.routes) << c.why;
+        EXPECT_FALSE(h->app().supernet.error) << c.why;
+        EXPECT_EQ(cidrs(h->app().supernet.result), c.routes) << c.why;
         EXPECT_EQ(h->shows(EN.heading_summary_routes), !c.routes.empty()) << c.why;
         for (const std::string& r : c.routes) EXPECT_TRUE(h->shows(r)) << c.why << ": " << r;
         for (const std::string& t : c.totals) EXPECT_TRUE(h->shows(t)) << c.why << ": " << t;
@@ -60,12 +60,12 @@ TEST(SupernetPanel, SummarisesTheLines) {
 
 TEST(SupernetPanel, FirstInvalidLineIsTheError) {
     auto h = on_page(CalcMode::Supernet);
-    h->app().supernet_input = "10.0.0.0/8\n 10.0.0.256/24 \nbad\n10.1.0.0/16\n";
+    h->app().supernet.input = "10.0.0.0/8\n 10.0.0.256/24 \nbad\n10.1.0.0/16\n";
     h->frame();
     const std::string want = "Invalid network '10.0.0.256/24': IPv4: octet value out of range (0-255)";
-    EXPECT_EQ(h->app().supernet_error, want);
+    EXPECT_EQ(h->app().supernet.error, want);
     EXPECT_TRUE(h->shows(want));
-    EXPECT_FALSE(h->app().supernet_result) << "nothing for the lines that parsed";
+    EXPECT_FALSE(h->app().supernet.result) << "nothing for the lines that parsed";
     EXPECT_FALSE(h->shows(EN.heading_summary_routes));
 
     // A file whose lines end in CR only is one huge line; the error quotes
@@ -73,37 +73,37 @@ TEST(SupernetPanel, FirstInvalidLineIsTheError) {
     // megabytes into a label.
     std::string one_line;
     for (int i = 0; i < 100'000; ++i) one_line += "10.0.0.0/24\r";
-    h->app().supernet_input = one_line;
+    h->app().supernet.input = one_line;
     h->frame();
-    ASSERT_TRUE(h->app().supernet_error);
-    EXPECT_LT(h->app().supernet_error->size(), 400u);
-    EXPECT_EQ(h->app().supernet_error->rfind("Invalid network '10.0.0.0/24<U+000D>10.0.0.0/24<U+000D>", 0), 0u)
-        << *h->app().supernet_error;
-    EXPECT_NE(h->app().supernet_error->find("\xE2\x80\xA6': "), std::string::npos);
+    ASSERT_TRUE(h->app().supernet.error);
+    EXPECT_LT(h->app().supernet.error->size(), 400u);
+    EXPECT_EQ(h->app().supernet.error->rfind("Invalid network '10.0.0.0/24<U+000D>10.0.0.0/24<U+000D>", 0), 0u)
+        << *h->app().supernet.error;
+    EXPECT_NE(h->app().supernet.error->find("\xE2\x80\xA6': "), std::string::npos);
 }
 
 TEST(SupernetPanel, RecalculatesOnlyWhenTheTextChanges) {
     auto h = on_page(CalcMode::Supernet);
-    h->app().supernet_input = "10.0.0.0/24\n10.0.1.0/24";
+    h->app().supernet.input = "10.0.0.0/24\n10.0.1.0/24";
     h->frame();
-    ASSERT_TRUE(h->app().supernet_result);
-    EXPECT_EQ(h->app().supernet_key, h->app().supernet_input);
+    ASSERT_TRUE(h->app().supernet.result);
+    EXPECT_EQ(h->app().supernet.key, h->app().supernet.input);
     // A mark in the stored result survives frames and the IP version switch,
     // which changes only the example.
-    h->app().supernet_result->push_back(Subnet());
+    h->app().supernet.result->push_back(Subnet());
     h->app().ip_version = IpVersion::V6;
     h->frames(2);
-    EXPECT_EQ(h->app().supernet_result->size(), 2u);
-    h->app().supernet_input += " ";
+    EXPECT_EQ(h->app().supernet.result->size(), 2u);
+    h->app().supernet.input += " ";
     h->frame();
-    EXPECT_EQ(h->app().supernet_result->size(), 1u);
+    EXPECT_EQ(h->app().supernet.result->size(), 1u);
 }
 
 TEST(SupernetPanel, TypingInTheFieldSummarisesInTheSameFrame) {
     auto h = on_page(CalcMode::Supernet);
     h->type_into("supernet/input", "192.168.0.0/24\n192.168.1.0/24");
-    EXPECT_EQ(h->app().supernet_input, "192.168.0.0/24\n192.168.1.0/24");
-    EXPECT_EQ(cidrs(h->app().supernet_result), std::vector<std::string>{"192.168.0.0/23"});
+    EXPECT_EQ(h->app().supernet.input, "192.168.0.0/24\n192.168.1.0/24");
+    EXPECT_EQ(cidrs(h->app().supernet.result), std::vector<std::string>{"192.168.0.0/23"});
     EXPECT_TRUE(h->shows(EN.status_summarised));
 }
 
@@ -125,7 +125,7 @@ TEST(SupernetPanel, LoadingAFile) {
     };
     for (const Case& c : cases) {
         auto h = on_page(CalcMode::Supernet);
-        h->app().supernet_input = "10.0.0.0/8";
+        h->app().supernet.input = "10.0.0.0/8";
         h->frame();
         h->dialog_answers.push_back(c.answer);
         h->click("supernet/load");
@@ -138,11 +138,11 @@ TEST(SupernetPanel, LoadingAFile) {
         EXPECT_EQ(filters[1].name, "All files");
         EXPECT_TRUE(filters[1].extensions.empty());
         if (c.replaced) {
-            EXPECT_EQ(h->app().supernet_input, *read_whole_file(*c.answer)) << c.why;
+            EXPECT_EQ(h->app().supernet.input, *read_whole_file(*c.answer)) << c.why;
         } else {
-            EXPECT_EQ(h->app().supernet_input, "10.0.0.0/8") << c.why;
+            EXPECT_EQ(h->app().supernet.input, "10.0.0.0/8") << c.why;
         }
-        EXPECT_EQ(h->app().supernet_key, h->app().supernet_input) << c.why;
+        EXPECT_EQ(h->app().supernet.key, h->app().supernet.input) << c.why;
     }
 
     // Loading replaces rather than appends, and the routes follow in the
@@ -151,10 +151,10 @@ TEST(SupernetPanel, LoadingAFile) {
     const auto path = dir.write("again.txt", good);
     h->dialog_answers = {path, path};
     h->click("supernet/load");
-    EXPECT_EQ(cidrs(h->app().supernet_result), std::vector<std::string>{"192.168.0.0/23"});
-    h->app().supernet_result->push_back(Subnet());
+    EXPECT_EQ(cidrs(h->app().supernet.result), std::vector<std::string>{"192.168.0.0/23"});
+    h->app().supernet.result->push_back(Subnet());
     h->click("supernet/load");
-    EXPECT_EQ(h->app().supernet_result->size(), 2u) << "same content: no recalculation";
+    EXPECT_EQ(h->app().supernet.result->size(), 2u) << "same content: no recalculation";
 }
 
 TEST(SupernetPanel, RouteTableDrawsOnlyVisibleRows) {
@@ -164,9 +164,9 @@ TEST(SupernetPanel, RouteTableDrawsOnlyVisibleRows) {
     for (int i = 0; i < 5'000; ++i) {
         text += "10." + std::to_string(i / 128) + "." + std::to_string(i % 128 * 2) + ".0/24\n";
     }
-    h->app().supernet_input = text;
+    h->app().supernet.input = text;
     h->frame();
-    ASSERT_EQ(h->app().supernet_result->size(), 5'000u);
+    ASSERT_EQ(h->app().supernet.result->size(), 5'000u);
     EXPECT_TRUE(h->shows("10.0.0.0/24"));
     EXPECT_FALSE(h->shows("10.39.14.0/24")) << "the last row is far below the window";
     EXPECT_LT(drawn_with_prefix("text:10.").size(), 60u);
@@ -175,7 +175,7 @@ TEST(SupernetPanel, RouteTableDrawsOnlyVisibleRows) {
 TEST(SupernetPanel, ExportWritesTheRoutes) {
     TempDir dir;
     auto h = on_page(CalcMode::Supernet);
-    h->app().supernet_input = "192.168.1.0/24\n192.168.2.0/24\n::/0";
+    h->app().supernet.input = "192.168.1.0/24\n192.168.2.0/24\n::/0";
     h->frame();
     h->dialog_answers.push_back(dir.path() / "routes");
     h->dialog_answers.push_back(dir.path() / "routes.htm");
@@ -186,7 +186,7 @@ TEST(SupernetPanel, ExportWritesTheRoutes) {
               "1,192.168.1.0/24,256\n"
               "2,192.168.2.0/24,256\n"
               "3,::/0,340282366920938463463374607431768211456\n");
-    EXPECT_EQ(dir.read("routes.htm"), export_summary_routes(*h->app().supernet_result, EN, ExportFormat::Html));
+    EXPECT_EQ(dir.read("routes.htm"), export_summary_routes(*h->app().supernet.result, EN, ExportFormat::Html));
 }
 
 // [SECTION] The input field
@@ -203,17 +203,17 @@ std::string big_list(std::size_t bytes) {
 TEST(SupernetPanel, LargeTextIsShownReadOnlyAndKeptWhole) {
     auto h = on_page(CalcMode::Supernet);
     const std::string text = big_list(LARGE_TEXT_BYTES + 1000);
-    h->app().supernet_input = text;
+    h->app().supernet.input = text;
     h->frame();
-    ASSERT_TRUE(h->app().supernet_result);
-    ASSERT_TRUE(is_read_only(h->app().supernet_input, h->app().supernet_cache->field));
+    ASSERT_TRUE(h->app().supernet.result);
+    ASSERT_TRUE(is_read_only(h->app().supernet.input, h->app().supernet.cache->field));
 
     // Clicks and typing change nothing; the text stays whole.
     h->click("supernet/input");
     h->type("x");
     h->key(GLFW_KEY_BACKSPACE);
     h->key(GLFW_KEY_V, true);
-    EXPECT_TRUE(h->app().supernet_input == text);
+    EXPECT_TRUE(h->app().supernet.input == text);
     EXPECT_FALSE(ImGui::GetIO().WantTextInput) << "ImGui's editor never gets the text";
 
     // Select all: copy takes everything, paste replaces everything.
@@ -222,8 +222,8 @@ TEST(SupernetPanel, LargeTextIsShownReadOnlyAndKeptWhole) {
     EXPECT_TRUE(h->clipboard() == text);
     ImGui::SetClipboardText("10.0.0.0/25\n10.0.0.128/25\n");
     h->key(GLFW_KEY_V, true);
-    EXPECT_EQ(h->app().supernet_input, "10.0.0.0/25\n10.0.0.128/25\n");
-    EXPECT_EQ(cidrs(h->app().supernet_result), std::vector<std::string>{"10.0.0.0/24"});
+    EXPECT_EQ(h->app().supernet.input, "10.0.0.0/25\n10.0.0.128/25\n");
+    EXPECT_EQ(cidrs(h->app().supernet.result), std::vector<std::string>{"10.0.0.0/24"});
     // Now small, the text is edited in ImGui's editor again.
     h->click("supernet/input");
     EXPECT_TRUE(ImGui::GetIO().WantTextInput);
@@ -231,21 +231,21 @@ TEST(SupernetPanel, LargeTextIsShownReadOnlyAndKeptWhole) {
     h->click(ImVec2(h->rect("supernet/load").min.x, h->rect("supernet/load").min.y - 20));
 
     // Select all and Delete empties a large text.
-    h->app().supernet_input = text;
+    h->app().supernet.input = text;
     h->frame();
     h->click("supernet/input");
     h->key(GLFW_KEY_A, true);
     h->key(GLFW_KEY_DELETE);
-    EXPECT_EQ(h->app().supernet_input, "");
-    EXPECT_FALSE(h->app().supernet_result);
+    EXPECT_EQ(h->app().supernet.input, "");
+    EXPECT_FALSE(h->app().supernet.result);
     // A click elsewhere ends the selection: Delete is harmless again.
-    h->app().supernet_input = text;
+    h->app().supernet.input = text;
     h->frame();
     h->click("supernet/input");
     h->key(GLFW_KEY_A, true);
     h->click(ImVec2(h->rect("supernet/load").min.x, h->rect("supernet/load").min.y - 20));
     h->key(GLFW_KEY_DELETE);
-    EXPECT_TRUE(h->app().supernet_input == text);
+    EXPECT_TRUE(h->app().supernet.input == text);
 }
 
 // ImGui's editor keeps 16-bit characters: one keystroke would turn every
@@ -253,18 +253,18 @@ TEST(SupernetPanel, LargeTextIsShownReadOnlyAndKeptWhole) {
 TEST(SupernetPanel, CharactersBeyondSixteenBitsAreNeverHandedToTheEditor) {
     auto h = on_page(CalcMode::Supernet);
     const std::string text = "10.0.0.0/8\n# \xF0\x9F\x9A\x80 core\n10.1.0.0/16\n";
-    h->app().supernet_input = text;
+    h->app().supernet.input = text;
     h->frame();
-    EXPECT_TRUE(h->app().supernet_error.has_value());
+    EXPECT_TRUE(h->app().supernet.error.has_value());
     h->click("supernet/input");
     h->type("x");
-    EXPECT_EQ(h->app().supernet_input, text);
+    EXPECT_EQ(h->app().supernet.input, text);
     EXPECT_FALSE(ImGui::GetIO().WantTextInput);
     // Replacing it whole still works, and the new text is edited as usual.
     ImGui::SetClipboardText("10.0.0.0/8");
     h->key(GLFW_KEY_A, true);
     h->key(GLFW_KEY_V, true);
-    EXPECT_EQ(h->app().supernet_input, "10.0.0.0/8");
+    EXPECT_EQ(h->app().supernet.input, "10.0.0.0/8");
     h->click("supernet/input");
     EXPECT_TRUE(ImGui::GetIO().WantTextInput);
 }
@@ -277,32 +277,32 @@ TEST(SupernetPanel, LongListsAreReadOverSeveralFrames) {
         int frames = 1;
         h->frame();
         EXPECT_TRUE(app.wants_next_frame) << "the frame loop is asked to go on";
-        EXPECT_FALSE(app.supernet_result);
+        EXPECT_FALSE(app.supernet.result);
         while (app.wants_next_frame && frames < 100) {
             h->frame();
             ++frames;
         }
         return frames;
     };
-    app.supernet_input = text;
+    app.supernet.input = text;
     EXPECT_GE(run(), 3) << "8 MB in slices of 4 MB";
-    ASSERT_TRUE(app.supernet_result);
-    EXPECT_EQ(*app.supernet_result, summarise(parse_network_list(text).value()));
+    ASSERT_TRUE(app.supernet.result);
+    EXPECT_EQ(*app.supernet.result, summarise(parse_network_list(text).value()));
 
     // The first invalid line still decides, wherever it is.
-    app.supernet_input = text + "10.0.0.300/24\n10.0.0.0/33\n";
+    app.supernet.input = text + "10.0.0.300/24\n10.0.0.0/33\n";
     run();
-    EXPECT_EQ(app.supernet_error,
+    EXPECT_EQ(app.supernet.error,
               cidrova::fill(EN.err_invalid_network, "10.0.0.300/24", "IPv4: octet value out of range (0-255)"));
-    EXPECT_FALSE(app.supernet_result);
+    EXPECT_FALSE(app.supernet.result);
 
     // A change while a list is being read starts over with the new text.
-    app.supernet_input = text;
+    app.supernet.input = text;
     h->frame();
-    app.supernet_input = "10.0.0.0/25\n10.0.0.128/25";
+    app.supernet.input = "10.0.0.0/25\n10.0.0.128/25";
     h->frame();
     EXPECT_FALSE(app.wants_next_frame);
-    EXPECT_EQ(cidrs(app.supernet_result), std::vector<std::string>{"10.0.0.0/24"});
+    EXPECT_EQ(cidrs(app.supernet.result), std::vector<std::string>{"10.0.0.0/24"});
 }
 
 TEST(SupernetPanel, PasteIntoTheEditorMayPassTheLimitWhileEditing) {
@@ -311,13 +311,13 @@ TEST(SupernetPanel, PasteIntoTheEditorMayPassTheLimitWhileEditing) {
     ImGui::SetClipboardText(text.c_str());
     h->click("supernet/input");
     h->key(GLFW_KEY_V, true);
-    EXPECT_TRUE(h->app().supernet_input == text);
+    EXPECT_TRUE(h->app().supernet.input == text);
     EXPECT_TRUE(ImGui::GetIO().WantTextInput) << "the editor keeps the field while it is in use";
     h->type("\n10.0.0.0/8");
-    EXPECT_TRUE(h->app().supernet_input == text + "\n10.0.0.0/8");
+    EXPECT_TRUE(h->app().supernet.input == text + "\n10.0.0.0/8");
     // Leaving the field hands it to the read-only view.
     h->click(ImVec2(h->rect("supernet/load").min.x, h->rect("supernet/load").min.y - 20));
-    EXPECT_TRUE(is_read_only(h->app().supernet_input, h->app().supernet_cache->field));
+    EXPECT_TRUE(is_read_only(h->app().supernet.input, h->app().supernet.cache->field));
 }
 
 // The view draws the text exactly as ImGui's inactive editor does, so the

@@ -15,7 +15,7 @@
 
 #include "calculator_helpers.hpp"
 #include "harness.hpp"
-#include "text/pages.hpp"
+#include "pages.hpp"
 #include "widgets/common.hpp"
 
 namespace cidrova::testing {
@@ -150,9 +150,9 @@ TEST(TextFit, HeadingsLeaveRoomForTheirButtons) {
         within("calculator Export button", s.button_export, "calculator/export", inner_right(*h, "map/strip"));
 
         h->app().calc_mode = CalcMode::Vlsm;
-        h->app().vlsm_address_input = "192.168.1.0";
-        h->app().vlsm_prefix_input = "24";
-        h->app().vlsm_rows = {{"Lab", "50"}};
+        h->app().vlsm.address_input = "192.168.1.0";
+        h->app().vlsm.prefix_input = "24";
+        h->app().vlsm.rows = {{"Lab", "50"}};
         h->frames(2);
         beside("VLSM allocations heading", s.heading_allocations, "vlsm/export");
         within("VLSM Add Requirement button", s.button_add_requirement, "vlsm/add", inner_right(*h, "map/strip"));
@@ -162,21 +162,21 @@ TEST(TextFit, HeadingsLeaveRoomForTheirButtons) {
                inner_right(*h, "map/strip"));
 
         h->app().calc_mode = CalcMode::Supernet;
-        h->app().supernet_input = "10.0.0.0/24\n10.0.1.0/24\n";
+        h->app().supernet.input = "10.0.0.0/24\n10.0.1.0/24\n";
         h->frames(2);
         beside("supernet heading", s.heading_summarisation, "supernet/load");
         beside("summary routes heading", s.heading_summary_routes, "supernet/export");
 
         h->app().calc_mode = CalcMode::Overlap;
-        h->app().overlap_input = "10.0.0.0/8\n10.1.0.0/16\n";
+        h->app().overlap.input = "10.0.0.0/8\n10.1.0.0/16\n";
         h->frames(2);
         beside("overlap heading", s.heading_overlap, "overlap/load");
         beside("relationships heading", s.heading_relationships, "overlap/export");
 
         // The lists of the Sets page are half the page wide each.
         h->app().calc_mode = CalcMode::Sets;
-        h->app().sets_input_a = "10.0.0.0/8\n";
-        h->app().sets_input_b = "10.1.0.0/16\n";
+        h->app().sets.input_a = "10.0.0.0/8\n";
+        h->app().sets.input_b = "10.1.0.0/16\n";
         h->frames(2);
         beside("list A heading", s.heading_list_a, "sets/load_a");
         beside("list B heading", s.heading_list_b, "sets/load_b");
@@ -206,19 +206,19 @@ TEST(TextFit, LabelsAndTheirFieldsFitOnOneRow) {
         row("split row", s.label_split_into, std::string("text:") + fill(s.split_count, "4"), right);
         // A number field follows the chosen radio button: the row is widest
         // with the hosts or subnets mode on.
-        app.hosts_input = std::string("50");
-        app.subnets_input = std::string("4");
+        app.calculator.hosts_input = std::string("50");
+        app.calculator.subnets_input = std::string("4");
         for (const InputMode mode : {InputMode::HostsNeeded, InputMode::SubnetsNeeded}) {
-            app.input_mode = mode;
+            app.calculator.input_mode = mode;
             h->frames(2);
             row(mode == InputMode::HostsNeeded ? "mode row (hosts)" : "mode row (subnets)", s.label_mode,
                 mode == InputMode::HostsNeeded ? "calculator/mode/subnets" : "calculator/subnets", right);
         }
 
         app.calc_mode = CalcMode::Vlsm;
-        app.vlsm_address_input = "192.168.1.0";
-        app.vlsm_prefix_input = "24";
-        app.vlsm_rows = {{"Lab", "50"}, {"", ""}};
+        app.vlsm.address_input = "192.168.1.0";
+        app.vlsm.prefix_input = "24";
+        app.vlsm.rows = {{"Lab", "50"}, {"", ""}};
         h->frames(2);
         right = inner_right(*h, "map/strip");
         row("VLSM parent row", s.label_parent_network, "vlsm/prefix", right);
@@ -230,7 +230,7 @@ TEST(TextFit, LabelsAndTheirFieldsFitOnOneRow) {
 
         // The Sets page: the operation row, and the hint over each half-wide list.
         app.calc_mode = CalcMode::Sets;
-        app.sets_input_a = "10.0.0.0/8";
+        app.sets.input_a = "10.0.0.0/8";
         h->frames(2);
         right = h->rect("sets/track/v4/0").max.x;
         row("sets operation row", s.label_operation, "sets/blocks", right);

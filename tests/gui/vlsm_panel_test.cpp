@@ -19,9 +19,9 @@ struct Page {
     std::unique_ptr<Harness> h = on_page(CalcMode::Vlsm);
     CidrovaApp& app() { return h->app(); }
     void set(std::string address, std::string prefix, std::vector<VlsmRow> rows) {
-        app().vlsm_address_input = std::move(address);
-        app().vlsm_prefix_input = std::move(prefix);
-        app().vlsm_rows = std::move(rows);
+        app().vlsm.address_input = std::move(address);
+        app().vlsm.prefix_input = std::move(prefix);
+        app().vlsm.rows = std::move(rows);
         h->frame();
     }
 };
@@ -40,8 +40,8 @@ TEST(VlsmPanel, TypedPlanShowsAllocationsFreeSpaceAndMap) {
     }
     h.frame();
 
-    ASSERT_TRUE(page.app().vlsm_result.has_value()) << page.app().vlsm_error.value_or("");
-    EXPECT_FALSE(page.app().vlsm_error.has_value());
+    ASSERT_TRUE(page.app().vlsm.result.has_value()) << page.app().vlsm.error.value_or("");
+    EXPECT_FALSE(page.app().vlsm.error.has_value());
     // Every cell of the table as the user reads it, row by row.
     for (const char* cell : {"A", "50", "192.168.1.0", "/26", "62", "12",     //
                              "B", "20", "192.168.1.64", "/27", "30", "10",    //
@@ -61,7 +61,7 @@ TEST(VlsmPanel, ColumnsAreAtLeastTheirMinimumAndGrowWithTheirText) {
     Harness& h = *page.h;
     const std::string long_name = "Building 7, floor 3, east wing laboratories";
     page.set("10.0.0.0", "16", {{long_name, "5"}, {"x", "2"}});
-    ASSERT_TRUE(page.app().vlsm_result);
+    ASSERT_TRUE(page.app().vlsm.result);
     const float name_x = h.rect("text:" + long_name).min.x;
     EXPECT_GT(h.rect("text:Required").min.x, h.rect("text:" + long_name).max.x) << "the name column widened";
     // A short name keeps the name column at its 100-point minimum.
@@ -109,31 +109,31 @@ TEST(VlsmPanel, OrderOfChecksAndErrorTexts) {
     Page page;
     for (const Case& c : cases) {
         page.set(c.address, c.prefix, c.rows);
-        EXPECT_EQ(page.app().vlsm_error, c.error) << c.why;
-        EXPECT_EQ(page.app().vlsm_result.has_value(), c.result) << c.why;
+        EXPECT_EQ(page.app().vlsm.error, c.error) << c.why;
+        EXPECT_EQ(page.app().vlsm.result.has_value(), c.result) << c.why;
         if (c.error) {
             EXPECT_TRUE(page.h->shows(*c.error)) << c.why;
         }
         EXPECT_EQ(page.h->shows(EN.heading_allocations), c.result) << c.why;
     }
     // The accepted "+30" is 30 hosts under the trimmed name.
-    ASSERT_TRUE(page.app().vlsm_result);
-    EXPECT_EQ(page.app().vlsm_result->allocations.at(0).name, "A");
-    EXPECT_EQ(page.app().vlsm_result->allocations.at(0).hosts_required, 30u);
+    ASSERT_TRUE(page.app().vlsm.result);
+    EXPECT_EQ(page.app().vlsm.result->allocations.at(0).name, "A");
+    EXPECT_EQ(page.app().vlsm.result->allocations.at(0).hosts_required, 30u);
 }
 
 TEST(VlsmPanel, RemovingAndAddingRows) {
     Page page;
     Harness& h = *page.h;
     page.set("10.0.0.0", "24", {{"A", "10"}, {"B", "20"}, {"C", "30"}});
-    ASSERT_TRUE(page.app().vlsm_result);
+    ASSERT_TRUE(page.app().vlsm.result);
     // The middle row goes; the rows after it move up and the plan follows
     // in the frame of the click.
     h.click("vlsm/row/1/remove");
-    ASSERT_EQ(page.app().vlsm_rows.size(), 2u);
-    EXPECT_EQ(page.app().vlsm_rows[1].name, "C");
-    ASSERT_TRUE(page.app().vlsm_result);
-    EXPECT_EQ(page.app().vlsm_result->allocations.size(), 2u);
+    ASSERT_EQ(page.app().vlsm.rows.size(), 2u);
+    EXPECT_EQ(page.app().vlsm.rows[1].name, "C");
+    ASSERT_TRUE(page.app().vlsm.result);
+    EXPECT_EQ(page.app().vlsm.result->allocations.size(), 2u);
 
     // The tooltip names the button.
     h.move_mouse(ImVec2(1, 1));
@@ -144,21 +144,21 @@ TEST(VlsmPanel, RemovingAndAddingRows) {
 
     h.click("vlsm/row/1/remove");
     h.click("vlsm/row/0/remove");
-    EXPECT_TRUE(page.app().vlsm_rows.empty()) << "every row has its button, the last one too";
-    EXPECT_FALSE(page.app().vlsm_result);
-    EXPECT_FALSE(page.app().vlsm_error);
+    EXPECT_TRUE(page.app().vlsm.rows.empty()) << "every row has its button, the last one too";
+    EXPECT_FALSE(page.app().vlsm.result);
+    EXPECT_FALSE(page.app().vlsm.error);
     EXPECT_FALSE(h.has("vlsm/row/0/name"));
     h.click("vlsm/add");
-    ASSERT_EQ(page.app().vlsm_rows.size(), 1u);
-    EXPECT_EQ(page.app().vlsm_rows[0].name, "");
-    EXPECT_EQ(page.app().vlsm_rows[0].hosts, "");
+    ASSERT_EQ(page.app().vlsm.rows.size(), 1u);
+    EXPECT_EQ(page.app().vlsm.rows[0].name, "");
+    EXPECT_EQ(page.app().vlsm.rows[0].hosts, "");
 }
 
 TEST(VlsmPanel, WholeParentAllocatedDrawsNoFreeSpaceGroup) {
     Page page;
     page.set("192.168.1.0", "24", {{"A", "126"}, {"B", "126"}});
-    ASSERT_TRUE(page.app().vlsm_result);
-    EXPECT_TRUE(page.app().vlsm_result->free_blocks.empty());
+    ASSERT_TRUE(page.app().vlsm.result);
+    EXPECT_TRUE(page.app().vlsm.result->free_blocks.empty());
     EXPECT_TRUE(page.h->shows(EN.heading_allocations));
     EXPECT_FALSE(page.h->shows(EN.heading_free_space));
     page.set("192.168.1.0", "24", {{"A", "126"}});
@@ -168,15 +168,15 @@ TEST(VlsmPanel, WholeParentAllocatedDrawsNoFreeSpaceGroup) {
 TEST(VlsmPanel, PlansOnlyWhenTheInputsChange) {
     Page page;
     page.set("10.0.0.0", "24", {{"A", "10"}});
-    ASSERT_TRUE(page.app().vlsm_result);
+    ASSERT_TRUE(page.app().vlsm.result);
     // A mark in the stored result survives unchanged frames...
-    page.app().vlsm_result->allocations[0].name = "kept";
+    page.app().vlsm.result->allocations[0].name = "kept";
     page.h->frames(3);
-    EXPECT_EQ(page.app().vlsm_result->allocations[0].name, "kept");
+    EXPECT_EQ(page.app().vlsm.result->allocations[0].name, "kept");
     // ...and any edit plans again, even one that only adds white space.
-    page.app().vlsm_address_input += " ";
+    page.app().vlsm.address_input += " ";
     page.h->frame();
-    EXPECT_EQ(page.app().vlsm_result->allocations[0].name, "A");
+    EXPECT_EQ(page.app().vlsm.result->allocations[0].name, "A");
 }
 
 TEST(VlsmPanel, KeyTellsApartTextsThatJoinAlike) {
@@ -190,9 +190,9 @@ TEST(VlsmPanel, KeyTellsApartTextsThatJoinAlike) {
 
     Page page;
     page.set("10.0.0.0", "24", one);
-    EXPECT_TRUE(page.app().vlsm_error.has_value());
+    EXPECT_TRUE(page.app().vlsm.error.has_value());
     page.set("10.0.0.0", "24", two);
-    EXPECT_FALSE(page.app().vlsm_error.has_value());
+    EXPECT_FALSE(page.app().vlsm.error.has_value());
 }
 
 TEST(VlsmPanel, ExportWritesTheAllocationTable) {
@@ -200,7 +200,7 @@ TEST(VlsmPanel, ExportWritesTheAllocationTable) {
     Page page;
     Harness& h = *page.h;
     page.set("192.168.1.0", "24", {{"A", "50"}, {"R&D <lab>", "20"}, {"C", "10"}});
-    ASSERT_TRUE(page.app().vlsm_result);
+    ASSERT_TRUE(page.app().vlsm.result);
 
     h.dialog_answers.push_back(dir.path() / "plan.csv");
     h.dialog_answers.push_back(dir.path() / "plan.html");
@@ -220,7 +220,7 @@ TEST(VlsmPanel, ExportWritesTheAllocationTable) {
               "A,50,192.168.1.0,/26,62,12\n"
               "R&D <lab>,20,192.168.1.64,/27,30,10\n"
               "C,10,192.168.1.96,/28,14,4\n");
-    EXPECT_EQ(dir.read("plan.html"), export_vlsm_allocations(*page.app().vlsm_result, EN, ExportFormat::Html));
+    EXPECT_EQ(dir.read("plan.html"), export_vlsm_allocations(*page.app().vlsm.result, EN, ExportFormat::Html));
     EXPECT_NE(dir.read("plan.html").find("<td>R&amp;D &lt;lab&gt;</td>"), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "the cancel wrote nothing";
 }

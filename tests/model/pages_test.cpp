@@ -100,14 +100,14 @@ TEST(ListPages, OneNotationEverywhere) {
     EXPECT_EQ(error, "Invalid network '10.0.0.0/24-10.0.1.0/24': a range joins two addresses, not networks");
 
     OverlapPage overlap;
-    overlap.overlap_input = "10.0.0.0 255.0.0.0\n10.1.0.0/255.255.0.0";
+    overlap.input = "10.0.0.0 255.0.0.0\n10.1.0.0/255.255.0.0";
     overlap_page::recalculate(overlap, EN);
-    EXPECT_FALSE(overlap.overlap_error);
-    EXPECT_EQ(overlap.overlap_results.size(), 1u);
-    overlap.overlap_input = "10.0.0.0/8\n10.0.0.1-10.0.0.9\n10.1.0.0/16";
+    EXPECT_FALSE(overlap.error);
+    EXPECT_EQ(overlap.results.size(), 1u);
+    overlap.input = "10.0.0.0/8\n10.0.0.1-10.0.0.9\n10.1.0.0/16";
     overlap_page::recalculate(overlap, EN);
-    EXPECT_EQ(overlap.overlap_error, "Invalid network '10.0.0.1-10.0.0.9': a range is not a network");
-    EXPECT_EQ(overlap.overlap_cache->network_count, 2u) << "the bars still show the networks";
+    EXPECT_EQ(overlap.error, "Invalid network '10.0.0.1-10.0.0.9': a range is not a network");
+    EXPECT_EQ(overlap.cache->network_count, 2u) << "the bars still show the networks";
 }
 
 // [SECTION] Long lists, a slice per frame
@@ -115,33 +115,33 @@ TEST(ListPages, OneNotationEverywhere) {
 TEST(StagedReading, OverlapEndsWhereReadingAtOnceEnds) {
     const std::string text = long_list();
     OverlapPage at_once;
-    at_once.overlap_input = text;
+    at_once.input = text;
     overlap_page::recalculate(at_once, EN);
-    ASSERT_FALSE(at_once.overlap_results.empty());
+    ASSERT_FALSE(at_once.results.empty());
 
     OverlapPage staged;
-    staged.overlap_input = text;
+    staged.input = text;
     int calls = 1;
     bool reading = overlap_page::update(staged, EN);
     EXPECT_TRUE(reading) << "a long list is not read in one call";
-    EXPECT_TRUE(staged.overlap_results.empty());
+    EXPECT_TRUE(staged.results.empty());
     while (reading && calls < 100) {
         reading = overlap_page::update(staged, EN);
         ++calls;
     }
     EXPECT_GE(calls, 5) << "read, split into groups, four build steps, pairs";
-    EXPECT_EQ(staged.overlap_results, at_once.overlap_results);
-    EXPECT_EQ(staged.overlap_error, at_once.overlap_error);
-    EXPECT_EQ(staged.overlap_cache->network_count, at_once.overlap_cache->network_count);
-    ASSERT_EQ(staged.overlap_cache->groups.size(), at_once.overlap_cache->groups.size());
-    EXPECT_EQ(staged.overlap_cache->groups[0].rows, at_once.overlap_cache->groups[0].rows);
+    EXPECT_EQ(staged.results, at_once.results);
+    EXPECT_EQ(staged.error, at_once.error);
+    EXPECT_EQ(staged.cache->network_count, at_once.cache->network_count);
+    ASSERT_EQ(staged.cache->groups.size(), at_once.cache->groups.size());
+    EXPECT_EQ(staged.cache->groups[0].rows, at_once.cache->groups[0].rows);
 
     // A new text while reading starts over with it.
-    staged.overlap_input = text + "10.0.0.0/8\n";
+    staged.input = text + "10.0.0.0/8\n";
     EXPECT_TRUE(overlap_page::update(staged, EN));
-    staged.overlap_input = "10.0.0.0/8\n10.1.0.0/16";
+    staged.input = "10.0.0.0/8\n10.1.0.0/16";
     EXPECT_FALSE(overlap_page::update(staged, EN));
-    EXPECT_EQ(staged.overlap_results.size(), 1u);
+    EXPECT_EQ(staged.results.size(), 1u);
 }
 
 TEST(StagedReading, SupernetEndsWhereReadingAtOnceEnds) {
@@ -152,12 +152,12 @@ TEST(StagedReading, SupernetEndsWhereReadingAtOnceEnds) {
         supernet_page::recalculate(input, result, error, EN);
 
         SupernetPage staged;
-        staged.supernet_input = input;
+        staged.input = input;
         int calls = 0;
         while (supernet_page::update(staged, EN) && calls < 100) ++calls;
         EXPECT_GE(calls, 2);
-        EXPECT_EQ(staged.supernet_result, result);
-        EXPECT_EQ(staged.supernet_error, error);
+        EXPECT_EQ(staged.result, result);
+        EXPECT_EQ(staged.error, error);
     }
 }
 
@@ -198,7 +198,7 @@ TEST(CalculatorPage, MapEditsWithUndoAndRedo) {
     // enumerated again at the new length.
     calculator_page::apply_map_action(page, {MapAction::Kind::Split, 0, 0});
     EXPECT_EQ(page.split_prefix_input, "27");
-    calculator_page::enumerate(page, page.calc_result->subnet);
+    calculator_page::enumerate(page, page.result->subnet);
     EXPECT_EQ(page.map_subnets.size(), 8u);
     EXPECT_TRUE(page.redo_stack.empty()) << "an edit drops what could be redone";
 }
@@ -248,7 +248,7 @@ TEST(CalculatorPage, SelectionStaysOnItsBlock) {
     CalculatorPage page = split_page("30");
     page.map_selection = 40;
     page.split_prefix_input = "26";
-    calculator_page::enumerate(page, page.calc_result->subnet);
+    calculator_page::enumerate(page, page.result->subnet);
     EXPECT_EQ(page.map_subnets.size(), 4u);
     EXPECT_FALSE(page.map_selection) << "a new list: no block of the old one is selected";
 }
@@ -278,7 +278,7 @@ TEST(CalculatorPage, EnumerationFollowsTheSplitPrefixNotItsText) {
         ASSERT_EQ(page.map_subnets.size(), 4u) << c.why;
         calculator_page::apply_map_action(page, {MapAction::Kind::Split, 1, 0});
         EXPECT_EQ(page.split_prefix_input, "26") << c.why;
-        calculator_page::enumerate(page, page.calc_result->subnet);
+        calculator_page::enumerate(page, page.result->subnet);
         EXPECT_EQ(cidrs(page.map_subnets), split_second) << c.why << ": the edited list stays";
     }
 
@@ -292,11 +292,11 @@ TEST(CalculatorPage, EnumerationFollowsTheSplitPrefixNotItsText) {
     calculator_page::apply_map_action(page, {MapAction::Kind::Split, 1, 0});
     for (const char* text : {"", "x", "2 6"}) {
         page.split_prefix_input = text;
-        calculator_page::enumerate(page, page.calc_result->subnet);
+        calculator_page::enumerate(page, page.result->subnet);
         EXPECT_EQ(cidrs(page.map_subnets), split_second) << "'" << text << "'";
     }
     page.split_prefix_input = "026";
-    calculator_page::enumerate(page, page.calc_result->subnet);
+    calculator_page::enumerate(page, page.result->subnet);
     EXPECT_EQ(page.map_subnets.size(), 4u) << "back from text that was no prefix";
 }
 
@@ -319,24 +319,24 @@ TEST(CalculatorPage, HostsModeWritesThePrefixField) {
     EXPECT_EQ(page.prefix_input, "23");
     EXPECT_FALSE(calculator_page::update(page, IpVersion::V4, EN)) << "the written prefix is part of the key";
     EXPECT_TRUE(calculator_page::update(page, IpVersion::V6, EN)) << "a new family calculates again";
-    EXPECT_TRUE(page.calc_error.has_value());
+    EXPECT_TRUE(page.error.has_value());
 }
 
 // [SECTION] The VLSM page
 
 TEST(VlsmPage, PlansOnlyWhenTheInputsChange) {
     VlsmPage page;
-    page.vlsm_address_input = "10.0.0.0";
-    page.vlsm_prefix_input = "24";
-    page.vlsm_rows = {{"A", "10"}};
+    page.address_input = "10.0.0.0";
+    page.prefix_input = "24";
+    page.rows = {{"A", "10"}};
     vlsm_page::update(page, EN);
-    ASSERT_TRUE(page.vlsm_result);
-    page.vlsm_result->allocations[0].name = "kept";
+    ASSERT_TRUE(page.result);
+    page.result->allocations[0].name = "kept";
     vlsm_page::update(page, EN);
-    EXPECT_EQ(page.vlsm_result->allocations[0].name, "kept");
-    page.vlsm_rows[0].hosts = "10 ";
+    EXPECT_EQ(page.result->allocations[0].name, "kept");
+    page.rows[0].hosts = "10 ";
     vlsm_page::update(page, EN);
-    EXPECT_EQ(page.vlsm_result->allocations[0].name, "A");
+    EXPECT_EQ(page.result->allocations[0].name, "A");
 }
 
 }  // namespace

@@ -236,15 +236,15 @@ TEST(SetsPage, LongListsAreReadAStepPerUpdateAndEndAsReadAtOnce) {
     const std::string b = long_list(0x0A000100u) + "10.0.0.0 255.255.0.255\n";
     for (const std::string* b_text : {&a, &b}) {
         SetsPage page;
-        page.sets_input_a = a;
-        page.sets_input_b = *b_text;
-        page.sets_operation = SetOperation::Difference;
+        page.input_a = a;
+        page.input_b = *b_text;
+        page.operation = SetOperation::Difference;
         int calls = 1;
         bool reading = sets_page::update(page, EN);
         EXPECT_TRUE(reading) << "a long list is not read in one call";
         while (reading && calls < 100) {
-            EXPECT_FALSE(page.sets_result) << "nothing is shown while a list is read";
-            EXPECT_FALSE(page.sets_error);
+            EXPECT_FALSE(page.result) << "nothing is shown while a list is read";
+            EXPECT_FALSE(page.error);
             reading = sets_page::update(page, EN);
             ++calls;
         }
@@ -253,22 +253,22 @@ TEST(SetsPage, LongListsAreReadAStepPerUpdateAndEndAsReadAtOnce) {
         std::optional<SetsResult> result;
         std::optional<std::string> error;
         sets_page::calculate(read(a), read(*b_text), SetOperation::Difference, "", result, error, EN);
-        EXPECT_EQ(page.sets_error, error);
-        ASSERT_EQ(page.sets_result.has_value(), result.has_value());
+        EXPECT_EQ(page.error, error);
+        ASSERT_EQ(page.result.has_value(), result.has_value());
         if (result) {
-            EXPECT_EQ(page.sets_result->set, result->set);
-            EXPECT_EQ(page.sets_result->networks, result->networks);
+            EXPECT_EQ(page.result->set, result->set);
+            EXPECT_EQ(page.result->networks, result->networks);
         }
     }
 
     // A new text while reading starts over with it.
     SetsPage page;
-    page.sets_input_a = a;
+    page.input_a = a;
     EXPECT_TRUE(sets_page::update(page, EN));
-    page.sets_input_a = "10.0.0.0/8";
+    page.input_a = "10.0.0.0/8";
     EXPECT_FALSE(sets_page::update(page, EN));
-    ASSERT_TRUE(page.sets_result);
-    EXPECT_EQ(rows(*page.sets_result), std::vector<std::string>{"10.0.0.0/8"});
+    ASSERT_TRUE(page.result);
+    EXPECT_EQ(rows(*page.result), std::vector<std::string>{"10.0.0.0/8"});
 }
 
 // The lists are read again only when their text changes; the result is made
@@ -276,36 +276,36 @@ TEST(SetsPage, LongListsAreReadAStepPerUpdateAndEndAsReadAtOnce) {
 // key is emptied (as a change of language does).
 TEST(SetsPage, ResultIsMadeAgainOnlyWhenSomethingChanged) {
     SetsPage page;
-    page.sets_input_a = "10.0.0.0/24";
-    page.sets_input_b = "10.0.0.0/26";
+    page.input_a = "10.0.0.0/24";
+    page.input_b = "10.0.0.0/26";
     sets_page::update(page, EN);
-    ASSERT_TRUE(page.sets_result);
-    EXPECT_EQ(rows(*page.sets_result), std::vector<std::string>{"10.0.0.0/24"});
+    ASSERT_TRUE(page.result);
+    EXPECT_EQ(rows(*page.result), std::vector<std::string>{"10.0.0.0/24"});
 
     // A mark no result of these IPv4 lists can have.
-    const auto mark = [&] { page.sets_result->addresses_v6 = 12345; };
-    const auto marked = [&] { return page.sets_result->addresses_v6 == 12345; };
+    const auto mark = [&] { page.result->addresses_v6 = 12345; };
+    const auto marked = [&] { return page.result->addresses_v6 == 12345; };
     mark();
     sets_page::update(page, EN);
     EXPECT_TRUE(marked()) << "nothing changed";
 
-    page.sets_operation = SetOperation::Difference;
+    page.operation = SetOperation::Difference;
     sets_page::update(page, EN);
     EXPECT_FALSE(marked());
-    EXPECT_EQ(rows(*page.sets_result), (std::vector<std::string>{"10.0.0.64/26", "10.0.0.128/25"}));
+    EXPECT_EQ(rows(*page.result), (std::vector<std::string>{"10.0.0.64/26", "10.0.0.128/25"}));
 
-    for (const auto change : {+[](SetsPage& p) { p.sets_block_input = "26"; },
-                              +[](SetsPage& p) { p.sets_input_b += "\n"; },
-                              +[](SetsPage& p) { p.sets_key.clear(); }}) {
+    for (const auto change : {+[](SetsPage& p) { p.block_input = "26"; },
+                              +[](SetsPage& p) { p.input_b += "\n"; },
+                              +[](SetsPage& p) { p.key.clear(); }}) {
         mark();
         change(page);
         sets_page::update(page, EN);
         EXPECT_FALSE(marked());
     }
     // Reading B again left A's set as it was read.
-    const SetsCache& c = *page.sets_cache;
-    EXPECT_EQ(c.a.key, page.sets_input_a);
-    EXPECT_EQ(c.b.key, page.sets_input_b);
+    const SetsCache& c = *page.cache;
+    EXPECT_EQ(c.a.key, page.input_a);
+    EXPECT_EQ(c.b.key, page.input_b);
 }
 
 // [SECTION] The bars of the picture

@@ -106,7 +106,7 @@ TEST(SettingsPath, HomeThatDoesNotExist) {
     ASSERT_TRUE(path.has_value());
     EXPECT_FALSE(load_choices(path).found);
     ASSERT_TRUE(save_settings_file(*path, "theme=Light"));
-    EXPECT_EQ(load_choices(path).theme, Theme::Light);
+    EXPECT_EQ(load_choices(path).theme, "Light");
 
     // A home that can never be a folder: defaults, and the save gives up.
     const auto under_file = linux_settings_path("/dev/null", nullptr);

@@ -84,7 +84,7 @@ TEST_F(HostileFiles, SettingsThatAreNotAFileGiveDefaults) {
     for (const fs::path& p : {pipe, zero, link_to_pipe, fs::path("/dev/full"), fs::path("/dev/null")}) {
         const StoredChoices c = load_choices(p);
         EXPECT_FALSE(c.found) << p;
-        EXPECT_EQ(c.theme, Theme::Dark) << p;
+        EXPECT_EQ(c.theme, "") << p;
     }
     // The same on saving: left alone, not written into.
     EXPECT_FALSE(save_settings_file(pipe, "theme=Light"));

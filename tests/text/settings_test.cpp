@@ -7,71 +7,61 @@
 
 #include "io/file_io.hpp"
 #include "io/settings.hpp"
-#include "text/pages.hpp"
 
 namespace cidrova {
 namespace {
 
+// The file keeps the theme and the page by the window's names for them,
+// which the window reads back (pages_test: a name no page has, or a theme's
+// name in another case, gives the default).
 TEST(SettingsRead, Table) {
     struct Case {
         const char* text;
         bool found;
-        Theme theme;
+        const char* theme;
         IpVersion ip;
-        CalcMode mode;
+        const char* page;
         std::optional<Lang> lang;
         const char* why;
     };
     const Case cases[] = {
-        {"", false, Theme::Dark, IpVersion::V4, CalcMode::Calculator, std::nullopt, "empty file"},
-        {"theme=Light\nip_version=V6\ncalc_mode=Supernet\nlanguage=de", true, Theme::Light, IpVersion::V6,
-         CalcMode::Supernet, Lang::De, "the four lines as written"},
-        {"language=de", true, Theme::Dark, IpVersion::V4, CalcMode::Calculator, Lang::De, "language only"},
-        {"theme=light", true, Theme::Dark, IpVersion::V4, CalcMode::Calculator, std::nullopt, "case-sensitive value"},
-        {"theme = Light ", true, Theme::Light, IpVersion::V4, CalcMode::Calculator, std::nullopt, "trimmed"},
-        {"calc_mode=VLSM", true, Theme::Dark, IpVersion::V4, CalcMode::Calculator, std::nullopt, "VLSM is not Vlsm"},
-        {"calc_mode=Vlsm\nip_version=V6", true, Theme::Dark, IpVersion::V6, CalcMode::Vlsm, std::nullopt,
-         "VLSM with IPv6 is accepted"},
-        {"calc_mode=Overlap\r\ntheme=Light\r\n", true, Theme::Light, IpVersion::V4, CalcMode::Overlap, std::nullopt,
+        {"", false, "", IpVersion::V4, "", std::nullopt, "empty file"},
+        {"theme=Light\nip_version=V6\ncalc_mode=Supernet\nlanguage=de", true, "Light", IpVersion::V6, "Supernet",
+         Lang::De, "the four lines as written"},
+        {"language=de", true, "", IpVersion::V4, "", Lang::De, "language only"},
+        {"theme=light", true, "light", IpVersion::V4, "", std::nullopt, "the value as written"},
+        {"theme = Light ", true, "Light", IpVersion::V4, "", std::nullopt, "trimmed"},
+        {"calc_mode=Vlsm\nip_version=V6", true, "", IpVersion::V6, "Vlsm", std::nullopt, "VLSM with IPv6 is kept"},
+        {"calc_mode=Overlap\r\ntheme=Light\r\n", true, "Light", IpVersion::V4, "Overlap", std::nullopt,
          "CRLF line ends"},
-        {"calc_mode=Sets\nip_version=V6", true, Theme::Dark, IpVersion::V6, CalcMode::Sets, std::nullopt,
-         "the fifth page, with IPv6"},
-        {"calc_mode=sets", true, Theme::Dark, IpVersion::V4, CalcMode::Calculator, std::nullopt,
-         "sets is not Sets"},
-        {"language=de\nlanguage=fr", true, Theme::Dark, IpVersion::V4, CalcMode::Calculator, Lang::Fr, "last wins"},
-        {"no equals sign", false, Theme::Dark, IpVersion::V4, CalcMode::Calculator, std::nullopt,
-         "a line without = is ignored"},
-        {"# theme=Light", true, Theme::Dark, IpVersion::V4, CalcMode::Calculator, std::nullopt,
-         "no comments: the key is '# theme'"},
-        {"THEME=Light", true, Theme::Dark, IpVersion::V4, CalcMode::Calculator, std::nullopt, "keys are case-sensitive"},
-        {"language=nb", true, Theme::Dark, IpVersion::V4, CalcMode::Calculator, Lang::En, "unknown code is English"},
-        {"language=zh_tw\nextra=a=b", true, Theme::Dark, IpVersion::V4, CalcMode::Calculator, Lang::ZhTw,
-         "values may hold ="},
-        {"=\n", true, Theme::Dark, IpVersion::V4, CalcMode::Calculator, std::nullopt, "an empty key still counts"},
+        {"ip_version=v6", true, "", IpVersion::V4, "", std::nullopt, "v6 is not V6"},
+        {"language=de\nlanguage=fr", true, "", IpVersion::V4, "", Lang::Fr, "last wins"},
+        {"no equals sign", false, "", IpVersion::V4, "", std::nullopt, "a line without = is ignored"},
+        {"# theme=Light", true, "", IpVersion::V4, "", std::nullopt, "no comments: the key is '# theme'"},
+        {"THEME=Light", true, "", IpVersion::V4, "", std::nullopt, "keys are case-sensitive"},
+        {"language=nb", true, "", IpVersion::V4, "", Lang::En, "unknown code is English"},
+        {"language=zh_tw\nextra=a=b", true, "", IpVersion::V4, "", Lang::ZhTw, "values may hold ="},
+        {"=\n", true, "", IpVersion::V4, "", std::nullopt, "an empty key still counts"},
     };
     for (const Case& c : cases) {
         const StoredChoices got = read_choices(c.text);
         EXPECT_EQ(got.found, c.found) << c.why;
         EXPECT_EQ(got.theme, c.theme) << c.why;
         EXPECT_EQ(got.ip_version, c.ip) << c.why;
-        EXPECT_EQ(got.calc_mode, c.mode) << c.why;
+        EXPECT_EQ(got.page, c.page) << c.why;
         EXPECT_EQ(got.lang, c.lang) << c.why;
     }
 }
 
 TEST(SettingsWrite, FourLinesReadBack) {
-    const std::string text = format_settings(Theme::Light, IpVersion::V6, CalcMode::Supernet, Lang::De);
+    const std::string text = format_settings("Light", IpVersion::V6, "Supernet", Lang::De);
     EXPECT_EQ(text, "theme=Light\nip_version=V6\ncalc_mode=Supernet\nlanguage=de");
     for (std::size_t i = 0; i < LANG_COUNT; ++i) {
         const auto lang = static_cast<Lang>(i);
-        const auto back = read_choices(format_settings(Theme::Dark, IpVersion::V4, CalcMode::Overlap, lang));
+        const auto back = read_choices(format_settings("Dark", IpVersion::V4, "Overlap", lang));
         EXPECT_EQ(back.lang, lang) << lang_code(lang);
-        EXPECT_EQ(back.calc_mode, CalcMode::Overlap);
-    }
-    for (const Page& page : PAGES) {
-        const std::string written = format_settings(Theme::Dark, IpVersion::V4, page.mode, Lang::En);
-        EXPECT_NE(written.find("calc_mode=" + std::string(page.settings_name) + "\n"), std::string::npos);
-        EXPECT_EQ(read_choices(written).calc_mode, page.mode) << page.settings_name;
+        EXPECT_EQ(back.page, "Overlap");
+        EXPECT_EQ(back.theme, "Dark");
     }
 }
 
@@ -100,7 +90,7 @@ TEST_F(SettingsFiles, SaveCreatesTheFolderChainAndLoadReadsIt) {
     ASSERT_TRUE(save_settings_file(path, "theme=Light\nlanguage=th"));
     EXPECT_EQ(read_whole_file(path).value(), "theme=Light\nlanguage=th");
     const auto c = load_choices(path);
-    EXPECT_EQ(c.theme, Theme::Light);
+    EXPECT_EQ(c.theme, "Light");
     EXPECT_EQ(c.lang, Lang::Th);
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);

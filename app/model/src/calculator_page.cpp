@@ -32,8 +32,8 @@ namespace {
 // [SECTION] Calculation
 
 void recalculate(CalculatorPage& page, IpVersion family, const Strings& s) {
-    page.calc_error.reset();
-    page.calc_result.reset();
+    page.error.reset();
+    page.result.reset();
     page.map_subnets.clear();
     page.map_selection.reset();
     page.enumeration_key.clear();
@@ -43,7 +43,7 @@ void recalculate(CalculatorPage& page, IpVersion family, const Strings& s) {
     auto result = calculate(
         {family, page.input_mode, page.address_input, page.prefix_input, page.hosts_input, page.subnets_input});
     if (!result) {
-        page.calc_error = s.calc_error_text(result.error());
+        page.error = s.calc_error_text(result.error());
         return;
     }
     // The prefix field shows the prefix found for the host count (the caller
@@ -52,21 +52,21 @@ void recalculate(CalculatorPage& page, IpVersion family, const Strings& s) {
     if (family == IpVersion::V4 && page.input_mode == InputMode::HostsNeeded) {
         page.prefix_input = std::to_string(result->subnet.prefix());
     }
-    page.calc_result = std::move(*result);
+    page.result = std::move(*result);
 }
 
 }  // namespace
 
 bool update(CalculatorPage& page, IpVersion family, const Strings& s) {
     std::string key = input_key(page, family);
-    if (key == page.calc_key) return false;
-    page.calc_key = std::move(key);
+    if (key == page.key) return false;
+    page.key = std::move(key);
     recalculate(page, family, s);
-    page.calc_key = input_key(page, family);  // hosts mode writes the prefix field
+    page.key = input_key(page, family);  // hosts mode writes the prefix field
     // The enumeration runs again after the split controls; running it here
     // too lets the map of this very frame show the rebuilt list instead of
     // disappearing for one frame while the user types.
-    if (page.calc_result) enumerate(page, page.calc_result->subnet);
+    if (page.result) enumerate(page, page.result->subnet);
     return true;
 }
 

@@ -13,26 +13,26 @@ using overlap_bars::BarGroup;
 // built: the bars of every network that parses, and the error of the first
 // line that does not, or the pairs.
 void settle(const ListParse& parse, OverlapPage& page, const Strings& s) {
-    OverlapCache& c = *page.overlap_cache;
+    OverlapCache& c = *page.cache;
     c.network_count = 0;
     for (const BarGroup& g : c.groups) c.network_count += g.networks.size();
     const std::size_t lines = parse.reader.entries();
     const auto& invalid = parse.reader.invalid();
-    if (lines >= 2 && invalid) page.overlap_error = invalid_line_text(*invalid, s);
+    if (lines >= 2 && invalid) page.error = invalid_line_text(*invalid, s);
     if (lines < 2 || invalid) {
-        overlap_bars::make_room(page.overlap_results, 0, overlap_bars::MAX_ALL_PAIRS);
+        overlap_bars::make_room(page.results, 0, overlap_bars::MAX_ALL_PAIRS);
         return;
     }
-    overlap_bars::list_pairs(c.groups, page.overlap_results);
+    overlap_bars::list_pairs(c.groups, page.results);
 }
 
 // The text changed: nothing of the old one stays on the page.
 void restart(OverlapPage& page) {
     OverlapCache& c = cache(page);
-    page.overlap_key = page.overlap_input;
-    release_spare_room(page.overlap_key);
-    page.overlap_results.clear();
-    page.overlap_error.reset();
+    page.key = page.input;
+    release_spare_room(page.key);
+    page.results.clear();
+    page.error.reset();
     c.field.indexed_data = nullptr;
     c.job.reset();
     c.groups.clear();
@@ -42,11 +42,11 @@ void restart(OverlapPage& page) {
 // One step of a long list's analysis, one frame's worth of work.
 void step(OverlapPage& page, const Strings& s) {
     using Step = OverlapCache::Job::Step;
-    OverlapCache& c = *page.overlap_cache;
+    OverlapCache& c = *page.cache;
     OverlapCache::Job& job = *c.job;
     switch (job.step) {
         case Step::Read:
-            parse_slice(page.overlap_input, job.parse, LIST_SLICE_BYTES);
+            parse_slice(page.input, job.parse, LIST_SLICE_BYTES);
             if (job.parse.done) {
                 c.groups = overlap_bars::build_bar_groups(std::move(job.parse.networks), false);
                 job.step = Step::Build;
@@ -68,27 +68,27 @@ void step(OverlapPage& page, const Strings& s) {
 }  // namespace
 
 OverlapCache& cache(OverlapPage& page) {
-    if (!page.overlap_cache) page.overlap_cache = std::make_unique<OverlapCache>();
-    return *page.overlap_cache;
+    if (!page.cache) page.cache = std::make_unique<OverlapCache>();
+    return *page.cache;
 }
 
 void recalculate(OverlapPage& page, const Strings& s) {
     restart(page);
     // Every line is read, valid or not: the bars show the ones that parse.
     ListParse parse(ListEntries::Networks, false);
-    parse_slice(page.overlap_input, parse, SIZE_MAX);
-    page.overlap_cache->groups = overlap_bars::build_bar_groups(std::move(parse.networks));
+    parse_slice(page.input, parse, SIZE_MAX);
+    page.cache->groups = overlap_bars::build_bar_groups(std::move(parse.networks));
     settle(parse, page, s);
 }
 
 bool update(OverlapPage& page, const Strings& s) {
     OverlapCache& c = cache(page);
-    if (page.overlap_input != page.overlap_key) {
-        if (page.overlap_input.size() <= STAGED_LIST_BYTES) {
+    if (page.input != page.key) {
+        if (page.input.size() <= STAGED_LIST_BYTES) {
             recalculate(page, s);
         } else {
             restart(page);
-            overlap_bars::make_room(page.overlap_results, 0, overlap_bars::MAX_ALL_PAIRS);
+            overlap_bars::make_room(page.results, 0, overlap_bars::MAX_ALL_PAIRS);
             c.job.emplace();
         }
     } else if (c.job) {

@@ -87,8 +87,8 @@ std::string list_error(const char* letter, const ListError& invalid, const Strin
 }  // namespace
 
 SetsCache& cache(SetsPage& page) {
-    if (!page.sets_cache) page.sets_cache = std::make_unique<SetsCache>();
-    return *page.sets_cache;
+    if (!page.cache) page.cache = std::make_unique<SetsCache>();
+    return *page.cache;
 }
 
 std::string choice_key(SetOperation op, const std::string& block_input) {
@@ -162,12 +162,12 @@ bool update(SetsPage& page, const Strings& s) {
     // The whole texts are compared every frame (a memcmp); typing, pasting
     // and loading all count as a change.
     const std::pair<SetList*, ListFieldState*> lists[] = {{&c.a, &c.field_a}, {&c.b, &c.field_b}};
-    const std::string* texts[] = {&page.sets_input_a, &page.sets_input_b};
+    const std::string* texts[] = {&page.input_a, &page.input_b};
     for (std::size_t i = 0; i < 2; ++i) {
         SetList& list = *lists[i].first;
         const std::string& text = *texts[i];
         if (text == list.key && (list.ready || list.job)) continue;
-        page.sets_key.clear();
+        page.key.clear();
         lists[i].second->indexed_data = nullptr;
         if (text.size() <= STAGED_LIST_BYTES) {
             read_list(list, text);
@@ -181,20 +181,20 @@ bool update(SetsPage& page, const Strings& s) {
         SetList& list = *lists[i].first;
         if (list.ready) continue;
         step(list, *texts[i]);
-        if (list.ready) page.sets_key.clear();
+        if (list.ready) page.key.clear();
         break;
     }
     if (!c.a.ready || !c.b.ready) {
-        page.sets_result.reset();
-        page.sets_error.reset();
+        page.result.reset();
+        page.error.reset();
         c.bars.clear();
         return true;
     }
-    const std::string key = choice_key(page.sets_operation, page.sets_block_input);
-    if (page.sets_key != key) {
-        page.sets_key = key;
-        calculate(c.a, c.b, page.sets_operation, page.sets_block_input, page.sets_result, page.sets_error, s);
-        c.bars = page.sets_result ? set_bars::axes(c.a.set, c.b.set) : std::vector<set_bars::FamilyBars>();
+    const std::string key = choice_key(page.operation, page.block_input);
+    if (page.key != key) {
+        page.key = key;
+        calculate(c.a, c.b, page.operation, page.block_input, page.result, page.error, s);
+        c.bars = page.result ? set_bars::axes(c.a.set, c.b.set) : std::vector<set_bars::FamilyBars>();
         c.bars_width = -1;
         ++c.generation;
     }

@@ -21,8 +21,8 @@ void finish(const ListParse& parse, std::optional<std::vector<Subnet>>& result, 
 }  // namespace
 
 SupernetCache& cache(SupernetPage& page) {
-    if (!page.supernet_cache) page.supernet_cache = std::make_unique<SupernetCache>();
-    return *page.supernet_cache;
+    if (!page.cache) page.cache = std::make_unique<SupernetCache>();
+    return *page.cache;
 }
 
 void recalculate(const std::string& input, std::optional<std::vector<Subnet>>& result,
@@ -38,24 +38,24 @@ bool update(SupernetPage& page, const Strings& s) {
     SupernetCache& c = cache(page);
     // The whole text is compared every frame (a memcmp, 0.1 ms for 100,000
     // networks); typing, pasting and loading all count as a change.
-    if (page.supernet_input != page.supernet_key) {
-        page.supernet_key = page.supernet_input;
-        release_spare_room(page.supernet_key);
+    if (page.input != page.key) {
+        page.key = page.input;
+        release_spare_room(page.key);
         c.widths_for = nullptr;
         c.field.indexed_data = nullptr;
         c.job.reset();
-        if (page.supernet_input.size() <= STAGED_LIST_BYTES) {
-            recalculate(page.supernet_input, page.supernet_result, page.supernet_error, s);
+        if (page.input.size() <= STAGED_LIST_BYTES) {
+            recalculate(page.input, page.result, page.error, s);
         } else {
-            page.supernet_result.reset();
-            page.supernet_error.reset();
+            page.result.reset();
+            page.error.reset();
             c.job.emplace(ListEntries::Addresses, true);
         }
     } else if (c.job) {
         // One slice a call; the call in which the reading ends summarises.
-        parse_slice(page.supernet_input, *c.job, LIST_SLICE_BYTES);
+        parse_slice(page.input, *c.job, LIST_SLICE_BYTES);
         if (c.job->done) {
-            finish(*c.job, page.supernet_result, page.supernet_error, s);
+            finish(*c.job, page.result, page.error, s);
             c.job.reset();
         }
     }

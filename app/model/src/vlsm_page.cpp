@@ -74,10 +74,10 @@ void plan(const std::string& address, const std::string& prefix, const std::vect
 }
 
 void update(VlsmPage& page, const Strings& s) {
-    std::string fresh = input_key(page.vlsm_address_input, page.vlsm_prefix_input, page.vlsm_rows);
-    if (fresh == page.vlsm_key) return;
-    page.vlsm_key = std::move(fresh);
-    plan(page.vlsm_address_input, page.vlsm_prefix_input, page.vlsm_rows, page.vlsm_result, page.vlsm_error, s);
+    std::string fresh = input_key(page.address_input, page.prefix_input, page.rows);
+    if (fresh == page.key) return;
+    page.key = std::move(fresh);
+    plan(page.address_input, page.prefix_input, page.rows, page.result, page.error, s);
 }
 
 }  // namespace cidrova::vlsm_page

@@ -17,21 +17,19 @@
 
 namespace cidrova::calculator_panel {
 
-void show(const Palette& p, CalculatorPage& page, IpVersion ip_version, const Strings& s) {
-    input_panel::show(p, page, ip_version, s);
-    if (calculator_page::update(page, ip_version, s)) {
-        for (const std::string* text : {&page.address_input, &page.prefix_input, &page.hosts_input, &page.subnets_input})
-            fonts_note_text(*text);
-    }
+void show(const PageFrame& f, CalculatorPage& page) {
+    const Palette& p = f.palette;
+    const Strings& s = f.strings;
+    input_panel::show(p, page, f.family, s);
 
     space(8);
-    if (page.calc_error) {
-        label(*page.calc_error, 13, p.error);
+    if (page.error) {
+        label(*page.error, 13, p.error);
         space(4);
     }
-    if (!page.calc_result) return;
+    if (!page.result) return;
 
-    const CalcResult& result = *page.calc_result;
+    const CalcResult& result = *page.result;
     const bool is_v4 = result.subnet.is_v4();
 
     binary_view::show(p, result, s);
@@ -50,7 +48,6 @@ void show(const Palette& p, CalculatorPage& page, IpVersion ip_version, const St
         fonts_note_text(split);
         page.split_prefix_input = std::move(split);
     }
-    calculator_page::enumerate(page, result.subnet);
 
     if (!page.map_subnets.empty()) {
         space(4);
@@ -62,7 +59,8 @@ void show(const Palette& p, CalculatorPage& page, IpVersion ip_version, const St
         // read in place rather than copied every frame.
         if (export_clicked) {
             const std::vector<Subnet>& list = page.map_subnets;
-            run_export(s, [&](ExportFormat f) { return export_subnet_table(list, is_v4, s, f); });
+            run_export(s, f.status,
+                       [&](ExportFormat format) { return export_subnet_table(list, is_v4, s, format); });
         }
     }
 }

@@ -5,10 +5,11 @@
 #pragma once
 
 #include "model/calculator_page.hpp"
+#include "pages.hpp"
 #include "theme.hpp"
 
 namespace cidrova::calculator_panel {
 
-void show(const Palette& p, CalculatorPage& page, IpVersion ip_version, const Strings& s);
+void show(const PageFrame& frame, CalculatorPage& page);
 
 }  // namespace cidrova::calculator_panel

@@ -25,26 +25,33 @@ struct Reported {
 };
 Reported reported;
 
-bool save_as(std::span<const platform::FileFilter> filters,
+bool save_as(std::span<const platform::FileFilter> filters, StatusLine& status,
              const std::function<std::string(const std::filesystem::path&)>& content) {
     Reported r = std::exchange(reported, {});
     auto path = std::move(r.late_path);
     if (!path) path = platform::save_file_dialog(filters, "export.csv", r.requester);
     if (!path) return false;
-    return write_file_atomically(*path, content(*path)).has_value();
+    const auto written = write_file_atomically(*path, content(*path));
+    if (written) {
+        status.clear();
+        return true;
+    }
+    status.set([error = written.error()](const Strings& s) { return export_failure_text(error, s); }, true);
+    return false;
 }
 
 }  // namespace
 
-bool run_export(const Strings& s, const std::function<std::string(ExportFormat)>& content) {
+bool run_export(const Strings& s, StatusLine& status, const std::function<std::string(ExportFormat)>& content) {
     const platform::FileFilter filters[] = {{s.filter_csv, {"csv"}}, {s.filter_html, {"html"}}};
-    return save_as(filters, [&](const std::filesystem::path& path) { return content(export_format_for_path(path)); });
+    return save_as(filters, status, [&](const std::filesystem::path& path) { return content(export_format_for_path(path)); });
 }
 
-bool run_list_export(const Strings& s, const std::function<std::string(const std::filesystem::path&)>& content) {
+bool run_list_export(const Strings& s, StatusLine& status,
+                     const std::function<std::string(const std::filesystem::path&)>& content) {
     const platform::FileFilter filters[] = {
         {s.filter_csv, {"csv"}}, {s.filter_html, {"html"}}, {s.filter_text, {"txt"}}};
-    return save_as(filters, content);
+    return save_as(filters, status, content);
 }
 
 bool export_button(const char* id, const Palette& p, const Strings& s) {

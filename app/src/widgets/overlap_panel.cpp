@@ -148,30 +148,32 @@ void draw_overlap_bars(const Palette& p, OverlapCache& cache, bool outlines, con
 
 // [SECTION] Page
 
-bool show(const Palette& p, OverlapPage& page, IpVersion ip_version, const Strings& s) {
+void show(const PageFrame& f, OverlapPage& page) {
+    const Palette& p = f.palette;
+    const Strings& s = f.strings;
     OverlapCache& cache = overlap_page::cache(page);
     ImGui::PushID("overlap");
 
-    const char* example = ip_version == IpVersion::V6 ? "2001:db8::/32\n2001:db8:1::/48\nfd00::/8"
+    const char* example = f.family == IpVersion::V6 ? "2001:db8::/32\n2001:db8:1::/48\nfd00::/8"
                                                        : "10.0.0.0/8\n10.1.0.0/16\n192.168.1.0/24";
     panel_parts::network_list_group(p, s.heading_overlap, example, {"##overlap_input", "overlap/load", "overlap/input"},
-                                    page.overlap_input, cache.field, s);
-    const bool reading = overlap_page::update(page, s);
+                                    page.input, cache.field, s);
 
     space(8);
-    if (page.overlap_error) {
-        label(*page.overlap_error, 13, p.error);
+    if (page.error) {
+        label(*page.error, 13, p.error);
         space(4);
     }
-    const std::vector<OverlapResult>& results = page.overlap_results;
+    const std::vector<OverlapResult>& results = page.results;
     const bool export_clicked = !results.empty() && show_results(p, results, s);
     if (cache.network_count >= 2) {
         space(8);
         draw_overlap_bars(p, cache, !results.empty(), s);
     }
     ImGui::PopID();
-    if (export_clicked) run_export(s, [&](ExportFormat f) { return export_overlap_results(results, s, f); });
-    return reading;
+    if (export_clicked) {
+        run_export(s, f.status, [&](ExportFormat format) { return export_overlap_results(results, s, format); });
+    }
 }
 
 }  // namespace cidrova::overlap_panel

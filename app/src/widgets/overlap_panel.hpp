@@ -5,12 +5,12 @@
 
 #include "model/overlap_page.hpp"
 #include "text/modes.hpp"
+#include "pages.hpp"
 #include "theme.hpp"
 
 namespace cidrova::overlap_panel {
 
-// Draws the page. Returns true while a long list is still being read, so
-// that the frame loop runs the next frame without waiting for an event.
-bool show(const Palette& p, OverlapPage& page, IpVersion ip_version, const Strings& s);
+// Draws the page (overlap_page::update has brought it up to date).
+void show(const PageFrame& frame, OverlapPage& page);
 
 }  // namespace cidrova::overlap_panel

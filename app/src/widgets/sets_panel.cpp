@@ -47,13 +47,13 @@ void show_lists(const Palette& p, SetsPage& page, SetsCache& cache, IpVersion ip
     // Each group in an ID scope of its own: their Load File buttons share a label.
     ImGui::PushID("a");
     panel_parts::network_list_group(p, s.heading_list_a, v6 ? "2001:db8::/32" : "10.0.0.0/16",
-                                    {"##sets_a", "sets/load_a", "sets/input_a"}, page.sets_input_a, cache.field_a, s,
+                                    {"##sets_a", "sets/load_a", "sets/input_a"}, page.input_a, cache.field_a, s,
                                     s.hint_one_entry_per_line, half);
     ImGui::PopID();
     ImGui::SameLine(0, avail - 2 * half);
     ImGui::PushID("b");
     panel_parts::network_list_group(p, s.heading_list_b, v6 ? "2001:db8:8000::/33" : "10.0.128.0/17\n10.0.0.1-10.0.0.99",
-                                    {"##sets_b", "sets/load_b", "sets/input_b"}, page.sets_input_b, cache.field_b, s,
+                                    {"##sets_b", "sets/load_b", "sets/input_b"}, page.input_b, cache.field_b, s,
                                     s.hint_one_entry_per_line, half);
     ImGui::PopID();
 }
@@ -79,9 +79,9 @@ void show_operation(const Palette& p, SetsPage& page, const Strings& s) {
     };
     const char* tips[] = {s.tip_union, s.tip_intersection, s.tip_difference};
     const ImVec2 origin = ImGui::GetCursorScreenPos();
-    int op = static_cast<int>(page.sets_operation);
+    int op = static_cast<int>(page.operation);
     segmented_control(p, op, segments, {});
-    page.sets_operation = static_cast<SetOperation>(op);
+    page.operation = static_cast<SetOperation>(op);
     // Each sign with its meaning in words, for those who do not read them.
     float x = origin.x;
     for (std::size_t i = 0; i < std::size(segments); ++i) {
@@ -100,7 +100,7 @@ void show_operation(const Palette& p, SetsPage& page, const Strings& s) {
     label(s.label_as_blocks, 12, p.muted_text);
     ImGui::SameLine(0, 2);
     centre(field_h);
-    text_field(p, "##blocks", page.sets_block_input, 40, FontFamily::Monospace, 13);
+    text_field(p, "##blocks", page.block_input, 40, FontFamily::Monospace, 13);
     probe::item("sets/blocks");
 }
 
@@ -163,7 +163,7 @@ struct ResultActions {
 };
 
 ResultActions show_result(const Palette& p, SetsPage& page, SetsCache& cache, const Strings& s) {
-    const SetsResult& r = *page.sets_result;
+    const SetsResult& r = *page.result;
     ResultActions actions;
     const GroupFrame frame(p);
     if (r.listed()) {
@@ -304,7 +304,7 @@ void show_picture(const Palette& p, SetsPage& page, SetsCache& cache, const Stri
     label(s.heading_network_visualisation, 13, p.heading_text);
     space(4);
     const float width = std::max(ImGui::GetContentRegionAvail().x, 200.0f);
-    const char* result_name = operation_label(page.sets_operation, s);
+    const char* result_name = operation_label(page.operation, s);
     float name_w = 0;
     for (const char* n : {LIST_NAMES[0], LIST_NAMES[1], result_name}) {
         name_w = std::max(name_w, text_width(n, FontFamily::Monospace, 12));
@@ -312,7 +312,7 @@ void show_picture(const Palette& p, SetsPage& page, SetsCache& cache, const Stri
     const float track_w = width - name_w - 12;
     if (cache.bars_width != track_w) {
         for (set_bars::FamilyBars& f : cache.bars) {
-            set_bars::layout(f, cache.a.set, cache.b.set, page.sets_result->set, track_w);
+            set_bars::layout(f, cache.a.set, cache.b.set, page.result->set, track_w);
         }
         cache.bars_width = track_w;
     }
@@ -326,25 +326,26 @@ void show_picture(const Palette& p, SetsPage& page, SetsCache& cache, const Stri
 
 // [SECTION] Page
 
-bool show(const Palette& p, SetsPage& page, IpVersion ip_version, const Strings& s) {
+void show(const PageFrame& f, SetsPage& page) {
+    const Palette& p = f.palette;
+    const Strings& s = f.strings;
     SetsCache& cache = sets_page::cache(page);
     ImGui::PushID("sets");
-    show_lists(p, page, cache, ip_version, s);
+    show_lists(p, page, cache, f.family, s);
     space(8);
     show_operation(p, page, s);
-    const bool reading = sets_page::update(page, s);
 
     space(8);
-    if (page.sets_error) {
+    if (page.error) {
         // Wrapped at the page's edge: a range's error quotes two addresses
         // and the reason of one of them, longer than a row in some languages.
         ImGui::PushTextWrapPos(0);
-        label(*page.sets_error, 13, p.error);
+        label(*page.error, 13, p.error);
         ImGui::PopTextWrapPos();
         space(4);
     }
     ResultActions actions;
-    if (page.sets_result) {
+    if (page.result) {
         actions = show_result(p, page, cache, s);
         if (!cache.bars.empty()) {
             space(8);
@@ -352,12 +353,11 @@ bool show(const Palette& p, SetsPage& page, IpVersion ip_version, const Strings&
         }
     }
     ImGui::PopID();
-    if (actions.copy) ImGui::SetClipboardText(sets_page::rows_text(*page.sets_result).c_str());
+    if (actions.copy) ImGui::SetClipboardText(sets_page::rows_text(*page.result).c_str());
     if (actions.exported) {
-        const SetsResult& r = *page.sets_result;
-        run_list_export(s, [&](const std::filesystem::path& path) { return export_content(r, path, s); });
+        const SetsResult& r = *page.result;
+        run_list_export(s, f.status, [&](const std::filesystem::path& path) { return export_content(r, path, s); });
     }
-    return reading;
 }
 
 }  // namespace cidrova::sets_panel

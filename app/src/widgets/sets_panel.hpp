@@ -7,12 +7,12 @@
 
 #include "model/sets_page.hpp"
 #include "text/modes.hpp"
+#include "pages.hpp"
 #include "theme.hpp"
 
 namespace cidrova::sets_panel {
 
-// Draws the page. Returns true while a long list is still being read, so
-// that the frame loop runs the next frame without waiting for an event.
-bool show(const Palette& p, SetsPage& page, IpVersion ip_version, const Strings& s);
+// Draws the page (sets_page::update has brought it up to date).
+void show(const PageFrame& frame, SetsPage& page);
 
 }  // namespace cidrova::sets_panel

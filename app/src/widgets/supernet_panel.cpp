@@ -96,29 +96,29 @@ bool show_results(const Palette& p, const std::vector<Subnet>& routes, const Str
 
 // [SECTION] Page
 
-bool show(const Palette& p, SupernetPage& page, IpVersion ip_version, const Strings& s) {
+void show(const PageFrame& f, SupernetPage& page) {
+    const Palette& p = f.palette;
+    const Strings& s = f.strings;
     SupernetCache& cache = supernet_page::cache(page);
     ImGui::PushID("supernet");
 
     const char* example =
-        ip_version == IpVersion::V6 ? "2001:db8::/32\n2001:db8:1::/48" : "192.168.0.0/24\n192.168.1.0/24";
+        f.family == IpVersion::V6 ? "2001:db8::/32\n2001:db8:1::/48" : "192.168.0.0/24\n192.168.1.0/24";
     panel_parts::network_list_group(p, s.heading_summarisation, example,
-                                    {"##supernet_input", "supernet/load", "supernet/input"}, page.supernet_input,
+                                    {"##supernet_input", "supernet/load", "supernet/input"}, page.input,
                                     cache.field, s);
-    const bool reading = supernet_page::update(page, s);
 
     space(8);
-    if (page.supernet_error) {
-        label(*page.supernet_error, 13, p.error);
+    if (page.error) {
+        label(*page.error, 13, p.error);
         space(4);
     }
-    const bool export_clicked = page.supernet_result && show_results(p, *page.supernet_result, s, cache);
+    const bool export_clicked = page.result && show_results(p, *page.result, s, cache);
     ImGui::PopID();
     if (export_clicked) {
-        const std::vector<Subnet>& routes = *page.supernet_result;
-        run_export(s, [&](ExportFormat f) { return export_summary_routes(routes, s, f); });
+        const std::vector<Subnet>& routes = *page.result;
+        run_export(s, f.status, [&](ExportFormat format) { return export_summary_routes(routes, s, format); });
     }
-    return reading;
 }
 
 }  // namespace cidrova::supernet_panel

@@ -164,7 +164,7 @@ bool show_results(const Palette& p, const VlsmPage& page, const VlsmResult& resu
 
     // The map shows the plan but never changes it: it gets a fresh
     // selection every frame and its split or join requests are dropped.
-    const auto parent = vlsm_page::parent(page.vlsm_address_input, page.vlsm_prefix_input);
+    const auto parent = vlsm_page::parent(page.address_input, page.prefix_input);
     if (!parent || !*parent) return export_clicked;
     std::vector<Subnet> blocks;
     blocks.reserve(result.allocations.size() + result.free_blocks.size());
@@ -180,21 +180,22 @@ bool show_results(const Palette& p, const VlsmPage& page, const VlsmResult& resu
 
 // [SECTION] Page
 
-void show(const Palette& p, VlsmPage& page, const Strings& s) {
+void show(const PageFrame& f, VlsmPage& page) {
+    const Palette& p = f.palette;
+    const Strings& s = f.strings;
     ImGui::PushID("vlsm");
-    input_group(p, page.vlsm_address_input, page.vlsm_prefix_input, page.vlsm_rows, s);
-    vlsm_page::update(page, s);
+    input_group(p, page.address_input, page.prefix_input, page.rows, s);
 
     space(8);
-    if (page.vlsm_error) {
-        label(*page.vlsm_error, 13, p.error);
+    if (page.error) {
+        label(*page.error, 13, p.error);
         space(4);
     }
-    const bool export_clicked = page.vlsm_result && show_results(p, page, *page.vlsm_result, s);
+    const bool export_clicked = page.result && show_results(p, page, *page.result, s);
     ImGui::PopID();
     if (export_clicked) {
-        const VlsmResult& result = *page.vlsm_result;
-        run_export(s, [&](ExportFormat f) { return export_vlsm_allocations(result, s, f); });
+        const VlsmResult& result = *page.result;
+        run_export(s, f.status, [&](ExportFormat format) { return export_vlsm_allocations(result, s, format); });
     }
 }
 

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "model/vlsm_page.hpp"
+#include "pages.hpp"
 #include "theme.hpp"
 
 namespace cidrova::vlsm_panel {
 
-void show(const Palette& p, VlsmPage& page, const Strings& s);
+void show(const PageFrame& frame, VlsmPage& page);
 
 }  // namespace cidrova::vlsm_panel

@@ -22,18 +22,21 @@ std::map<std::string, std::string, std::less<>> parse_settings_text(std::string_
 // The choices a settings text stores. `found` is false when the text holds
 // no key at all, in which case every field keeps its default and the
 // language found from the locale stays.
+// The theme and the page are kept by the names the window gives them
+// ("Light", "Supernet"), which it reads back: empty when the file has no
+// such line.
 struct StoredChoices {
     bool found = false;
-    Theme theme = Theme::Dark;
+    std::string theme;
     IpVersion ip_version = IpVersion::V4;
-    CalcMode calc_mode = CalcMode::Calculator;
+    std::string page;  // the calc_mode line
     std::optional<Lang> lang;
 };
 
 StoredChoices read_choices(std::string_view text);
 
 // The four lines written on exit, joined by LF, without a final LF.
-std::string format_settings(Theme theme, IpVersion ip_version, CalcMode calc_mode, Lang lang);
+std::string format_settings(std::string_view theme, IpVersion ip_version, std::string_view page, Lang lang);
 
 // Larger files are not ours and are ignored like unreadable ones.
 inline constexpr std::size_t SETTINGS_MAX_BYTES = 1 << 20;

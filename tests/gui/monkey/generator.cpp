@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "text/pages.hpp"
+#include "pages.hpp"
 #include "text/strings.hpp"
 
 namespace cidrova::monkey {
@@ -129,7 +129,7 @@ std::string Generator::valid_text(const std::string& field, const Harness& h) {
     if (ends_with(field, "/prefix")) return std::to_string(v4 ? pick(rng_, 8, 30) : pick(rng_, 16, 124));
     if (ends_with(field, "/split")) {
         // A few blocks, now and then the most the map lists.
-        const int prefix = app.calc_result ? app.calc_result->subnet.prefix() : 24;
+        const int prefix = app.calculator.result ? app.calculator.result->subnet.prefix() : 24;
         const int width = v4 ? 32 : 128;
         return std::to_string(std::min(width, prefix + (chance(rng_, 0.9) ? pick(rng_, 1, 6) : pick(rng_, 9, 17))));
     }

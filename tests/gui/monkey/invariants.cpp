@@ -62,60 +62,60 @@ std::size_t heap_in_use() {
 // [SECTION] The pages
 
 std::optional<Failure> Invariants::check_calculator(const CidrovaApp& app) {
-    if (app.map_selection && *app.map_selection >= app.map_subnets.size()) {
-        return fail("map_selection", "selection " + std::to_string(*app.map_selection) + " of a list of " +
-                                         std::to_string(app.map_subnets.size()));
+    if (app.calculator.map_selection && *app.calculator.map_selection >= app.calculator.map_subnets.size()) {
+        return fail("map_selection", "selection " + std::to_string(*app.calculator.map_selection) + " of a list of " +
+                                         std::to_string(app.calculator.map_subnets.size()));
     }
-    if (app.undo_stack.size() + app.redo_stack.size() > CalculatorPage::UNDO_LIMIT) {
-        return fail("undo_limit", std::to_string(app.undo_stack.size()) + " undo and " +
-                                      std::to_string(app.redo_stack.size()) + " redo snapshots");
+    if (app.calculator.undo_stack.size() + app.calculator.redo_stack.size() > CalculatorPage::UNDO_LIMIT) {
+        return fail("undo_limit", std::to_string(app.calculator.undo_stack.size()) + " undo and " +
+                                      std::to_string(app.calculator.redo_stack.size()) + " redo snapshots");
     }
-    if (const auto fault = list_fault(app.map_subnets)) return fail("map_list", *fault);
+    if (const auto fault = list_fault(app.calculator.map_subnets)) return fail("map_list", *fault);
 
-    if (app.calc_key != calculator_page::input_key(app, app.ip_version)) return std::nullopt;
+    if (app.calculator.key != calculator_page::input_key(app.calculator, app.ip_version)) return std::nullopt;
     const Strings& s = strings_for(app.lang);
-    if (trim_white_space(app.address_input).empty()) {
-        if (app.calc_result || app.calc_error) return fail("calc_result", "a result or error for no address");
+    if (trim_white_space(app.calculator.address_input).empty()) {
+        if (app.calculator.result || app.calculator.error) return fail("calc_result", "a result or error for no address");
         return std::nullopt;
     }
-    const auto fresh = calculate({app.ip_version, app.input_mode, app.address_input, app.prefix_input,
-                                  app.hosts_input, app.subnets_input});
+    const auto fresh = calculate({app.ip_version, app.calculator.input_mode, app.calculator.address_input, app.calculator.prefix_input,
+                                  app.calculator.hosts_input, app.calculator.subnets_input});
     ++stats_.recomputations;
     if (!fresh) {
         const std::string want = s.calc_error_text(fresh.error());
-        if (app.calc_result || app.calc_error != want) {
-            return fail("calc_result", "shows " + describe(app.calc_error) + ", the inputs give \"" + want + "\"");
+        if (app.calculator.result || app.calculator.error != want) {
+            return fail("calc_result", "shows " + describe(app.calculator.error) + ", the inputs give \"" + want + "\"");
         }
         return std::nullopt;
     }
-    if (!app.calc_result || app.calc_error) return fail("calc_result", "no result for " + fresh->subnet.cidr());
-    const CalcResult& r = *app.calc_result;
+    if (!app.calculator.result || app.calculator.error) return fail("calc_result", "no result for " + fresh->subnet.cidr());
+    const CalcResult& r = *app.calculator.result;
     if (r.subnet != fresh->subnet || r.class_text != fresh->class_text ||
         r.default_mask_text != fresh->default_mask_text || r.scope != fresh->scope) {
         return fail("calc_result", "shows " + r.subnet.cidr() + ", the inputs give " + fresh->subnet.cidr());
     }
-    if (app.ip_version == IpVersion::V4 && app.input_mode == InputMode::HostsNeeded &&
-        app.prefix_input != std::to_string(r.subnet.prefix())) {
-        return fail("calc_result", "the prefix field shows \"" + app.prefix_input + "\" for " + r.subnet.cidr());
+    if (app.ip_version == IpVersion::V4 && app.calculator.input_mode == InputMode::HostsNeeded &&
+        app.calculator.prefix_input != std::to_string(r.subnet.prefix())) {
+        return fail("calc_result", "the prefix field shows \"" + app.calculator.prefix_input + "\" for " + r.subnet.cidr());
     }
     return std::nullopt;
 }
 
 std::optional<Failure> Invariants::check_vlsm(const CidrovaApp& app) {
-    if (app.vlsm_key != vlsm_page::input_key(app.vlsm_address_input, app.vlsm_prefix_input, app.vlsm_rows)) {
+    if (app.vlsm.key != vlsm_page::input_key(app.vlsm.address_input, app.vlsm.prefix_input, app.vlsm.rows)) {
         return std::nullopt;
     }
     std::optional<VlsmResult> result;
     std::optional<std::string> error;
-    vlsm_page::plan(app.vlsm_address_input, app.vlsm_prefix_input, app.vlsm_rows, result, error,
+    vlsm_page::plan(app.vlsm.address_input, app.vlsm.prefix_input, app.vlsm.rows, result, error,
                     strings_for(app.lang));
     ++stats_.recomputations;
     const bool same_result =
-        result.has_value() == app.vlsm_result.has_value() &&
-        (!result || (result->allocations == app.vlsm_result->allocations &&
-                     result->free_blocks == app.vlsm_result->free_blocks));
-    if (!same_result || error != app.vlsm_error) {
-        return fail("vlsm_result", "shows " + describe(app.vlsm_error) + ", the inputs give " + describe(error));
+        result.has_value() == app.vlsm.result.has_value() &&
+        (!result || (result->allocations == app.vlsm.result->allocations &&
+                     result->free_blocks == app.vlsm.result->free_blocks));
+    if (!same_result || error != app.vlsm.error) {
+        return fail("vlsm_result", "shows " + describe(app.vlsm.error) + ", the inputs give " + describe(error));
     }
     return std::nullopt;
 }
@@ -134,22 +134,22 @@ bool Invariants::needs_check(Checked& c, const std::string& key, Lang lang, std:
 }
 
 std::optional<Failure> Invariants::check_supernet(const CidrovaApp& app) {
-    if (app.supernet_key != app.supernet_input) return std::nullopt;
-    if (app.supernet_cache && app.supernet_cache->job) {
-        if (app.supernet_result || app.supernet_error) return fail("supernet_result", "a result while reading");
+    if (app.supernet.key != app.supernet.input) return std::nullopt;
+    if (app.supernet.cache && app.supernet.cache->job) {
+        if (app.supernet.result || app.supernet.error) return fail("supernet_result", "a result while reading");
         return std::nullopt;
     }
-    const std::size_t size = app.supernet_result ? app.supernet_result->size() : 0;
-    if (!needs_check(supernet_, app.supernet_key, app.lang, size, app.supernet_error.has_value())) {
+    const std::size_t size = app.supernet.result ? app.supernet.result->size() : 0;
+    if (!needs_check(supernet_, app.supernet.key, app.lang, size, app.supernet.error.has_value())) {
         return std::nullopt;
     }
     std::optional<std::vector<Subnet>> result;
     std::optional<std::string> error;
-    supernet_page::recalculate(app.supernet_input, result, error, strings_for(app.lang));
+    supernet_page::recalculate(app.supernet.input, result, error, strings_for(app.lang));
     ++stats_.recomputations;
-    if (result != app.supernet_result || error != app.supernet_error) {
+    if (result != app.supernet.result || error != app.supernet.error) {
         supernet_.valid = false;
-        return fail("supernet_result", std::to_string(size) + " routes and error " + describe(app.supernet_error) +
+        return fail("supernet_result", std::to_string(size) + " routes and error " + describe(app.supernet.error) +
                                            ", the text gives " + std::to_string(result ? result->size() : 0) +
                                            " and " + describe(error));
     }
@@ -157,54 +157,54 @@ std::optional<Failure> Invariants::check_supernet(const CidrovaApp& app) {
 }
 
 std::optional<Failure> Invariants::check_overlap(const CidrovaApp& app) {
-    if (app.overlap_key != app.overlap_input) return std::nullopt;
-    if (app.overlap_cache && app.overlap_cache->job) {
-        if (!app.overlap_results.empty() || app.overlap_error) return fail("overlap_result", "a result while reading");
+    if (app.overlap.key != app.overlap.input) return std::nullopt;
+    if (app.overlap.cache && app.overlap.cache->job) {
+        if (!app.overlap.results.empty() || app.overlap.error) return fail("overlap_result", "a result while reading");
         return std::nullopt;
     }
-    if (!needs_check(overlap_, app.overlap_key, app.lang, app.overlap_results.size(), app.overlap_error.has_value())) {
+    if (!needs_check(overlap_, app.overlap.key, app.lang, app.overlap.results.size(), app.overlap.error.has_value())) {
         return std::nullopt;
     }
     OverlapPage fresh;
-    fresh.overlap_input = app.overlap_input;
+    fresh.input = app.overlap.input;
     overlap_page::recalculate(fresh, strings_for(app.lang));
     ++stats_.recomputations;
-    const std::size_t networks = app.overlap_cache ? app.overlap_cache->network_count : 0;
-    if (fresh.overlap_results != app.overlap_results || fresh.overlap_error != app.overlap_error ||
-        fresh.overlap_cache->network_count != networks) {
+    const std::size_t networks = app.overlap.cache ? app.overlap.cache->network_count : 0;
+    if (fresh.results != app.overlap.results || fresh.error != app.overlap.error ||
+        fresh.cache->network_count != networks) {
         overlap_.valid = false;
-        return fail("overlap_result", std::to_string(app.overlap_results.size()) + " pairs of " +
+        return fail("overlap_result", std::to_string(app.overlap.results.size()) + " pairs of " +
                                           std::to_string(networks) + " networks and error " +
-                                          describe(app.overlap_error) + ", the text gives " +
-                                          std::to_string(fresh.overlap_results.size()) + " of " +
-                                          std::to_string(fresh.overlap_cache->network_count) + " and " +
-                                          describe(fresh.overlap_error));
+                                          describe(app.overlap.error) + ", the text gives " +
+                                          std::to_string(fresh.results.size()) + " of " +
+                                          std::to_string(fresh.cache->network_count) + " and " +
+                                          describe(fresh.error));
     }
     return std::nullopt;
 }
 
 std::optional<Failure> Invariants::check_sets(const CidrovaApp& app) {
-    const SetsCache* cache = app.sets_cache.get();
+    const SetsCache* cache = app.sets.cache.get();
     if (!cache) return std::nullopt;
     // Still reading a list, or the result not yet made for what the fields hold.
-    if (cache->a.job || cache->b.job || cache->a.key != app.sets_input_a || cache->b.key != app.sets_input_b ||
-        app.sets_key != sets_page::choice_key(app.sets_operation, app.sets_block_input)) {
+    if (cache->a.job || cache->b.job || cache->a.key != app.sets.input_a || cache->b.key != app.sets.input_b ||
+        app.sets.key != sets_page::choice_key(app.sets.operation, app.sets.block_input)) {
         return std::nullopt;
     }
-    const std::size_t rows = app.sets_result ? static_cast<std::size_t>(app.sets_result->rows.saturated()) : 0;
-    std::string key = app.sets_input_a;
+    const std::size_t rows = app.sets.result ? static_cast<std::size_t>(app.sets.result->rows.saturated()) : 0;
+    std::string key = app.sets.input_a;
     key += '\0';
-    key += app.sets_input_b;
+    key += app.sets.input_b;
     key += '\0';
-    key += app.sets_key;
-    if (!needs_check(sets_, key, app.lang, rows, app.sets_error.has_value())) return std::nullopt;
+    key += app.sets.key;
+    if (!needs_check(sets_, key, app.lang, rows, app.sets.error.has_value())) return std::nullopt;
     SetList a;
     SetList b;
-    sets_page::read_list(a, app.sets_input_a);
-    sets_page::read_list(b, app.sets_input_b);
+    sets_page::read_list(a, app.sets.input_a);
+    sets_page::read_list(b, app.sets.input_b);
     std::optional<SetsResult> result;
     std::optional<std::string> error;
-    sets_page::calculate(a, b, app.sets_operation, app.sets_block_input, result, error, strings_for(app.lang));
+    sets_page::calculate(a, b, app.sets.operation, app.sets.block_input, result, error, strings_for(app.lang));
     ++stats_.recomputations;
     const auto same = [](const std::optional<SetsResult>& x, const std::optional<SetsResult>& y) {
         if (x.has_value() != y.has_value()) return false;
@@ -213,9 +213,9 @@ std::optional<Failure> Invariants::check_sets(const CidrovaApp& app) {
                x->addresses_v6 == y->addresses_v6 && x->blocks.has_value() == y->blocks.has_value() &&
                (!x->blocks || !x->listed() || x->rows == 0 || x->row(0) == y->row(0));
     };
-    if (!same(result, app.sets_result) || error != app.sets_error) {
+    if (!same(result, app.sets.result) || error != app.sets.error) {
         sets_.valid = false;
-        return fail("sets_result", std::to_string(rows) + " rows and error " + describe(app.sets_error) +
+        return fail("sets_result", std::to_string(rows) + " rows and error " + describe(app.sets.error) +
                                        ", the lists give " +
                                        std::to_string(result ? static_cast<std::size_t>(result->rows.saturated()) : 0) +
                                        " and " + describe(error));
@@ -279,15 +279,10 @@ std::optional<Failure> Invariants::check_resources(Harness& h) {
         return fail("busy_frames", "the page asked for " + std::to_string(busy_run_) + " frames in a row");
     }
 
-    std::size_t text = app.address_input.size() + app.prefix_input.size() + app.hosts_input.size() +
-                       app.subnets_input.size() + app.split_prefix_input.size() + app.calc_key.size() +
-                       app.vlsm_address_input.size() + app.vlsm_prefix_input.size() + app.vlsm_key.size() +
-                       app.supernet_input.size() + app.supernet_key.size() + app.overlap_input.size() +
-                       app.overlap_key.size() + app.sets_input_a.size() + app.sets_input_b.size() +
-                       app.sets_block_input.size() + app.sets_key.size() + supernet_.key.size() + overlap_.key.size() +
-                       sets_.key.size();
-    if (app.sets_cache) text += app.sets_cache->a.key.size() + app.sets_cache->b.key.size();
-    for (const VlsmRow& row : app.vlsm_rows) text += row.name.size() + row.hosts.size() + 2;
+    // What every page holds, and the monkey's own copies of the texts its
+    // results were last checked for.
+    std::size_t text = supernet_.key.size() + overlap_.key.size() + sets_.key.size();
+    for (const Page& page : PAGES) text += page.text_bytes(app);
     if (const char* clip = ImGui::GetClipboardText()) text += std::char_traits<char>::length(clip);
     const std::size_t heap = heap_in_use();
     stats_.peak_heap = std::max(stats_.peak_heap, heap);
@@ -308,20 +303,20 @@ void Invariants::count_seen(const CidrovaApp& app) {
     const auto seen = [&](Seen what, bool yes) {
         if (yes) ++stats_.seen[static_cast<std::size_t>(what)];
     };
-    seen(Seen::CalcResult, app.calc_result.has_value());
-    seen(Seen::CalcError, app.calc_error.has_value());
-    seen(Seen::MapList, !app.map_subnets.empty());
-    seen(Seen::MapSelection, app.map_selection.has_value());
-    seen(Seen::UndoHistory, !app.undo_stack.empty());
-    seen(Seen::RedoHistory, !app.redo_stack.empty());
-    seen(Seen::VlsmResult, app.vlsm_result.has_value());
-    seen(Seen::VlsmError, app.vlsm_error.has_value());
-    seen(Seen::SupernetResult, app.supernet_result.has_value());
-    seen(Seen::SupernetError, app.supernet_error.has_value());
-    seen(Seen::OverlapPairs, !app.overlap_results.empty());
-    seen(Seen::OverlapError, app.overlap_error.has_value());
-    seen(Seen::SetsResult, app.sets_result && app.sets_result->rows > 0);
-    seen(Seen::SetsError, app.sets_error.has_value());
+    seen(Seen::CalcResult, app.calculator.result.has_value());
+    seen(Seen::CalcError, app.calculator.error.has_value());
+    seen(Seen::MapList, !app.calculator.map_subnets.empty());
+    seen(Seen::MapSelection, app.calculator.map_selection.has_value());
+    seen(Seen::UndoHistory, !app.calculator.undo_stack.empty());
+    seen(Seen::RedoHistory, !app.calculator.redo_stack.empty());
+    seen(Seen::VlsmResult, app.vlsm.result.has_value());
+    seen(Seen::VlsmError, app.vlsm.error.has_value());
+    seen(Seen::SupernetResult, app.supernet.result.has_value());
+    seen(Seen::SupernetError, app.supernet.error.has_value());
+    seen(Seen::OverlapPairs, !app.overlap.results.empty());
+    seen(Seen::OverlapError, app.overlap.error.has_value());
+    seen(Seen::SetsResult, app.sets.result && app.sets.result->rows > 0);
+    seen(Seen::SetsError, app.sets.error.has_value());
     seen(Seen::ListReading, app.wants_next_frame);
     seen(Seen::LanguageChange, stats_.frames > 1 && app.lang != last_lang_);
     seen(Seen::ThemeChange, stats_.frames > 1 && app.theme != last_theme_);

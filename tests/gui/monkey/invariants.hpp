@@ -24,7 +24,7 @@
 #include "harness.hpp"
 #include "script.hpp"
 #include "text/modes.hpp"
-#include "text/pages.hpp"
+#include "pages.hpp"
 
 namespace cidrova::monkey {
 
@@ -85,7 +85,7 @@ static_assert(std::size(SEEN_NAMES) == static_cast<std::size_t>(Seen::Count));
 struct FrameStats {
     std::uint64_t frames = 0;
     std::array<std::uint64_t, static_cast<std::size_t>(Seen::Count)> seen{};
-    std::array<std::uint64_t, std::size(PAGES)> frames_per_page{};
+    std::vector<std::uint64_t> frames_per_page = std::vector<std::uint64_t>(PAGES.size());
     double worst_frame = 0;
     std::string worst_frame_action;  // the action the slowest frame belonged to
     std::size_t peak_heap = 0;

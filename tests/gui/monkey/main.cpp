@@ -456,10 +456,10 @@ int replay_file(const Options& o) {
         // Each action with what the window holds after it.
         const CidrovaApp& app = session.harness().app();
         std::cout << to_line(script.actions[i]).substr(0, 200) << "\n    " << page_of(app.calc_mode).settings_name
-                  << ": address " << quoted(app.address_input.substr(0, 60)) << " prefix "
-                  << quoted(app.prefix_input.substr(0, 20)) << " split " << quoted(app.split_prefix_input.substr(0, 20))
-                  << " result " << (app.calc_result ? app.calc_result->subnet.cidr() : app.calc_error.value_or("-"))
-                  << " map " << app.map_subnets.size() << " undo " << app.undo_stack.size() << " frame "
+                  << ": address " << quoted(app.calculator.address_input.substr(0, 60)) << " prefix "
+                  << quoted(app.calculator.prefix_input.substr(0, 20)) << " split " << quoted(app.calculator.split_prefix_input.substr(0, 20))
+                  << " result " << (app.calculator.result ? app.calculator.result->subnet.cidr() : app.calculator.error.value_or("-"))
+                  << " map " << app.calculator.map_subnets.size() << " undo " << app.calculator.undo_stack.size() << " frame "
                   << session.harness().last_frame_seconds() * 1000 << " ms\n";
     }
     if (!failure) {

@@ -13,7 +13,7 @@
 
 #include "io/file_io.hpp"
 #include "io/settings.hpp"
-#include "text/pages.hpp"
+#include "pages.hpp"
 
 namespace cidrova::monkey {
 
@@ -57,8 +57,8 @@ std::optional<Failure> Session::close() {
     const auto written = read_whole_file(settings_);
     if (!written) return Failure{"settings_file", "nothing written on closing"};
     const StoredChoices back = read_choices(*written);
-    const std::string want = format_settings(app.theme, app.ip_version, app.calc_mode, app.lang);
-    if (!back.found || !back.lang || format_settings(back.theme, back.ip_version, back.calc_mode, *back.lang) != *written ||
+    const std::string want = app.settings_text();
+    if (!back.found || !back.lang || format_settings(back.theme, back.ip_version, back.page, *back.lang) != *written ||
         *written != want) {
         return Failure{"settings_file", "wrote " + monkey::quoted(*written) + " for " + monkey::quoted(want)};
     }

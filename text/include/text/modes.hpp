@@ -1,6 +1,5 @@
-// The small enumerations the application switches on, with the text forms
-// written to the settings file and used in change keys (a page's name is in
-// text/pages.hpp).
+// The small enumerations the calculation's inputs switch on, with the text
+// forms written to the settings file and used in change keys.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +7,8 @@
 
 namespace cidrova {
 
-// The window's pages; text/pages.hpp lists them with what each page needs.
-enum class CalcMode : std::uint8_t { Calculator, Vlsm, Supernet, Overlap, Sets };
 enum class IpVersion : std::uint8_t { V4, V6 };
 enum class InputMode : std::uint8_t { Prefix, HostsNeeded, SubnetsNeeded };
-enum class Theme : std::uint8_t { Light, Dark };
 
 constexpr std::string_view to_string(IpVersion v) noexcept { return v == IpVersion::V4 ? "V4" : "V6"; }
 
@@ -24,7 +20,5 @@ constexpr std::string_view to_string(InputMode m) noexcept {
     }
     return "Prefix";
 }
-
-constexpr std::string_view to_string(Theme t) noexcept { return t == Theme::Light ? "Light" : "Dark"; }
 
 }  // namespace cidrova

@@ -32,9 +32,9 @@ struct CalculatorPage {
     std::string subnets_input;
     std::string split_prefix_input;
     InputMode input_mode = InputMode::Prefix;
-    std::optional<CalcResult> calc_result;
-    std::optional<std::string> calc_error;
-    std::string calc_key;  // the inputs the result belongs to
+    std::optional<CalcResult> result;
+    std::optional<std::string> error;
+    std::string key;  // the inputs the result belongs to
     std::vector<Subnet> map_subnets;
     std::optional<std::size_t> map_selection;
     std::string enumeration_key;  // the split prefix and network the list belongs to
@@ -53,7 +53,7 @@ struct CalculatorPage {
 namespace calculator_page {
 
 // The change key of the inputs in a family: the family, the input mode and
-// the four texts as typed. calc_key holds the key the result belongs to.
+// the four texts as typed. key holds the key the result belongs to.
 std::string input_key(const CalculatorPage& page, IpVersion family);
 
 // Calculates again when the inputs or the family changed since the last

@@ -21,7 +21,7 @@ namespace cidrova {
 // What the page keeps between frames besides its state in CidrovaApp: the
 // input field's view state, the reading of a list too long for one frame,
 // and the parsed, sorted and nested networks of the bars, rebuilt whenever
-// overlap_key changes (only this page sets it) rather than every frame.
+// key changes (only this page sets it) rather than every frame.
 struct OverlapCache {
     ListFieldState field;
     // A long list being analysed a step per frame: its lines, then its
@@ -38,11 +38,11 @@ struct OverlapCache {
 
 // The page's state in the application object.
 struct OverlapPage {
-    std::string overlap_input;
-    std::vector<OverlapResult> overlap_results;
-    std::optional<std::string> overlap_error;
-    std::string overlap_key;  // the text the results belong to
-    std::unique_ptr<OverlapCache> overlap_cache;
+    std::string input;
+    std::vector<OverlapResult> results;
+    std::optional<std::string> error;
+    std::string key;  // the text the results belong to
+    std::unique_ptr<OverlapCache> cache;
 };
 
 namespace overlap_page {

@@ -94,17 +94,17 @@ struct SetsCache {
 
 // The page's state in the application object.
 struct SetsPage {
-    std::string sets_input_a;
-    std::string sets_input_b;
-    SetOperation sets_operation = SetOperation::Union;
-    std::string sets_block_input;  // "as /N blocks": a prefix length, or empty
-    std::optional<SetsResult> sets_result;
-    std::optional<std::string> sets_error;
+    std::string input_a;
+    std::string input_b;
+    SetOperation operation = SetOperation::Union;
+    std::string block_input;  // "as /N blocks": a prefix length, or empty
+    std::optional<SetsResult> result;
+    std::optional<std::string> error;
     // The operation and block size the result belongs to; emptied when a
     // list changes and when the language does, so that the result and the
     // error text are made again.
-    std::string sets_key;
-    std::unique_ptr<SetsCache> sets_cache;
+    std::string key;
+    std::unique_ptr<SetsCache> cache;
 };
 
 namespace sets_page {

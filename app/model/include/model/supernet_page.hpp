@@ -31,11 +31,11 @@ struct SupernetCache {
 
 // The page's state in the application object.
 struct SupernetPage {
-    std::string supernet_input;
-    std::optional<std::vector<Subnet>> supernet_result;
-    std::optional<std::string> supernet_error;
-    std::string supernet_key;  // the text the result belongs to
-    std::unique_ptr<SupernetCache> supernet_cache;
+    std::string input;
+    std::optional<std::vector<Subnet>> result;
+    std::optional<std::string> error;
+    std::string key;  // the text the result belongs to
+    std::unique_ptr<SupernetCache> cache;
 };
 
 namespace supernet_page {

@@ -21,12 +21,12 @@ struct VlsmRow {
 
 // The page's state in the application object.
 struct VlsmPage {
-    std::string vlsm_address_input;
-    std::string vlsm_prefix_input;
-    std::vector<VlsmRow> vlsm_rows = {VlsmRow{}};
-    std::optional<VlsmResult> vlsm_result;
-    std::optional<std::string> vlsm_error;
-    std::string vlsm_key;  // input_key of the inputs the result belongs to
+    std::string address_input;
+    std::string prefix_input;
+    std::vector<VlsmRow> rows = {VlsmRow{}};
+    std::optional<VlsmResult> result;
+    std::optional<std::string> error;
+    std::string key;  // input_key of the inputs the result belongs to
 };
 
 namespace vlsm_page {

@@ -1,5 +1,5 @@
 // The browser program: Cidrova's entry point and window shell on the page's
-// canvas (beside glfw.cpp, the desktop's), WebGL 2 through emscripten's
+// canvas (beside desktop.cpp, the desktop's), WebGL 2 through emscripten's
 // GLFW, ImGui's frame loop driven by the browser's animation frames around
 // the same CidrovaApp as on the desktop. Its services are web.cpp's; the
 // page around it is web/.
@@ -29,11 +29,11 @@
 #include "app.hpp"
 #include "fonts.hpp"
 #include "io/settings.hpp"
-#include "platform/key_deferral.hpp"
+#include "shells/key_deferral.hpp"
 #include "platform/keys.hpp"
 #include "platform/platform.hpp"
 #include "probe.hpp"
-#include "web.hpp"
+#include "platform/web.hpp"
 #include "widgets/common.hpp"
 
 // The application tests keys by these codes; emscripten's GLFW has GLFW's.
@@ -83,7 +83,7 @@ const char* css_cursor(ImGuiMouseCursor cursor) {
 
 // Everything the loop keeps between animation frames; lives as long as the
 // page.
-struct Page {
+struct Tab {
     GLFWwindow* window = nullptr;
     PageShell shell;
     std::unique_ptr<CidrovaApp> app;
@@ -99,18 +99,18 @@ struct Page {
     double last_frame_ms = 0;
     bool drawn = false;
 };
-Page* page = nullptr;
+Tab* page = nullptr;
 
-void set_page_language(Page& pg) {
+void set_page_language(Tab& pg) {
     pg.page_lang = pg.app->lang;
     const std::string code(lang_code(pg.page_lang));
     web::set_page_language(code.c_str(), strings_for(pg.page_lang).button_export);
     web::request_language_font(code.c_str());
 }
 
-void keep_settings(Page& pg) {
+void keep_settings(Tab& pg) {
     const CidrovaApp& a = *pg.app;
-    std::string text = format_settings(a.theme, a.ip_version, a.calc_mode, a.lang);
+    std::string text = a.settings_text();
     if (text == pg.stored_settings) return;
     // A page can be closed at any moment without a word: the choices are
     // stored when they change, not when the page goes.
@@ -119,7 +119,7 @@ void keep_settings(Page& pg) {
 }
 
 // Returns true when the canvas or the fonts changed, which needs a frame.
-bool follow_canvas_and_fonts(Page& pg) {
+bool follow_canvas_and_fonts(Tab& pg) {
     ImGuiIO& io = ImGui::GetIO();
     bool changed = false;
     const web::CanvasMetrics m = web::canvas_metrics();
@@ -148,7 +148,7 @@ bool follow_canvas_and_fonts(Page& pg) {
 }
 
 void frame() {
-    Page& pg = *page;
+    Tab& pg = *page;
     ImGuiIO& io = ImGui::GetIO();
     const bool changed = follow_canvas_and_fonts(pg);
     if (web::had_input() || changed) pg.busy_frames = std::max(pg.busy_frames, 3);
@@ -275,18 +275,18 @@ int main() {
     io.ClipboardUserData = nullptr;
     premultiplied_blend_callback = premultiplied_blend;
 
-    page = new Page;  // lives as long as the page; the browser has no exit
+    page = new Tab;  // lives as long as the page; the browser has no exit
     page->window = window;
     page->width = w;
     page->height = h;
     page->pixel_ratio = static_cast<float>(m.pixel_ratio);
     const StartupEnvironment env{platform::preferred_locale(), platform::settings_path()};
     page->app = std::make_unique<CidrovaApp>(env, &page->shell);
-    page->stored_settings = format_settings(page->app->theme, page->app->ip_version, page->app->calc_mode,
-                                            page->app->lang);
+    page->stored_settings = page->app->settings_text();
     configure_fonts(io, page->app->lang, page->pixel_ratio);
     configure_text_styles(io);
     set_page_language(*page);
+    web::claim_shortcut_digits(shortcut_digits());
 
     emscripten_set_main_loop(frame, 0, false);
     return 0;

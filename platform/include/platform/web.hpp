@@ -22,6 +22,10 @@ void store_settings(std::string_view text);
 // The page's language and the label of the save dialog's button.
 void set_page_language(const char* code, const char* export_label);
 
+// The digits the program takes with Control ("1234567"): the page keeps
+// them from the browser, which would switch tabs with them.
+void claim_shortcut_digits(std::string_view digits);
+
 // Asks for the font of a language's own script (Thai, Japanese, Korean,
 // Chinese); nothing for the others, and nothing when it is already there or
 // on its way.

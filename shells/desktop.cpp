@@ -28,7 +28,7 @@
 
 #include "app.hpp"
 #include "fonts.hpp"
-#include "platform/key_deferral.hpp"
+#include "shells/key_deferral.hpp"
 #include "platform/keys.hpp"
 #include "platform/platform.hpp"
 #include "widgets/common.hpp"

@@ -1,5 +1,5 @@
 // Key events held back across frames; see key_deferral.hpp.
-#include "platform/key_deferral.hpp"
+#include "shells/key_deferral.hpp"
 
 // Only the key and action codes: nothing here calls GLFW.
 #include <GLFW/glfw3.h>

@@ -1,0 +1,117 @@
+// The list of the window's pages: one row a page.
+#include "pages.hpp"
+
+#include <string>
+
+#include "app.hpp"
+#include "fonts.hpp"
+#include "widgets/calculator_panel.hpp"
+#include "widgets/overlap_panel.hpp"
+#include "widgets/sets_panel.hpp"
+#include "widgets/supernet_panel.hpp"
+#include "widgets/vlsm_panel.hpp"
+
+namespace cidrova {
+
+namespace {
+
+// [SECTION] Calculator
+
+bool update_calculator(CidrovaApp& app, const Strings& s) {
+    CalculatorPage& page = app.calculator;
+    if (calculator_page::update(page, app.ip_version, s)) {
+        for (const std::string* text : {&page.address_input, &page.prefix_input, &page.hosts_input, &page.subnets_input})
+            fonts_note_text(*text);
+    }
+    if (page.result) calculator_page::enumerate(page, page.result->subnet);
+    return false;
+}
+
+std::size_t calculator_text_bytes(const CidrovaApp& app) {
+    const CalculatorPage& c = app.calculator;
+    return c.address_input.size() + c.prefix_input.size() + c.hosts_input.size() + c.subnets_input.size() +
+           c.split_prefix_input.size() + c.key.size();
+}
+
+// [SECTION] VLSM
+
+std::size_t vlsm_text_bytes(const CidrovaApp& app) {
+    const VlsmPage& v = app.vlsm;
+    std::size_t bytes = v.address_input.size() + v.prefix_input.size() + v.key.size();
+    for (const VlsmRow& row : v.rows) bytes += row.name.size() + row.hosts.size() + 2;
+    return bytes;
+}
+
+// [SECTION] Sets
+
+std::size_t sets_text_bytes(const CidrovaApp& app) {
+    const SetsPage& p = app.sets;
+    std::size_t bytes = p.input_a.size() + p.input_b.size() + p.block_input.size() + p.key.size();
+    if (p.cache) bytes += p.cache->a.key.size() + p.cache->b.key.size();
+    return bytes;
+}
+
+const Page ROWS[] = {
+    {CalcMode::Calculator, "Calculator", &Strings::mode_calculator, 1, false,
+     update_calculator,
+     [](CidrovaApp& a, const PageFrame& f) { calculator_panel::show(f, a.calculator); },
+     [](CidrovaApp& a) {
+         a.calculator.key.clear();
+         a.calculator.enumeration_key.clear();
+     },
+     calculator_text_bytes},
+    {CalcMode::Vlsm, "Vlsm", &Strings::mode_vlsm, 2, true,
+     [](CidrovaApp& a, const Strings& s) {
+         vlsm_page::update(a.vlsm, s);
+         return false;
+     },
+     [](CidrovaApp& a, const PageFrame& f) { vlsm_panel::show(f, a.vlsm); },
+     [](CidrovaApp& a) { a.vlsm.key.clear(); },
+     vlsm_text_bytes},
+    {CalcMode::Supernet, "Supernet", &Strings::mode_supernet, 3, false,
+     [](CidrovaApp& a, const Strings& s) { return supernet_page::update(a.supernet, s); },
+     [](CidrovaApp& a, const PageFrame& f) { supernet_panel::show(f, a.supernet); },
+     [](CidrovaApp& a) { a.supernet.key.clear(); },
+     [](const CidrovaApp& a) { return a.supernet.input.size() + a.supernet.key.size(); }},
+    {CalcMode::Overlap, "Overlap", &Strings::mode_overlap, 5, false,
+     [](CidrovaApp& a, const Strings& s) { return overlap_page::update(a.overlap, s); },
+     [](CidrovaApp& a, const PageFrame& f) { overlap_panel::show(f, a.overlap); },
+     [](CidrovaApp& a) { a.overlap.key.clear(); },
+     [](const CidrovaApp& a) { return a.overlap.input.size() + a.overlap.key.size(); }},
+    {CalcMode::Sets, "Sets", &Strings::mode_sets, 7, false,
+     [](CidrovaApp& a, const Strings& s) { return sets_page::update(a.sets, s); },
+     [](CidrovaApp& a, const PageFrame& f) { sets_panel::show(f, a.sets); },
+     [](CidrovaApp& a) { a.sets.key.clear(); },
+     sets_text_bytes},
+};
+
+}  // namespace
+
+const std::span<const Page> PAGES = ROWS;
+
+const Page& page_of(CalcMode mode) noexcept {
+    for (const Page& p : PAGES) {
+        if (p.mode == mode) return p;
+    }
+    return PAGES[0];
+}
+
+std::string shortcut_digits() {
+    std::string digits;
+    for (char d = '0'; d <= '9'; ++d) {
+        const int n = d - '0';
+        bool taken = n == IPV4_SHORTCUT_DIGIT || n == IPV6_SHORTCUT_DIGIT;
+        for (const Page& p : PAGES) taken = taken || p.shortcut_digit == n;
+        if (taken) digits += d;
+    }
+    return digits;
+}
+
+std::optional<CalcMode> page_from_settings_name(std::string_view name) noexcept {
+    for (const Page& p : PAGES) {
+        if (p.settings_name == name) return p.mode;
+    }
+    return std::nullopt;
+}
+
+}  // namespace cidrova
