@@ -1,10 +1,12 @@
 #!/bin/sh
 # The library boundaries the tree promises (README: How the code is laid
 # out), checked on the sources and on the build's compile commands:
-#   - core/, plan/, text/, io/ and app/model/ include no ImGui, GLFW or GTK
-#     header;
+#   - core/, plan/, text/, io/, platform/'s interface and app/model/ include
+#     no ImGui, GLFW or GTK header;
 #   - each layer includes only its own headers and those of the layers below
-#     it (core < plan < text < io; text < app/model);
+#     it: core < plan < text < io < platform < app/model < app/src (the
+#     application object, the pages' list and the views) < shells (the
+#     programs that run it);
 #   - cidrova-cli is compiled with no include root under app/.
 # usage: layers_test.sh SOURCE_DIR BUILD_DIR
 set -eu
@@ -23,26 +25,32 @@ includes() {  # FOLDER PATTERN
         --include='*.cpp' --include='*.hpp' --include='*.inc' || true
 }
 
-for folder in core plan text io app/model; do
+for folder in core plan text io platform/include app/model; do
     found=$(includes "$folder" 'imgui|GLFW/|gtk/|gdk/|fontconfig/|ft2build|freetype')
     [ -z "$found" ] || fail "window or platform headers under $folder/:
 $found"
 done
 
-found=$(includes core 'plan/|text/|io/|model/|platform/|widgets/|app\.hpp')
+found=$(includes core 'plan/|text/|io/|model/|platform/|widgets/|shells/|app\.hpp')
 [ -z "$found" ] || fail "core/ reaches above itself:
 $found"
-found=$(includes plan 'text/|io/|model/|platform/|widgets/|app\.hpp')
+found=$(includes plan 'text/|io/|model/|platform/|widgets/|shells/|app\.hpp')
 [ -z "$found" ] || fail "plan/ reaches above itself:
 $found"
-found=$(includes text 'io/|model/|platform/|widgets/|app\.hpp')
+found=$(includes text 'io/|model/|platform/|widgets/|shells/|app\.hpp')
 [ -z "$found" ] || fail "text/ reaches above itself:
 $found"
-found=$(includes io 'model/|platform/|widgets/|app\.hpp')
+found=$(includes io 'model/|platform/|widgets/|shells/|app\.hpp')
 [ -z "$found" ] || fail "io/ reaches above itself:
 $found"
-found=$(includes app/model 'io/|platform/|widgets/|app\.hpp|fonts|probe|theme')
+found=$(includes platform 'model/|widgets/|shells/|app\.hpp|pages\.hpp|fonts|probe|theme')
+[ -z "$found" ] || fail "platform/ reaches above itself:
+$found"
+found=$(includes app/model 'widgets/|shells/|app\.hpp|pages\.hpp|fonts|probe|theme')
 [ -z "$found" ] || fail "app/model/ reaches into the window:
+$found"
+found=$(includes app/src 'shells/')
+[ -z "$found" ] || fail "app/src/ reaches into the programs that run it:
 $found"
 found=$(includes cli 'app\.hpp|widgets/|model/|fonts|probe|theme|platform/')
 [ -z "$found" ] || fail "cli/ includes window code:
