@@ -614,7 +614,8 @@ void Plan::put_network(std::vector<std::string>& values, const Subnet& network) 
     }
 }
 
-std::expected<void, PlanEditError> Plan::check_new_block(std::uint32_t parent, const Subnet& network) const {
+std::expected<void, PlanEditError> Plan::check_new_block(std::uint32_t parent, const Subnet& network,
+                                                        std::string_view root_vrf) const {
     std::uint32_t vrf = 0;
     if (parent != NONE) {
         const Subnet& p = this->network(parent);
@@ -622,6 +623,10 @@ std::expected<void, PlanEditError> Plan::check_new_block(std::uint32_t parent, c
             return std::unexpected(PlanEditError{PlanEditError::Kind::OutsideParent, 0});
         }
         vrf = rows_[nodes_[parent].row].vrf;
+    } else if (!root_vrf.empty()) {
+        const auto it = vrf_ids_.find(root_vrf);
+        if (it == vrf_ids_.end()) return {};  // a VRF without blocks yet
+        vrf = it->second;
     }
     if (const auto there = find(vrf, network)) {
         return std::unexpected(PlanEditError{PlanEditError::Kind::Exists, line(nodes_[*there].row)});
@@ -641,7 +646,10 @@ std::expected<void, PlanEditError> Plan::check_new_block(std::uint32_t parent, c
 
 std::expected<std::size_t, PlanEditError> Plan::add_block(std::uint32_t parent, const Subnet& network,
                                                           const PlanFields& fields) {
-    if (auto ok = check_new_block(parent, network); !ok) return std::unexpected(ok.error());
+    // A root goes into the VRF its fields name, as the row will read.
+    const auto& vrf_field = fields[static_cast<std::size_t>(PlanColumn::Vrf)];
+    const std::string_view root_vrf = parent == NONE && vrf_field ? trim_white_space(*vrf_field) : std::string_view();
+    if (auto ok = check_new_block(parent, network, root_vrf); !ok) return std::unexpected(ok.error());
 
     // After the last row of the parent's subtree; a root at the end.
     std::size_t at = table_.size();

@@ -4,10 +4,12 @@
 // the very bytes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "cidrova/text.hpp"
 #include "plan/plan.hpp"
 #include "set_reference.hpp"
 
@@ -305,6 +307,51 @@ TEST(PlanOperations, RefusedAdds) {
     EXPECT_EQ(plan.add_free_block(site, 33).error().kind, K::PrefixOutOfRange);
     Plan full = load("prefix\n10.0.0.0/30\n10.0.0.0/31\n10.0.0.2/31\n");
     EXPECT_EQ(full.add_free_block(0, 31).error().kind, K::NoFreeBlock);
+}
+
+// A top-level block is checked against the blocks of the VRF its fields
+// name, not against the global table's.
+TEST(PlanOperations, ATopLevelBlockInAVrf) {
+    using K = PlanEditError::Kind;
+    Plan plan = load(
+        "prefix,name,vrf\n"
+        "10.0.0.0/8,Global,\n"  // 2
+        "10.0.0.0/16,Red,red\n"  // 3
+        "10.1.0.0/16,Red 2,red\n");
+    const auto in_vrf = [](const char* vrf) {
+        PlanFields fields;
+        fields[static_cast<std::size_t>(PlanColumn::Vrf)] = vrf;
+        return fields;
+    };
+    const struct {
+        const char* network;
+        const char* vrf;
+        std::optional<K> refused;
+        std::uint32_t line;
+        const char* why;
+    } cases[] = {
+        {"10.0.0.0/16", "red", K::Exists, 3, "the VRF has it"},
+        {"10.0.5.0/24", " red ", K::InsideChild, 3, "inside a block of the VRF, its name read trimmed"},
+        {"10.2.0.0/16", "red", std::nullopt, 0, "free in red, though inside the global 10.0.0.0/8"},
+        {"10.0.0.0/8", "blue", std::nullopt, 0, "a VRF no block has yet"},
+        {"10.0.0.0/8", "", K::Exists, 2, "no VRF: the global table"},
+    };
+    for (const auto& c : cases) {
+        Plan p = plan;
+        const auto r = p.add_block(Plan::NONE, net(c.network), in_vrf(c.vrf));
+        if (c.refused) {
+            ASSERT_FALSE(r) << c.why;
+            EXPECT_EQ(r.error().kind, *c.refused) << c.why;
+            EXPECT_EQ(r.error().line, c.line) << c.why;
+            continue;
+        }
+        ASSERT_TRUE(r) << c.why;
+        const auto found = p.find_all(net(c.network));
+        ASSERT_FALSE(found.empty()) << c.why;
+        const std::uint32_t added = p.rows()[*r].node;
+        EXPECT_EQ(p.vrf_name(p.row_of(added).vrf), trim_white_space(c.vrf)) << c.why;
+        EXPECT_EQ(p.node(added).parent, Plan::NONE) << c.why;
+    }
 }
 
 TEST(PlanOperations, ABlockAroundExistingBlocksTakesThemIn) {

@@ -207,8 +207,8 @@ public:
 
     // [SECTION] Operations, each one step of undo
 
-    // Adds a block under the node `parent` (NONE: a root of the global VRF),
-    // in the parent's VRF. The network may hold blocks of the parent (they
+    // Adds a block under the node `parent` (NONE: a root, of the VRF the
+    // fields name, or of the global one), in the parent's VRF. The network may hold blocks of the parent (they
     // move under it) but must not be in the plan or inside one of the
     // parent's children. The row goes after the last row of the parent's
     // subtree. A field of a column the file lacks adds that column at the
@@ -282,7 +282,8 @@ private:
     // Cell texts for a network in this file's style.
     void put_network(std::vector<std::string>& values, const Subnet& network) const;
     std::size_t column_for(Edit& edit, PlanColumn column);
-    std::expected<void, PlanEditError> check_new_block(std::uint32_t parent, const Subnet& network) const;
+    std::expected<void, PlanEditError> check_new_block(std::uint32_t parent, const Subnet& network,
+                                                       std::string_view root_vrf) const;
 
     CsvTable table_;
     ColumnLayout layout_;
