@@ -4,7 +4,7 @@
 #   - core/, plan/, text/, io/ and app/model/ include no ImGui, GLFW or GTK
 #     header;
 #   - each layer includes only its own headers and those of the layers below
-#     it (core < plan < text < io; text < app/model);
+#     it (core < plan < text < io < app/model);
 #   - cidrova-cli is compiled with no include root under app/.
 # usage: layers_test.sh SOURCE_DIR BUILD_DIR
 set -eu
@@ -41,7 +41,7 @@ $found"
 found=$(includes io 'model/|platform/|widgets/|app\.hpp')
 [ -z "$found" ] || fail "io/ reaches above itself:
 $found"
-found=$(includes app/model 'io/|platform/|widgets/|app\.hpp|fonts|probe|theme')
+found=$(includes app/model 'platform/|widgets/|app\.hpp|fonts|probe|theme')
 [ -z "$found" ] || fail "app/model/ reaches into the window:
 $found"
 found=$(includes cli 'app\.hpp|widgets/|model/|fonts|probe|theme|platform/')
