@@ -354,6 +354,82 @@ TEST(PlanOperations, ATopLevelBlockInAVrf) {
     }
 }
 
+// Several blocks in one operation: each row where add_block puts it, blocks
+// for one place in the order given, the records returned where the rows
+// are, one step of undo.
+TEST(PlanOperations, BlocksAddedTogether) {
+    const std::string file =
+        "prefix,name\n"
+        "10.0.0.0/16,Site\n"
+        "10.0.1.0/24,Servers\n"
+        "10.1.0.0/16,Other";  // no line break at the end
+    Plan plan = load(file);
+    const std::uint32_t site = node_named(plan, "Site");
+    const auto named = [](const char* name) {
+        PlanFields fields;
+        fields[static_cast<std::size_t>(PlanColumn::Name)] = name;
+        return fields;
+    };
+    const std::vector<Plan::NewBlock> blocks = {
+        {Plan::NONE, net("192.168.0.0/16"), named("Top")},
+        {site, net("10.0.2.0/24"), named("Second")},
+        {site, net("10.0.3.0/24"), named("Third")},
+        {Plan::NONE, net("192.168.1.0/24"), named("Inside Top")},  // under a block of the same call
+    };
+    const auto records = plan.add_blocks(blocks);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(plan.save(),
+              "prefix,name\n"
+              "10.0.0.0/16,Site\n"
+              "10.0.1.0/24,Servers\n"
+              "10.0.2.0/24,Second\n"
+              "10.0.3.0/24,Third\n"
+              "10.1.0.0/16,Other\n"
+              "192.168.0.0/16,Top\n"
+              "192.168.1.0/24,Inside Top");
+    ASSERT_EQ(records->size(), blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(plan.rows()[(*records)[i]].network, blocks[i].network) << i;
+    }
+    EXPECT_EQ(plan.node(plan.rows()[(*records)[3]].node).parent, plan.rows()[(*records)[0]].node)
+        << "the tree is read from the blocks, the new ones too";
+    EXPECT_EQ(plan.save_checked(), plan.save());
+    ASSERT_TRUE(plan.undo());
+    EXPECT_EQ(plan.save(), file) << "one step";
+    EXPECT_FALSE(plan.can_undo());
+}
+
+TEST(PlanOperations, BlocksAddedTogetherOrNotAtAll) {
+    using K = PlanEditError::Kind;
+    const std::string file = "prefix,name\n10.0.0.0/16,Site\n10.0.1.0/24,Servers\n";
+    Plan plan = load(file);
+    const std::uint32_t site = node_named(plan, "Site");
+    const std::vector<Plan::NewBlock> blocks = {
+        {site, net("10.0.2.0/24"), {}},         // fine alone
+        {site, net("10.0.1.0/24"), {}},         // in the plan, line 3
+        {site, net("10.0.2.0/24"), {}},         // twice in the call
+        {site, net("10.0.1.128/25"), {}},       // inside a child of the parent
+        {Plan::NONE, net("10.0.4.0/24"), {}},   // inside a top-level block
+    };
+    const auto added = plan.add_blocks(blocks);
+    ASSERT_FALSE(added);
+    const Plan::Refusals want = {{1, {K::Exists, 3}}, {2, {K::Exists, 0}}, {3, {K::InsideChild, 3}}, {4, {K::InsideChild, 2}}};
+    ASSERT_EQ(added.error().size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(added.error()[i].first, want[i].first) << i;
+        EXPECT_EQ(added.error()[i].second.kind, want[i].second.kind) << i;
+        EXPECT_EQ(added.error()[i].second.line, want[i].second.line) << i;
+    }
+    EXPECT_EQ(plan.save(), file) << "nothing added";
+    EXPECT_FALSE(plan.can_undo());
+    // The same network in two VRFs is two blocks.
+    Plan vrfs = load("prefix,vrf\n10.0.0.0/8,red\n");
+    PlanFields blue;
+    blue[static_cast<std::size_t>(PlanColumn::Vrf)] = "blue";
+    const std::vector<Plan::NewBlock> twins = {{0, net("10.1.0.0/16"), {}}, {Plan::NONE, net("10.1.0.0/16"), blue}};
+    EXPECT_TRUE(vrfs.add_blocks(twins));
+}
+
 TEST(PlanOperations, ABlockAroundExistingBlocksTakesThemIn) {
     Plan plan = load("prefix,name\n10.0.0.0/8,Corp\n10.1.1.0/24,A\n10.1.2.0/24,B\n10.2.0.0/24,C\n");
     ASSERT_TRUE(plan.add_block(node_named(plan, "Corp"), net("10.1.0.0/16")));
