@@ -670,7 +670,8 @@ std::span<const Finding> findings_of(const PlanPage& page, std::size_t line) {
                                         [](const Finding& f, std::uint32_t l) { return f.line < l; });
     const auto last = std::upper_bound(first, v.findings.end(), at,
                                        [](std::uint32_t l, const Finding& f) { return l < f.line; });
-    return {first, last};
+    // Pointers: the browser's standard library has no span of iterators.
+    return {v.findings.data() + (first - v.findings.begin()), static_cast<std::size_t>(last - first)};
 }
 
 std::optional<Severity> severity_of(const PlanPage& page, std::size_t line) {
