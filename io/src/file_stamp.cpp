@@ -60,11 +60,19 @@ std::expected<StampedContent, std::error_code> read_stamped_file(const std::file
     return out;
 }
 
-std::expected<FileStamp, std::error_code> stamp_written_file(const std::filesystem::path& path,
+std::expected<FileStamp, std::error_code> write_stamped_file(const std::filesystem::path& path,
                                                              std::string_view content) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return std::unexpected(last_error());
-    return FileStamp{static_cast<std::uint64_t>(st.st_size), modified_ns(st), content_hash(content)};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
+        if (!S_ISREG(st.st_mode)) return std::unexpected(std::make_error_code(std::errc::operation_not_supported));
+    }
+    if (auto written = write_file_atomically(path, content); !written) return std::unexpected(written.error());
+    const std::uint64_t hash = content_hash(content);
+    // Written, but not to be looked at: the next look finds it changed
+    // only if its bytes are others.
+    if (::stat(path.c_str(), &st) != 0) return FileStamp{content.size(), 0, hash};
+    return FileStamp{static_cast<std::uint64_t>(st.st_size), modified_ns(st), hash};
 }
 
 FileLook look_at_file(const std::filesystem::path& path, const FileStamp& known, std::size_t max_bytes) {

@@ -41,9 +41,11 @@ struct StampedContent {
 std::expected<StampedContent, std::error_code> read_stamped_file(const std::filesystem::path& path,
                                                                  std::size_t max_bytes);
 
-// The stamp of a file just written with `content`: its size and time as the
-// file system has them now, the hash of `content`.
-std::expected<FileStamp, std::error_code> stamp_written_file(const std::filesystem::path& path,
+// Replaces a regular file (or makes a new one) with `content`, all or
+// nothing (write_file_atomically), and gives the stamp of what is there
+// then. Anything else in the way is refused and left alone: is_a_directory
+// for a folder, operation_not_supported for a pipe or a device.
+std::expected<FileStamp, std::error_code> write_stamped_file(const std::filesystem::path& path,
                                                              std::string_view content);
 
 // What became of a file since its stamp was taken.
