@@ -213,6 +213,10 @@ TEST_F(PlanFiles, FailedSavesSayWhyAndLeaveTheFile) {
     fs::create_directories(dir_ / "sub.csv");
     EXPECT_EQ(plan_page::save_as(p, dir_ / "sub.csv", EN).error(), "Cannot save sub.csv: not a regular file");
     EXPECT_EQ(plan_page::save_as(p, dir_ / "gone" / "x.csv", EN).error(), "Cannot save x.csv: the folder does not exist");
+    // Into a named pipe nobody reads: refused at once, not waited on.
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.csv").c_str(), 0600), 0);
+    EXPECT_EQ(plan_page::save_as(p, dir_ / "pipe.csv", EN).error(), "Cannot save pipe.csv: not a regular file");
+    fs::remove(dir_ / "pipe.csv");
     EXPECT_EQ(p.doc.path, file) << "the plan still belongs to its file";
 
     // The disk full part-way (a file-size limit, for root too).
