@@ -259,7 +259,7 @@ TEST(EnglishTexts, EveryKeyInRecordOrder) {
         {"plan_redo", "Redo"},
         {"plan_filter", "Address plans (CSV)"},
         {"plan_untitled", "Untitled"},
-        {"plan_label_next_free", "Next free /"},
+        {"plan_label_next_free", "Next free block /"},
         {"plan_label_name", "Name:"},
         {"plan_add", "Add"},
         {"plan_add_network", "Add Network"},
