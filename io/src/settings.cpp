@@ -1,6 +1,7 @@
 // Reading and writing cidrova.ini.
 #include "io/settings.hpp"
 
+#include <algorithm>
 #include <system_error>
 
 #include "cidrova/text.hpp"
@@ -76,6 +77,51 @@ bool save_settings_file(const std::filesystem::path& path, std::string_view cont
     const auto status = std::filesystem::status(path, ec);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return false;
     return write_file_atomically(path, content).has_value();
+}
+
+// [SECTION] Recent files
+
+namespace {
+
+std::string recent_key(std::size_t i) { return "recent_file_" + std::to_string(i + 1); }
+
+}  // namespace
+
+bool fits_settings_value(std::string_view value) {
+    return !value.empty() && is_valid_utf8(value) && value.find_first_of("\r\n") == std::string_view::npos &&
+           trim_white_space(value).size() == value.size();
+}
+
+std::vector<std::filesystem::path> read_recent_files(std::string_view text) {
+    const auto map = parse_settings_text(text);
+    std::vector<std::filesystem::path> out;
+    for (std::size_t i = 0; i < RECENT_FILES_MAX; ++i) {
+        const auto it = map.find(recent_key(i));
+        if (it == map.end() || !fits_settings_value(it->second)) continue;
+        std::filesystem::path path(it->second);
+        if (std::find(out.begin(), out.end(), path) == out.end()) out.push_back(std::move(path));
+    }
+    return out;
+}
+
+std::string format_recent_files(const std::vector<std::filesystem::path>& files) {
+    std::string out;
+    std::size_t written = 0;
+    for (const auto& file : files) {
+        if (written == RECENT_FILES_MAX) break;
+        if (!fits_settings_value(file.native())) continue;
+        out.append("\n").append(recent_key(written++)).append("=").append(file.native());
+    }
+    return out;
+}
+
+std::vector<std::filesystem::path> load_recent_files(const std::optional<std::filesystem::path>& path) {
+    if (!path) return {};
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*path, ec)) return {};
+    const auto text = read_whole_file(*path, SETTINGS_MAX_BYTES);
+    if (!text || !is_valid_utf8(*text)) return {};
+    return read_recent_files(*text);
 }
 
 }  // namespace cidrova

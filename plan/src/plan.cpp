@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <set>
 #include <utility>
 
 #include "cidrova/notation.hpp"
@@ -614,7 +615,8 @@ void Plan::put_network(std::vector<std::string>& values, const Subnet& network) 
     }
 }
 
-std::expected<void, PlanEditError> Plan::check_new_block(std::uint32_t parent, const Subnet& network) const {
+std::expected<void, PlanEditError> Plan::check_new_block(std::uint32_t parent, const Subnet& network,
+                                                        std::string_view root_vrf) const {
     std::uint32_t vrf = 0;
     if (parent != NONE) {
         const Subnet& p = this->network(parent);
@@ -622,6 +624,10 @@ std::expected<void, PlanEditError> Plan::check_new_block(std::uint32_t parent, c
             return std::unexpected(PlanEditError{PlanEditError::Kind::OutsideParent, 0});
         }
         vrf = rows_[nodes_[parent].row].vrf;
+    } else if (!root_vrf.empty()) {
+        const auto it = vrf_ids_.find(root_vrf);
+        if (it == vrf_ids_.end()) return {};  // a VRF without blocks yet
+        vrf = it->second;
     }
     if (const auto there = find(vrf, network)) {
         return std::unexpected(PlanEditError{PlanEditError::Kind::Exists, line(nodes_[*there].row)});
@@ -641,39 +647,93 @@ std::expected<void, PlanEditError> Plan::check_new_block(std::uint32_t parent, c
 
 std::expected<std::size_t, PlanEditError> Plan::add_block(std::uint32_t parent, const Subnet& network,
                                                           const PlanFields& fields) {
-    if (auto ok = check_new_block(parent, network); !ok) return std::unexpected(ok.error());
+    const NewBlock block{parent, network, fields};
+    auto added = add_blocks(std::span<const NewBlock>(&block, 1));
+    if (!added) return std::unexpected(added.error().front().second);
+    return added->front();
+}
 
-    // After the last row of the parent's subtree; a root at the end.
-    std::size_t at = table_.size();
-    if (parent != NONE) {
-        std::uint32_t last = nodes_[parent].row;
-        for (std::uint32_t k = parent; k < nodes_[parent].end; ++k) last = std::max(last, nodes_[k].row);
-        at = last + std::size_t{1};
+std::expected<std::vector<std::size_t>, Plan::Refusals> Plan::add_blocks(std::span<const NewBlock> blocks) {
+    // Every block is judged against the plan as it stands, before any row
+    // goes in (the nodes name rows by their records, which inserts shift).
+    Refusals refused;
+    std::vector<std::size_t> at(blocks.size());
+    std::vector<std::string> vrf_cells(blocks.size());
+    std::set<std::pair<std::string, Subnet>> seen;
+    std::unordered_map<std::uint32_t, std::size_t> after_subtree;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const NewBlock& b = blocks[i];
+        // A root goes into the VRF its fields name, as the row will read.
+        const auto& vrf_field = b.fields[static_cast<std::size_t>(PlanColumn::Vrf)];
+        const std::string_view root_vrf =
+            b.parent == NONE && vrf_field ? trim_white_space(*vrf_field) : std::string_view();
+        if (auto ok = check_new_block(b.parent, b.network, root_vrf); !ok) {
+            refused.emplace_back(i, ok.error());
+            continue;
+        }
+        const std::string_view vrf = b.parent != NONE ? vrf_name(rows_[nodes_[b.parent].row].vrf) : root_vrf;
+        if (!seen.emplace(std::string(vrf), b.network).second) {
+            refused.emplace_back(i, PlanEditError{PlanEditError::Kind::Exists, 0});
+            continue;
+        }
+        // After the last row of the parent's subtree; a root at the end.
+        at[i] = table_.size();
+        if (b.parent != NONE) {
+            const auto [it, fresh] = after_subtree.try_emplace(b.parent, 0);
+            if (fresh) {
+                std::uint32_t last = nodes_[b.parent].row;
+                for (std::uint32_t k = b.parent; k < nodes_[b.parent].end; ++k) last = std::max(last, nodes_[k].row);
+                it->second = last + std::size_t{1};
+            }
+            at[i] = it->second;
+            vrf_cells[i] = cell(nodes_[b.parent].row, PlanColumn::Vrf);
+        }
     }
-    const std::string vrf = parent != NONE ? cell(nodes_[parent].row, PlanColumn::Vrf) : std::string();
+    if (!refused.empty()) return std::unexpected(std::move(refused));
+    if (blocks.empty()) return std::vector<std::size_t>();
 
     Edit edit(*this);
-    std::vector<std::pair<std::size_t, std::string>> cells;
-    for (std::size_t c = 0; c < PLAN_COLUMN_COUNT; ++c) {
-        const auto column = static_cast<PlanColumn>(c);
-        if (!fields[c] || column == PlanColumn::Network || column == PlanColumn::Mask) continue;
-        if (column == PlanColumn::Vrf && parent != NONE) continue;
-        cells.emplace_back(column_for(edit, column), *fields[c]);
+    // The header first: a field of a column the file lacks adds it.
+    std::vector<std::vector<std::pair<std::size_t, std::string>>> cells(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        for (std::size_t c = 0; c < PLAN_COLUMN_COUNT; ++c) {
+            const auto column = static_cast<PlanColumn>(c);
+            if (!blocks[i].fields[c] || column == PlanColumn::Network || column == PlanColumn::Mask) continue;
+            if (column == PlanColumn::Vrf && blocks[i].parent != NONE) continue;
+            cells[i].emplace_back(column_for(edit, column), *blocks[i].fields[c]);
+        }
     }
-    std::vector<std::string> values(headers_.size());
-    put_network(values, network);
-    if (const auto v = layout_.of(PlanColumn::Vrf); v && !vrf.empty()) values[*v] = vrf;
-    for (auto& [index, value] : cells) values[index] = std::move(value);
-
-    LineEnd end = table_.line_end();
-    if (at == table_.size() && at > 0 && table_.record(at - 1).end == LineEnd::None) {
-        // The file ends without a line break; so does it after the new row.
-        edit.set_end(at - 1, table_.line_end());
-        end = LineEnd::None;
+    // From the last place back, so that the places found above hold; blocks
+    // for one place go in last first, so that they read in their order.
+    std::vector<std::size_t> order(blocks.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return at[a] != at[b] ? at[a] > at[b] : a > b; });
+    const std::size_t size_before = table_.size();
+    bool ends_bare = false;
+    if (at[order.front()] == size_before && size_before > 0 && table_.record(size_before - 1).end == LineEnd::None) {
+        // The file ends without a line break; so does it after the new rows.
+        edit.set_end(size_before - 1, table_.line_end());
+        ends_bare = true;
     }
-    edit.insert(at, table_.make_record(table_.record_text(values), end));
+    std::vector<std::string> values;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t i = order[k];
+        values.assign(headers_.size(), std::string());
+        put_network(values, blocks[i].network);
+        if (const auto v = layout_.of(PlanColumn::Vrf); v && !vrf_cells[i].empty()) values[*v] = vrf_cells[i];
+        for (auto& [index, value] : cells[i]) values[index] = std::move(value);
+        // The first inserted at the end is the file's last row.
+        const LineEnd end = ends_bare && k == 0 ? LineEnd::None : table_.line_end();
+        edit.insert(at[i], table_.make_record(table_.record_text(values), end));
+    }
     edit.commit();
-    return at;
+
+    // Where each row is now: after the rows that were before its place, and
+    // the new rows that went before it (those before it in `order` read
+    // backwards).
+    std::vector<std::size_t> records(blocks.size());
+    for (std::size_t k = 0; k < order.size(); ++k) records[order[k]] = at[order[k]] + (order.size() - 1 - k);
+    return records;
 }
 
 std::expected<std::size_t, PlanEditError> Plan::add_free_block(std::uint32_t parent, std::uint8_t prefix,

@@ -4,10 +4,12 @@
 // the very bytes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "cidrova/text.hpp"
 #include "plan/plan.hpp"
 #include "set_reference.hpp"
 
@@ -305,6 +307,127 @@ TEST(PlanOperations, RefusedAdds) {
     EXPECT_EQ(plan.add_free_block(site, 33).error().kind, K::PrefixOutOfRange);
     Plan full = load("prefix\n10.0.0.0/30\n10.0.0.0/31\n10.0.0.2/31\n");
     EXPECT_EQ(full.add_free_block(0, 31).error().kind, K::NoFreeBlock);
+}
+
+// A top-level block is checked against the blocks of the VRF its fields
+// name, not against the global table's.
+TEST(PlanOperations, ATopLevelBlockInAVrf) {
+    using K = PlanEditError::Kind;
+    Plan plan = load(
+        "prefix,name,vrf\n"
+        "10.0.0.0/8,Global,\n"  // 2
+        "10.0.0.0/16,Red,red\n"  // 3
+        "10.1.0.0/16,Red 2,red\n");
+    const auto in_vrf = [](const char* vrf) {
+        PlanFields fields;
+        fields[static_cast<std::size_t>(PlanColumn::Vrf)] = vrf;
+        return fields;
+    };
+    const struct {
+        const char* network;
+        const char* vrf;
+        std::optional<K> refused;
+        std::uint32_t line;
+        const char* why;
+    } cases[] = {
+        {"10.0.0.0/16", "red", K::Exists, 3, "the VRF has it"},
+        {"10.0.5.0/24", " red ", K::InsideChild, 3, "inside a block of the VRF, its name read trimmed"},
+        {"10.2.0.0/16", "red", std::nullopt, 0, "free in red, though inside the global 10.0.0.0/8"},
+        {"10.0.0.0/8", "blue", std::nullopt, 0, "a VRF no block has yet"},
+        {"10.0.0.0/8", "", K::Exists, 2, "no VRF: the global table"},
+    };
+    for (const auto& c : cases) {
+        Plan p = plan;
+        const auto r = p.add_block(Plan::NONE, net(c.network), in_vrf(c.vrf));
+        if (c.refused) {
+            ASSERT_FALSE(r) << c.why;
+            EXPECT_EQ(r.error().kind, *c.refused) << c.why;
+            EXPECT_EQ(r.error().line, c.line) << c.why;
+            continue;
+        }
+        ASSERT_TRUE(r) << c.why;
+        const auto found = p.find_all(net(c.network));
+        ASSERT_FALSE(found.empty()) << c.why;
+        const std::uint32_t added = p.rows()[*r].node;
+        EXPECT_EQ(p.vrf_name(p.row_of(added).vrf), trim_white_space(c.vrf)) << c.why;
+        EXPECT_EQ(p.node(added).parent, Plan::NONE) << c.why;
+    }
+}
+
+// Several blocks in one operation: each row where add_block puts it, blocks
+// for one place in the order given, the records returned where the rows
+// are, one step of undo.
+TEST(PlanOperations, BlocksAddedTogether) {
+    const std::string file =
+        "prefix,name\n"
+        "10.0.0.0/16,Site\n"
+        "10.0.1.0/24,Servers\n"
+        "10.1.0.0/16,Other";  // no line break at the end
+    Plan plan = load(file);
+    const std::uint32_t site = node_named(plan, "Site");
+    const auto named = [](const char* name) {
+        PlanFields fields;
+        fields[static_cast<std::size_t>(PlanColumn::Name)] = name;
+        return fields;
+    };
+    const std::vector<Plan::NewBlock> blocks = {
+        {Plan::NONE, net("192.168.0.0/16"), named("Top")},
+        {site, net("10.0.2.0/24"), named("Second")},
+        {site, net("10.0.3.0/24"), named("Third")},
+        {Plan::NONE, net("192.168.1.0/24"), named("Inside Top")},  // under a block of the same call
+    };
+    const auto records = plan.add_blocks(blocks);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(plan.save(),
+              "prefix,name\n"
+              "10.0.0.0/16,Site\n"
+              "10.0.1.0/24,Servers\n"
+              "10.0.2.0/24,Second\n"
+              "10.0.3.0/24,Third\n"
+              "10.1.0.0/16,Other\n"
+              "192.168.0.0/16,Top\n"
+              "192.168.1.0/24,Inside Top");
+    ASSERT_EQ(records->size(), blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(plan.rows()[(*records)[i]].network, blocks[i].network) << i;
+    }
+    EXPECT_EQ(plan.node(plan.rows()[(*records)[3]].node).parent, plan.rows()[(*records)[0]].node)
+        << "the tree is read from the blocks, the new ones too";
+    EXPECT_EQ(plan.save_checked(), plan.save());
+    ASSERT_TRUE(plan.undo());
+    EXPECT_EQ(plan.save(), file) << "one step";
+    EXPECT_FALSE(plan.can_undo());
+}
+
+TEST(PlanOperations, BlocksAddedTogetherOrNotAtAll) {
+    using K = PlanEditError::Kind;
+    const std::string file = "prefix,name\n10.0.0.0/16,Site\n10.0.1.0/24,Servers\n";
+    Plan plan = load(file);
+    const std::uint32_t site = node_named(plan, "Site");
+    const std::vector<Plan::NewBlock> blocks = {
+        {site, net("10.0.2.0/24"), {}},         // fine alone
+        {site, net("10.0.1.0/24"), {}},         // in the plan, line 3
+        {site, net("10.0.2.0/24"), {}},         // twice in the call
+        {site, net("10.0.1.128/25"), {}},       // inside a child of the parent
+        {Plan::NONE, net("10.0.4.0/24"), {}},   // inside a top-level block
+    };
+    const auto added = plan.add_blocks(blocks);
+    ASSERT_FALSE(added);
+    const Plan::Refusals want = {{1, {K::Exists, 3}}, {2, {K::Exists, 0}}, {3, {K::InsideChild, 3}}, {4, {K::InsideChild, 2}}};
+    ASSERT_EQ(added.error().size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(added.error()[i].first, want[i].first) << i;
+        EXPECT_EQ(added.error()[i].second.kind, want[i].second.kind) << i;
+        EXPECT_EQ(added.error()[i].second.line, want[i].second.line) << i;
+    }
+    EXPECT_EQ(plan.save(), file) << "nothing added";
+    EXPECT_FALSE(plan.can_undo());
+    // The same network in two VRFs is two blocks.
+    Plan vrfs = load("prefix,vrf\n10.0.0.0/8,red\n");
+    PlanFields blue;
+    blue[static_cast<std::size_t>(PlanColumn::Vrf)] = "blue";
+    const std::vector<Plan::NewBlock> twins = {{0, net("10.1.0.0/16"), {}}, {Plan::NONE, net("10.1.0.0/16"), blue}};
+    EXPECT_TRUE(vrfs.add_blocks(twins));
 }
 
 TEST(PlanOperations, ABlockAroundExistingBlocksTakesThemIn) {

@@ -85,6 +85,39 @@ protected:
     std::filesystem::path dir_;
 };
 
+// The recent plan files: their own keys beside the four choices, which
+// read as before.
+TEST(SettingsRecentFiles, Table) {
+    using Paths = std::vector<std::filesystem::path>;
+    const struct {
+        std::string text;
+        Paths want;
+        const char* why;
+    } cases[] = {
+        {"recent_file_1=/p/a.csv\nrecent_file_2=/p/b.csv", {"/p/a.csv", "/p/b.csv"}, "in the order of their keys"},
+        {"recent_file_2=/p/b.csv\nrecent_file_1=/p/a.csv\r\n", {"/p/a.csv", "/p/b.csv"}, "keys in any order, CRLF"},
+        {"recent_file_1=/p/a.csv\nrecent_file_3=/p/c.csv", {"/p/a.csv", "/p/c.csv"}, "a gap"},
+        {"recent_file_1=/p/a.csv\nrecent_file_2=/p/a.csv", {"/p/a.csv"}, "a duplicate once"},
+        {"recent_file_1=\nrecent_file_2=/p/b=c.csv", {"/p/b=c.csv"}, "an empty value skipped; a value may hold ="},
+        {"recent_file_11=/p/k.csv\nrecent_file_0=/p/z.csv\nrecent=/p/y.csv", {}, "only keys 1 to 10"},
+        {"theme=Light\nlanguage=de", {}, "none"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_recent_files(c.text), c.want) << c.why;
+
+    const Paths files = {"/home/u/hq.csv", "/home/u/new\nline.csv", " /lead.csv", "/home/u/b.csv"};
+    // After the lines of the choices (written without a final LF).
+    const std::string text = "theme=Light\nlanguage=de" + format_recent_files(files);
+    EXPECT_EQ(text.substr(text.find("\nrecent")),
+              "\nrecent_file_1=/home/u/hq.csv\nrecent_file_2=/home/u/b.csv") << "what a value cannot hold left out";
+    EXPECT_EQ(read_recent_files(text), (Paths{"/home/u/hq.csv", "/home/u/b.csv"}));
+    const StoredChoices choices = read_choices(text);
+    EXPECT_EQ(choices.theme, Theme::Light);
+    EXPECT_EQ(choices.lang, Lang::De);
+    Paths many;
+    for (int i = 0; i < 12; ++i) many.push_back("/p/" + std::to_string(i));
+    EXPECT_EQ(read_recent_files(format_recent_files(many)).size(), RECENT_FILES_MAX);
+}
+
 TEST_F(SettingsFiles, SaveCreatesTheFolderChainAndLoadReadsIt) {
     const auto path = dir_ / "a" / "b" / "cidrova.ini";
     ASSERT_TRUE(save_settings_file(path, "theme=Light\nlanguage=th"));
@@ -94,6 +127,16 @@ TEST_F(SettingsFiles, SaveCreatesTheFolderChainAndLoadReadsIt) {
     EXPECT_EQ(c.lang, Lang::Th);
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
+}
+
+TEST_F(SettingsFiles, RecentFilesLoadAsTheChoicesDo) {
+    const auto path = dir_ / "cidrova.ini";
+    write(path, "theme=Light\nrecent_file_1=/p/a.csv\n");
+    EXPECT_EQ(load_recent_files(path), std::vector<std::filesystem::path>{"/p/a.csv"});
+    write(path, std::string("recent_file_1=/p/a.csv\n\xFF", 24));
+    EXPECT_TRUE(load_recent_files(path).empty()) << "not UTF-8";
+    EXPECT_TRUE(load_recent_files(dir_ / "missing.ini").empty());
+    EXPECT_TRUE(load_recent_files(std::nullopt).empty());
 }
 
 TEST_F(SettingsFiles, BadFilesGiveDefaults) {

@@ -47,17 +47,20 @@ ExportFormat export_format_for_path(const std::filesystem::path& path) {
 
 bool is_text_export_path(const std::filesystem::path& path) { return path.extension().string() == ".txt"; }
 
-std::string export_failure_text(std::error_code error, const Strings& s) {
-    const char* why = s.export_err_other;
-    if (error == std::errc::no_space_on_device || error.value() == EDQUOT) {
-        why = s.export_err_disk_full;
-    } else if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
-               error == std::errc::read_only_file_system) {
-        why = s.export_err_permission;
-    } else if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
-        why = s.export_err_no_folder;
+const char* write_failure_reason(std::error_code error, const Strings& s) noexcept {
+    if (error == std::errc::no_space_on_device || error.value() == EDQUOT) return s.export_err_disk_full;
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted ||
+        error == std::errc::read_only_file_system) {
+        return s.export_err_permission;
     }
-    return fill(s.status_export_failed, why);
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
+        return s.export_err_no_folder;
+    }
+    return s.export_err_other;
+}
+
+std::string export_failure_text(std::error_code error, const Strings& s) {
+    return fill(s.status_export_failed, write_failure_reason(error, s));
 }
 
 std::size_t write_address(Family family, u128 address, char* buf) noexcept {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/modes.hpp"
 #include "text/strings.hpp"
@@ -47,5 +48,25 @@ StoredChoices load_choices(const std::optional<std::filesystem::path>& path);
 // Creates the folder chain (0777 before the umask) and replaces the file
 // atomically. Returns false on any failure; callers stay silent about it.
 bool save_settings_file(const std::filesystem::path& path, std::string_view content);
+
+// [SECTION] Recent files
+
+// The plan files opened last, kept in the same file as the choices, most
+// recent first, one key each (recent_file_1 … recent_file_10).
+inline constexpr std::size_t RECENT_FILES_MAX = 10;
+
+// Whether a path can be a value of the settings file and read back the same:
+// UTF-8 (the file is read only when it all is), no line break, no white
+// space at either end (values are trimmed), not empty.
+bool fits_settings_value(std::string_view value);
+
+// The recent files of a settings text, in order, without duplicates and at
+// most RECENT_FILES_MAX.
+std::vector<std::filesystem::path> read_recent_files(std::string_view text);
+// Their lines, each after a LF, to append to format_settings' text; paths
+// that do not fit a value are left out.
+std::string format_recent_files(const std::vector<std::filesystem::path>& files);
+// The recent files of the settings file, read as load_choices reads it.
+std::vector<std::filesystem::path> load_recent_files(const std::optional<std::filesystem::path>& path);
 
 }  // namespace cidrova

@@ -207,15 +207,29 @@ public:
 
     // [SECTION] Operations, each one step of undo
 
-    // Adds a block under the node `parent` (NONE: a root of the global VRF),
-    // in the parent's VRF. The network may hold blocks of the parent (they
-    // move under it) but must not be in the plan or inside one of the
-    // parent's children. The row goes after the last row of the parent's
-    // subtree. A field of a column the file lacks adds that column at the
-    // end of the header (other rows keep their cells; a missing cell reads
-    // as empty). Returns the new row's record.
+    // Adds a block under the node `parent` (NONE: a root, of the VRF the
+    // fields name, or of the global one), in the parent's VRF. The network
+    // may hold blocks of the parent (they move under it) but must not be in
+    // the plan or inside one of the parent's children. The row goes after
+    // the last row of the parent's subtree. A field of a column the file
+    // lacks adds that column at the end of the header (other rows keep their
+    // cells; a missing cell reads as empty). Returns the new row's record.
     std::expected<std::size_t, PlanEditError> add_block(std::uint32_t parent, const Subnet& network,
                                                         const PlanFields& fields = {});
+    // Adds blocks as one operation, with one rebuild of the tree (a hundred
+    // blocks cost what one does): each as add_block would add it to the plan
+    // as it stands before the call, in the order given where two go after
+    // the same row; two of them may not be one network of one VRF (the
+    // second is refused as Exists, line 0), and they may hold one another.
+    // Nothing is added when any is refused: then every refusal, with the
+    // index of its block. Returns the new rows' records, in the blocks' order.
+    struct NewBlock {
+        std::uint32_t parent = NONE;
+        Subnet network;
+        PlanFields fields;
+    };
+    using Refusals = std::vector<std::pair<std::size_t, PlanEditError>>;
+    std::expected<std::vector<std::size_t>, Refusals> add_blocks(std::span<const NewBlock> blocks);
     // The same with the first free /prefix of the parent (longer than the
     // parent's own).
     std::expected<std::size_t, PlanEditError> add_free_block(std::uint32_t parent, std::uint8_t prefix,
@@ -282,7 +296,8 @@ private:
     // Cell texts for a network in this file's style.
     void put_network(std::vector<std::string>& values, const Subnet& network) const;
     std::size_t column_for(Edit& edit, PlanColumn column);
-    std::expected<void, PlanEditError> check_new_block(std::uint32_t parent, const Subnet& network) const;
+    std::expected<void, PlanEditError> check_new_block(std::uint32_t parent, const Subnet& network,
+                                                       std::string_view root_vrf) const;
 
     CsvTable table_;
     ColumnLayout layout_;

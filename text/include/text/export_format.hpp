@@ -105,6 +105,10 @@ void add_range_row(TableWriter& table, u128 number, const AddressRange& range);
 TableWriter begin_reverse_zone_table(std::string& out, const Strings& s, ExportFormat f);
 void add_reverse_zone_row(TableWriter& table, const Subnet& network, std::string_view zone);
 
+// Why a file could not be written, in the language: "the disk is full", "no
+// permission to write there", "the folder does not exist", or that it could
+// not be written.
+const char* write_failure_reason(std::error_code error, const Strings& s) noexcept;
 // The status line's sentence for an export that could not be written, in
 // the language: "Export failed: the disk is full".
 std::string export_failure_text(std::error_code error, const Strings& s);

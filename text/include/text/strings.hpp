@@ -1,9 +1,9 @@
 // Interface languages: the `Lang` values with their codes and native names,
 // the choice of a language from a locale or a settings code, and the
-// `Strings` record of the 289 texts of one language (the 253 of the window
+// `Strings` record of the 340 texts of one language (the 253 of the window
 // and cidrova-cli, the 3 of the desktop entry and software-centre listing,
-// and the 33 of address plans), with the sentences built from the
-// library's error values and overlap results.
+// the 33 of address plans and the 51 of the window's Plan page), with the
+// sentences built from the library's error values and overlap results.
 //
 // The languages and their texts live in text/lang/<code>.lang, one file per
 // language, and are compiled in at build time: the files are the list of
@@ -95,7 +95,7 @@ struct Strings {
 };
 
 inline constexpr std::size_t STRING_KEY_COUNT = sizeof(Strings) / sizeof(const char*);
-static_assert(STRING_KEY_COUNT == 289);
+static_assert(STRING_KEY_COUNT == 340);
 
 // Every text's key as the language files write it, with its member, in
 // record order: for the build tools and tests that go through all texts.
