@@ -111,7 +111,7 @@ TEST(SettingsRecentFiles, Table) {
               "\nrecent_file_1=/home/u/hq.csv\nrecent_file_2=/home/u/b.csv") << "what a value cannot hold left out";
     EXPECT_EQ(read_recent_files(text), (Paths{"/home/u/hq.csv", "/home/u/b.csv"}));
     const StoredChoices choices = read_choices(text);
-    EXPECT_EQ(choices.theme, Theme::Light);
+    EXPECT_EQ(choices.theme, "Light");
     EXPECT_EQ(choices.lang, Lang::De);
     Paths many;
     for (int i = 0; i < 12; ++i) many.push_back("/p/" + std::to_string(i));
