@@ -222,6 +222,8 @@ std::optional<std::filesystem::path> save_file_dialog(std::span<const FileFilter
 
 std::optional<std::filesystem::path> take_late_answer(std::string_view) { return std::nullopt; }
 
+bool answers_late() { return false; }
+
 std::optional<std::string> preferred_locale() {
     // gettext's order: the first entry of LANGUAGE (a list separated by
     // colons, whose empty entries gettext skips, as in ":it"), then LC_ALL,

@@ -178,6 +178,8 @@ std::optional<std::filesystem::path> save_file_dialog(std::span<const FileFilter
     return std::nullopt;
 }
 
+bool answers_late() { return true; }
+
 std::optional<std::filesystem::path> take_late_answer(std::string_view requester) {
     auto& current = answers.current;
     for (auto it = current.begin(); it != current.end(); ++it) {

@@ -40,6 +40,7 @@
 static_assert(cidrova::keys::DIGIT_0 == GLFW_KEY_0 && cidrova::keys::DIGIT_0 + 9 == GLFW_KEY_9);
 static_assert(cidrova::keys::KEYPAD_0 == GLFW_KEY_KP_0 && cidrova::keys::KEYPAD_0 + 9 == GLFW_KEY_KP_9);
 static_assert(cidrova::keys::Y == GLFW_KEY_Y && cidrova::keys::Z == GLFW_KEY_Z);
+static_assert(cidrova::keys::N == GLFW_KEY_N && cidrova::keys::O == GLFW_KEY_O && cidrova::keys::S == GLFW_KEY_S);
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -37,6 +38,7 @@
 static_assert(cidrova::keys::DIGIT_0 == GLFW_KEY_0 && cidrova::keys::DIGIT_0 + 9 == GLFW_KEY_9);
 static_assert(cidrova::keys::KEYPAD_0 == GLFW_KEY_KP_0 && cidrova::keys::KEYPAD_0 + 9 == GLFW_KEY_KP_9);
 static_assert(cidrova::keys::Y == GLFW_KEY_Y && cidrova::keys::Z == GLFW_KEY_Z);
+static_assert(cidrova::keys::N == GLFW_KEY_N && cidrova::keys::O == GLFW_KEY_O && cidrova::keys::S == GLFW_KEY_S);
 
 namespace cidrova {
 extern const unsigned char ICON_PNG[];
@@ -105,9 +107,10 @@ private:
 #endif
 
 constexpr std::string_view HELP =
-    "Usage: cidrova [--help | --version]\n"
+    "Usage: cidrova [FILE.csv | --help | --version]\n"
     "\n"
-    "Opens Cidrova, the subnet calculator for IPv4 and IPv6 networks, in a window.\n"
+    "Opens Cidrova, the subnet calculator for IPv4 and IPv6 networks, in a window;\n"
+    "with FILE.csv, an address plan, on the Plan page.\n"
     "\n"
     "Options:\n"
     "  -h, --help    show this help and exit\n"
@@ -118,11 +121,21 @@ constexpr std::string_view HELP =
     "scripts and pipes.\n";
 
 // --help and --version answer without opening a window, so they work on a
-// machine without a display; any other argument is a usage error (status 2).
-// Returns the exit status when the program should stop here.
-std::optional<int> answer_command_line(int argc, char** argv) {
+// machine without a display; one argument that is no option is a plan to
+// open (`file`), after `--` whatever it starts with; anything else is a
+// usage error (status 2). Returns the exit status when the program should
+// stop here.
+std::optional<int> answer_command_line(int argc, char** argv, std::optional<std::filesystem::path>& file) {
     if (argc < 2) return std::nullopt;
     const std::string_view arg = argv[1];
+    if (argc == 2 && !arg.empty() && arg[0] != '-') {
+        file = std::filesystem::path(argv[1]);
+        return std::nullopt;
+    }
+    if (argc == 3 && arg == "--") {
+        file = std::filesystem::path(argv[2]);
+        return std::nullopt;
+    }
     std::string text;
     int status = 0;
     if (argc == 2 && (arg == "--help" || arg == "-h")) {
@@ -196,6 +209,13 @@ void cursor_pos_callback(GLFWwindow* window, double x, double y) {
     if (imgui_cursor_pos) imgui_cursor_pos(window, x, y);
 }
 
+// Files dropped on the window, for the frame loop to hand on.
+std::vector<std::filesystem::path> dropped;
+void drop_callback(GLFWwindow*, int count, const char** paths) {
+    ++window_events;
+    for (int i = 0; i < count; ++i) dropped.emplace_back(paths[i]);
+}
+
 // Exposed, resized, rescaled, minimised or restored: the screen must be drawn again.
 void window_refresh_callback(GLFWwindow*) { ++window_events; }
 void framebuffer_size_callback(GLFWwindow*, int, int) { ++window_events; }
@@ -211,7 +231,8 @@ bool any_key_down(const ImGuiIO& io) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const auto status = answer_command_line(argc, argv)) return *status;
+    std::optional<std::filesystem::path> file;
+    if (const auto status = answer_command_line(argc, argv, file)) return *status;
     // The system's fonts are searched while the window opens.
     fonts_start_finding_faces();
 
@@ -272,11 +293,13 @@ int main(int argc, char** argv) {
     glfwSetFramebufferSizeCallback(window, framebuffer_size_callback);
     glfwSetWindowContentScaleCallback(window, content_scale_callback);
     glfwSetWindowIconifyCallback(window, iconify_callback);
+    glfwSetDropCallback(window, drop_callback);
     ImGui_ImplOpenGL3_Init("#version 130");
     premultiplied_blend_callback = premultiplied_blend;
 
     GlfwShell shell(window);
-    const StartupEnvironment env{platform::preferred_locale(), platform::settings_path()};
+    const StartupEnvironment env{platform::preferred_locale(), platform::settings_path(), platform::cache_folder(),
+                                 file};
     auto app = std::make_unique<CidrovaApp>(env, &shell);
     float content_scale = 1, unused = 1;
     glfwGetWindowContentScale(window, &content_scale, &unused);
@@ -290,6 +313,7 @@ int main(int argc, char** argv) {
     // the next event; with a text field focused it wakes for one frame when
     // the caret shows or hides, and with none it draws nothing at all.
     int busy_frames = 3;
+    std::string window_title = "Cidrova";
     while (!glfwWindowShouldClose(window)) {
         const unsigned long events_before = window_events;
         if (busy_frames > 0) {
@@ -302,6 +326,13 @@ int main(int argc, char** argv) {
             glfwWaitEvents();
         }
         if (window_events != events_before) busy_frames = std::max(busy_frames, 2);
+        // A plan with unsaved changes holds the window open until the
+        // Plan page's question is answered; a file dropped opens there.
+        if (glfwWindowShouldClose(window) && !app->may_close()) glfwSetWindowShouldClose(window, GLFW_FALSE);
+        if (!dropped.empty()) {
+            app->open_file(dropped.front());
+            dropped.clear();
+        }
 
         if (fonts_rebuild_if_needed(io)) {
             ImGui_ImplOpenGL3_DestroyFontsTexture();
@@ -326,6 +357,11 @@ int main(int argc, char** argv) {
         ImGui::Render();
         if (ImGui::IsAnyMouseDown() || any_key_down(io) || app->wants_next_frame) busy_frames = std::max(busy_frames, 2);
         if (key_deferral.frame_done(window)) busy_frames = std::max(busy_frames, 2);
+        if (app->wants_close) glfwSetWindowShouldClose(window, GLFW_TRUE);
+        if (std::string title = app->window_title(); title != window_title) {
+            glfwSetWindowTitle(window, title.c_str());
+            window_title = std::move(title);
+        }
 
         int fw = 0, fh = 0;
         glfwGetFramebufferSize(window, &fw, &fh);

@@ -1,4 +1,5 @@
 // [SECTION] Start-up and exit
+// [SECTION] The plan, the window's document
 // [SECTION] Frame
 // [SECTION] Toolbar and status bar
 // [SECTION] Shortcuts
@@ -16,6 +17,7 @@
 #include "fonts.hpp"
 #include "io/settings.hpp"
 #include "platform/keys.hpp"
+#include "platform/platform.hpp"
 #include "probe.hpp"
 #include "pages.hpp"
 #include "widgets/common.hpp"
@@ -70,6 +72,14 @@ CidrovaApp::CidrovaApp(const StartupEnvironment& env, WindowShell* shell) : shel
     fonts_set_language(lang);
     apply_theme(ImGui::GetStyle(), theme);
     // theme_dirty stays set: the first frame applies the theme once more.
+
+    // The plan: the files opened last, the autosaves a crash left (offered
+    // on the Plan page), and a file named on the command line.
+    plan.recent = load_recent_files(settings_file);
+    if (env.cache) plan.autosave.folder = *env.cache / plan_page::RECOVERY_FOLDER;
+    plan_page::find_recoveries(plan);
+    if (!plan.recoveries.empty()) calc_mode = CalcMode::Plan;
+    if (env.open) open_file(*env.open);
 }
 
 CidrovaApp::~CidrovaApp() = default;
@@ -81,7 +91,75 @@ void CidrovaApp::set_language(Lang l) {
 }
 
 std::string CidrovaApp::settings_text() const {
-    return format_settings(to_string(theme), ip_version, page_of(calc_mode).settings_name, lang);
+    return format_settings(to_string(theme), ip_version, page_of(calc_mode).settings_name, lang) +
+           format_recent_files(plan.recent);
+}
+
+// [SECTION] The plan, the window's document
+
+void CidrovaApp::plan_request(const PlanRequest& request) {
+    calc_mode = CalcMode::Plan;
+    carry_out(plan_page::request(plan, request, strings_for(lang)));
+}
+
+void CidrovaApp::open_file(const std::filesystem::path& path) { plan_request({PlanRequest::Kind::OpenFile, path}); }
+
+bool CidrovaApp::may_close() {
+    if (wants_close || !plan_page::unsaved(plan)) return true;
+    plan_request({PlanRequest::Kind::Close, {}});
+    return wants_close;
+}
+
+std::string CidrovaApp::window_title() const {
+    if (!plan.doc.path && !plan_page::unsaved(plan)) return "Cidrova";
+    return plan_page::title(plan, strings_for(lang)) + " \xE2\x80\x94 Cidrova";
+}
+
+namespace {
+
+// The requesters of the plan's dialogs, whose answers come late in a browser.
+constexpr std::string_view PLAN_OPEN = "plan/open";
+constexpr std::string_view PLAN_SAVE = "plan/save";
+
+std::vector<platform::FileFilter> plan_filters(const Strings& s) {
+    return {{s.plan_filter, {"csv"}}, {s.filter_all, {}}};
+}
+
+}  // namespace
+
+void CidrovaApp::carry_out(PlanNext next) {
+    const Strings& s = strings_for(lang);
+    switch (next) {
+        case PlanNext::None: return;
+        case PlanNext::Close: wants_close = true; return;
+        case PlanNext::ChooseOpenPath: {
+            const auto filters = plan_filters(s);
+            if (const auto path = platform::open_file_dialog(filters, PLAN_OPEN)) {
+                plan_page::open_path_chosen(plan, path, s);
+            } else if (!platform::answers_late()) {
+                plan_page::open_path_chosen(plan, std::nullopt, s);
+            }
+            return;
+        }
+        case PlanNext::ChooseSavePath: {
+            const auto filters = plan_filters(s);
+            const std::string proposed = plan.doc.path ? plan.doc.path->filename().string() : "plan.csv";
+            if (const auto path = platform::save_file_dialog(filters, proposed, PLAN_SAVE)) {
+                carry_out(plan_page::save_path_chosen(plan, path, s));
+            } else if (!platform::answers_late()) {
+                carry_out(plan_page::save_path_chosen(plan, std::nullopt, s));
+            }
+            return;
+        }
+    }
+}
+
+void CidrovaApp::take_plan_offer(PlanOffer& offer) {
+    if (!offer.taken) return;
+    offer.taken = false;
+    static_cast<void>(plan_page::add_to_plan(plan, offer.blocks, strings_for(lang)));
+    offer.blocks.clear();
+    calc_mode = CalcMode::Plan;
 }
 
 void CidrovaApp::on_exit() {
@@ -99,6 +177,12 @@ void CidrovaApp::ui() {
     }
     const Palette& p = palette_for(theme);
     const Strings& s = strings_for(lang);
+
+    // The plan's dialogs that answer late (in a browser), and its autosave,
+    // whatever page is shown.
+    if (auto path = platform::take_late_answer(PLAN_OPEN)) plan_page::open_path_chosen(plan, path, s);
+    if (auto path = platform::take_late_answer(PLAN_SAVE)) carry_out(plan_page::save_path_chosen(plan, path, s));
+    plan_page::autosave(plan, ImGui::GetTime());
 
     // The toolbar and the shortcuts choose the page; its results are
     // brought up to date before anything shows them, the status bar
@@ -245,8 +329,25 @@ void CidrovaApp::shortcuts() {
     if (!io.KeyCtrl) return;
     const auto pressed = [](int key) { return ImGui::IsKeyPressed(key, false); };
     const auto digit = [&](int d) { return pressed(keys::DIGIT_0 + d) || pressed(keys::KEYPAD_0 + d); };
-    if (pressed(keys::Z)) calculator.undo();
-    if (pressed(keys::Y)) calculator.redo();
+    const Page& shown = page_of(calc_mode);
+    for (const bool redo : {false, true}) {
+        if (!pressed(redo ? keys::Y : keys::Z)) continue;
+        if (shown.undo) {
+            shown.undo(*this, redo);
+        } else if (redo) {
+            calculator.redo();
+        } else {
+            calculator.undo();
+        }
+    }
+    // The plan's file commands, from any page: they open the Plan page.
+    const Strings& s = strings_for(lang);
+    if (pressed(keys::N)) plan_request({PlanRequest::Kind::New, {}});
+    if (pressed(keys::O)) plan_request({PlanRequest::Kind::Open, {}});
+    if (pressed(keys::S)) {
+        calc_mode = CalcMode::Plan;
+        carry_out(io.KeyShift ? PlanNext::ChooseSavePath : plan_page::save_command(plan, s));
+    }
     if (digit(IPV4_SHORTCUT_DIGIT)) ip_version = IpVersion::V4;
     if (digit(IPV6_SHORTCUT_DIGIT) && !page_of(calc_mode).ipv4_only) ip_version = IpVersion::V6;
     for (const Page& page : PAGES) {
@@ -264,7 +365,9 @@ float CidrovaApp::central_page(const Page& page, const Palette& p, const Strings
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(CENTRAL_PADDING, CENTRAL_PADDING));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
     ImGui::Begin("central", nullptr, PANEL_FLAGS);
-    page.show(*this, PageFrame{p, s, ip_version, status});
+    PlanOffer offer;
+    page.show(*this, PageFrame{p, s, ip_version, status, offer});
+    take_plan_offer(offer);
     // The height ImGui scrolls over: up to the lowest point any item reached
     // (not just the last cursor position). Only the window's internal
     // layout state has it; the public API reports it one frame late.

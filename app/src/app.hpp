@@ -12,6 +12,8 @@
 #include "model/sets_page.hpp"
 #include "model/supernet_page.hpp"
 #include "model/vlsm_page.hpp"
+#include "model/plan_page.hpp"
+#include "widgets/plan_panel.hpp"
 #include "pages.hpp"
 #include "text/modes.hpp"
 #include "text/strings.hpp"
@@ -30,6 +32,8 @@ struct WindowShell {
 struct StartupEnvironment {
     std::optional<std::string> locale;                // the system's preferred locale
     std::optional<std::filesystem::path> settings;    // cidrova.ini, if there is a home
+    std::optional<std::filesystem::path> cache;       // the cache folder, if there is one
+    std::optional<std::filesystem::path> open;        // a plan named on the command line
 };
 
 // The application object is the state of its pages (one member a page,
@@ -50,12 +54,29 @@ public:
     // What the settings file keeps of the choices made.
     std::string settings_text() const;
 
+    // --- The plan, the window's document ------------------------------------
+    // A file dropped on the window (or named when it started) opens on the
+    // Plan page, after the unsaved-changes prompt where the plan has some.
+    void open_file(const std::filesystem::path& path);
+    // The window's close button: true when it may close now; otherwise the
+    // Plan page asks first, and wants_close says when the answer lets it.
+    bool may_close();
+    bool wants_close = false;
+    // "hq.csv - Cidrova" while a plan has a file or unsaved changes.
+    std::string window_title() const;
+    // A file command (on the Plan page, which it shows), then what it asks
+    // of the window: a dialog, closing.
+    void plan_request(const PlanRequest& request);
+    void carry_out(PlanNext next);
+
     // --- The pages ---------------------------------------------------------
     CalculatorPage calculator;
     VlsmPage vlsm;
     SupernetPage supernet;
     OverlapPage overlap;
     SetsPage sets;
+    PlanPage plan;
+    plan_panel::ViewState plan_view;
 
     // --- Shared state, with the initial values users see at start-up -----
     float last_fit_height = 0;
@@ -78,6 +99,7 @@ private:
     void status_bar(const Palette& p, const Strings& s);
     void shortcuts();
     void set_language(Lang l);
+    void take_plan_offer(PlanOffer& offer);
     float central_page(const Page& page, const Palette& p, const Strings& s);
     void fit_to_content(float content_height, float central_height);
 

@@ -4,9 +4,12 @@
 #include <string>
 
 #include "app.hpp"
+#include <imgui.h>
+
 #include "fonts.hpp"
 #include "widgets/calculator_panel.hpp"
 #include "widgets/overlap_panel.hpp"
+#include "widgets/plan_panel.hpp"
 #include "widgets/sets_panel.hpp"
 #include "widgets/supernet_panel.hpp"
 #include "widgets/vlsm_panel.hpp"
@@ -51,6 +54,18 @@ std::size_t sets_text_bytes(const CidrovaApp& app) {
     return bytes;
 }
 
+// [SECTION] Plan
+
+// The plan's own bytes are the file's, kept once; what grows with it
+// besides are its fields as typed.
+std::size_t plan_text_bytes(const CidrovaApp& app) {
+    const PlanPage& p = app.plan;
+    std::size_t bytes = p.doc.plan.table().byte_size() + p.add_prefix_input.size() + p.add_name_input.size() +
+                        p.add_network_input.size() + p.split_prefix_input.size();
+    for (const std::string& f : app.plan_view.fields) bytes += f.size();
+    return bytes;
+}
+
 const Page ROWS[] = {
     {CalcMode::Calculator, "Calculator", &Strings::mode_calculator, 1, false,
      update_calculator,
@@ -83,6 +98,21 @@ const Page ROWS[] = {
      [](CidrovaApp& a, const PageFrame& f) { sets_panel::show(f, a.sets); },
      [](CidrovaApp& a) { a.sets.key.clear(); },
      sets_text_bytes},
+    {CalcMode::Plan, "Plan", &Strings::mode_plan, 8, false,
+     [](CidrovaApp& a, const Strings&) {
+         plan_page::update(a.plan, ImGui::GetTime());
+         return false;
+     },
+     [](CidrovaApp& a, const PageFrame& f) { a.carry_out(plan_panel::show(f, a.plan, a.plan_view).next); },
+     [](CidrovaApp& a) {
+         // Its sentences are made when something is done; the next edit
+         // words them in the new language.
+         a.plan.error.reset();
+         a.plan.notice.reset();
+         a.plan_view.fields_for.reset();
+     },
+     plan_text_bytes,
+     [](CidrovaApp& a, bool redo) { return redo ? plan_page::redo(a.plan) : plan_page::undo(a.plan); }},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/plan_page.hpp"
 #include "text/modes.hpp"
 #include "text/strings.hpp"
 
@@ -21,7 +22,7 @@ class CidrovaApp;
 struct Palette;
 
 // The work modes, one a page.
-enum class CalcMode : std::uint8_t { Calculator, Vlsm, Supernet, Overlap, Sets };
+enum class CalcMode : std::uint8_t { Calculator, Vlsm, Supernet, Overlap, Sets, Plan };
 
 // A message the status bar shows in place of its usual word, worded anew
 // each frame so that it follows a change of language; it belongs to the
@@ -38,12 +39,21 @@ struct StatusLine {
     explicit operator bool() const { return static_cast<bool>(text); }
 };
 
+// Blocks a page's view offers to the plan ("Add to Plan" under the
+// Calculator's map and the VLSM results): the app adds them once the page
+// is drawn.
+struct PlanOffer {
+    std::vector<PlanAddition> blocks;
+    bool taken = false;
+};
+
 // What every page's view draws with.
 struct PageFrame {
     const Palette& palette;
     const Strings& strings;
     IpVersion family;
     StatusLine& status;
+    PlanOffer& to_plan;
 };
 
 struct Page {
@@ -66,6 +76,9 @@ struct Page {
     // keys its results belong to): the share of the window's memory that
     // grows with what the user gives it.
     std::size_t (*text_bytes)(const CidrovaApp& app);
+    // Control+Z and Control+Y on the page (without: the Calculator's map
+    // history, wherever one is).
+    bool (*undo)(CidrovaApp& app, bool redo) = nullptr;
 };
 
 extern const std::span<const Page> PAGES;

@@ -157,7 +157,8 @@ TEST(Toolbar, SegmentGeometry) {
 // that the rows stay apart; a window wide enough keeps them as they are.
 TEST(Toolbar, NarrowWindowNarrowsEverySegmentAlike) {
     for (const auto& [width, lang] : {std::pair(720.0f, Lang::Bg), std::pair(720.0f, Lang::Ru),
-                                      std::pair(1100.0f, Lang::Ru), std::pair(720.0f, Lang::En)}) {
+                                      std::pair(1100.0f, Lang::Ru), std::pair(720.0f, Lang::En),
+                                      std::pair(800.0f, Lang::En)}) {
         Harness h(StartupEnvironment{std::string(lang_code(lang)), std::nullopt}, ImVec2(width, 600));
         h.frame();
         const Strings& s = strings_for(lang);
@@ -175,7 +176,7 @@ TEST(Toolbar, NarrowWindowNarrowsEverySegmentAlike) {
         }
         EXPECT_LE(right, h.rect("toolbar/lang").min.x - 12) << lang_code(lang);
         for (const float pad : pads) EXPECT_NEAR(pad, pads[0], 0.01) << lang_code(lang) << ": one share for all";
-        const bool roomy = lang == Lang::En || width > 1000;
+        const bool roomy = (lang == Lang::En && width >= 800) || width > 1000;
         if (roomy) {
             EXPECT_NEAR(pads[0], 24, 0.01) << lang_code(lang) << " at " << width;
         } else {

@@ -80,6 +80,12 @@ const PageInputs INPUTS[] = {
          a.sets.input_a = "10.0.0.0/8";
          a.sets.input_b = "10.1.0.0/16\n10.0.0.300/8";
      }},
+    {CalcMode::Plan,
+     [](CidrovaApp& a) {
+         // A container with free space and a block twice: a finding.
+         a.plan.doc.plan = Plan::load("prefix,name\n10.0.0.0/16,HQ\n10.0.1.0/24,Lab\n10.0.1.0/24,Lab\n").value();
+         ++a.plan.revision;
+     }},
 };
 
 // After a change of language a page shows what a window started in that

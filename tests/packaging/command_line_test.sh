@@ -13,10 +13,11 @@ failures=0
 # program | arguments | exit status | standard output starts with | standard error starts with | why
 cases="
 $window|--version|0|cidrova $version||the version of the build
-$window|--help|0|Usage: cidrova [--help||help without opening a window
+$window|--help|0|Usage: cidrova [FILE.csv||help without opening a window
 $window|-h|0|Usage: cidrova||the short form
 $window|--bogus|2||cidrova: unexpected argument '--bogus'|an unknown option is a usage error
-$window|network.txt|2||cidrova: unexpected argument 'network.txt'|the window takes no file
+$window|hq.csv more.csv|2||cidrova: unexpected argument 'hq.csv'|the window opens one plan
+$window|-x.csv|2||cidrova: unexpected argument '-x.csv'|a file named like an option needs --
 $window|--help --version|2||cidrova: unexpected argument '--version'|one option at a time
 $cli|--version|0|cidrova-cli $version||the same version as the window
 "

@@ -299,6 +299,7 @@ TEST(EnglishTexts, EveryKeyInRecordOrder) {
         {"plan_add_to_plan", "Add to Plan"},
         {"plan_added", "Blocks added to the plan: {0}"},
         {"plan_nothing_added", "Nothing was added to the plan: {0}"},
+        {"col_tags", "Tags"},
         {"label_ipv4_mapped", "IPv4-Mapped:"},
         {"label_ipv4_compatible", "IPv4-Compatible:"},
         {"label_6to4", "6to4 IPv4:"},

@@ -55,6 +55,12 @@ void show(const PageFrame& f, CalculatorPage& page) {
         space(4);
         const bool export_clicked = export_button("subnet_table_export", p, s);
         probe::item("calculator/export");
+        ImGui::SameLine();
+        if (button(s.plan_add_to_plan, p)) {
+            f.to_plan.blocks = plan_page::additions_of(page.map_subnets);
+            f.to_plan.taken = true;
+        }
+        probe::item("calculator/add_to_plan");
         // The content is built only after a file was chosen, so the list is
         // read in place rather than copied every frame.
         if (export_clicked) {

@@ -264,4 +264,34 @@ void centred_text(ImDrawList* dl, ImVec2 a, ImVec2 b, std::string_view text, Fon
     if (probe::enabled) probe::rect(std::string("text:").append(text), a, b);
 }
 
+bool cut_text(ImDrawList* dl, ImVec2 pos, float room, std::string_view text, ImFont* f, ImU32 colour) {
+    if (text.empty() || room <= 0) return !text.empty();
+    const float h = f->FontSize * ImGui::GetIO().FontGlobalScale;
+    const auto width = [&](std::string_view t) { return f->CalcTextSizeA(h, FLT_MAX, 0, t.data(), t.data() + t.size()).x; };
+    if (width(text) <= room) {
+        dl->AddText(f, h, pos, colour, text.data(), text.data() + text.size());
+        return false;
+    }
+    static constexpr std::string_view ELLIPSIS = "\xE2\x80\xA6";
+    const float ellipsis_w = width(ELLIPSIS);
+    // The longest head that fits with the ellipsis, found by halving.
+    std::size_t lo = 0, hi = text.size();
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (width(text.substr(0, mid)) + ellipsis_w <= room) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    // Cut between characters, not inside one.
+    std::size_t n = lo;
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    std::string shown(text.substr(0, n));
+    shown.append(ELLIPSIS);
+    const ImVec4 clip(pos.x, pos.y - 2, pos.x + room, pos.y + h + 2);
+    dl->AddText(f, h, pos, colour, shown.data(), shown.data() + shown.size(), 0, &clip);
+    return true;
+}
+
 }  // namespace cidrova

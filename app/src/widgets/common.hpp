@@ -103,6 +103,11 @@ extern ImDrawCallback premultiplied_blend_callback;
 // A "Copy" context menu on the last item that puts `value` on the clipboard.
 void copy_menu(const char* id, std::string_view value, const char* copy_text);
 
+// Paints `text` from `pos` in `room` points at most: a longer text is cut
+// between characters and ends in an ellipsis. True when it was cut (the
+// caller may show it whole in a tooltip).
+bool cut_text(ImDrawList* dl, ImVec2 pos, float room, std::string_view text, ImFont* f, ImU32 colour);
+
 // Paints `text` centred in a rectangle.
 void centred_text(ImDrawList* dl, ImVec2 a, ImVec2 b, std::string_view text, FontFamily family, int size,
                   ImU32 colour);

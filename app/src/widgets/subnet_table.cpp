@@ -74,22 +74,7 @@ bool cell_text(ImDrawList* dl, ImVec2 a, ImVec2 b, std::string_view text, ImFont
     const float room = b.x - a.x - 2 * CELL_TEXT_PAD;
     const ImVec2 pos(a.x + CELL_TEXT_PAD, a.y + (b.y - a.y - h) * 0.5f);
     if (probe::enabled) probe::rect(std::string("text:").append(text), a, b);
-    const auto width = [&](std::string_view t) { return f->CalcTextSizeA(h, FLT_MAX, 0, t.data(), t.data() + t.size()).x; };
-    if (width(text) <= room) {
-        dl->AddText(f, h, pos, colour, text.data(), text.data() + text.size());
-        return false;
-    }
-    static constexpr std::string_view ELLIPSIS = "\xE2\x80\xA6";
-    const float ellipsis_w = width(ELLIPSIS);
-    std::size_t n = text.size();
-    while (n > 0 && width(text.substr(0, n)) + ellipsis_w > room) --n;
-    // Cut between characters, not inside one.
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-    std::string shown(text.substr(0, n));
-    shown.append(ELLIPSIS);
-    const ImVec4 clip(a.x, a.y, b.x, b.y);
-    dl->AddText(f, h, pos, colour, shown.data(), shown.data() + shown.size(), 0, &clip);
-    return true;
+    return cut_text(dl, pos, room, text, f, colour);
 }
 
 void header_cell(ImDrawList* dl, ImVec2 at, Rgba colour, const char* text, float width) {

@@ -91,11 +91,20 @@ void input_group(const Palette& p, std::string& address, std::string& prefix, st
 
 // [SECTION] Results
 
-// Returns true when Export was clicked.
-bool allocation_group(const Palette& p, const VlsmResult& result, const Strings& s) {
+struct ResultActions {
+    bool exported = false;
+    bool to_plan = false;
+};
+
+ResultActions allocation_group(const Palette& p, const VlsmResult& result, const Strings& s) {
+    ResultActions actions;
     const GroupFrame frame(p);
-    const auto heading = panel_parts::begin_heading_row(s.heading_allocations, 13, p.heading_text, s.button_export);
-    const bool export_clicked = export_button("vlsm_export", p, s);
+    const float buttons = button_width(s.plan_add_to_plan) + ImGui::GetStyle().ItemSpacing.x + button_width(s.button_export);
+    const auto heading = panel_parts::begin_heading_row(s.heading_allocations, 13, p.heading_text, buttons);
+    actions.to_plan = button(s.plan_add_to_plan, p);
+    probe::item("vlsm/add_to_plan");
+    ImGui::SameLine();
+    actions.exported = export_button("vlsm_export", p, s);
     probe::item("vlsm/export");
     panel_parts::end_heading_row(heading);
     space(4);
@@ -128,7 +137,7 @@ bool allocation_group(const Palette& p, const VlsmResult& result, const Strings&
         {s.col_usable, column_width(60, s.col_usable, widths[4])},
         {s.col_waste, column_width(60, s.col_waste, widths[5])},
     };
-    if (!panel_parts::begin_table("vlsm_allocations", columns, p)) return export_clicked;
+    if (!panel_parts::begin_table("vlsm_allocations", columns, p)) return actions;
     for (std::size_t i = 0; i < result.allocations.size(); ++i) {
         const Cells& c = cells[i];
         panel_parts::table_row(p);
@@ -140,7 +149,7 @@ bool allocation_group(const Palette& p, const VlsmResult& result, const Strings&
         panel_parts::table_cell(5, c.waste, 12, p.strong_text, true);
     }
     panel_parts::end_table();
-    return export_clicked;
+    return actions;
 }
 
 void free_space_group(const Palette& p, const VlsmResult& result, const Strings& s) {
@@ -153,9 +162,8 @@ void free_space_group(const Palette& p, const VlsmResult& result, const Strings&
     }
 }
 
-// Returns true when Export was clicked.
-bool show_results(const Palette& p, const VlsmPage& page, const VlsmResult& result, const Strings& s) {
-    const bool export_clicked = allocation_group(p, result, s);
+ResultActions show_results(const Palette& p, const VlsmPage& page, const VlsmResult& result, const Strings& s) {
+    const ResultActions actions = allocation_group(p, result, s);
     if (!result.free_blocks.empty()) {
         space(8);
         free_space_group(p, result, s);
@@ -165,15 +173,15 @@ bool show_results(const Palette& p, const VlsmPage& page, const VlsmResult& resu
     // The map shows the plan but never changes it: it gets a fresh
     // selection every frame and its split or join requests are dropped.
     const auto parent = vlsm_page::parent(page.address_input, page.prefix_input);
-    if (!parent || !*parent) return export_clicked;
+    if (!parent || !*parent) return actions;
     std::vector<Subnet> blocks;
     blocks.reserve(result.allocations.size() + result.free_blocks.size());
     for (const VlsmAllocation& a : result.allocations) blocks.push_back(a.subnet);
     blocks.insert(blocks.end(), result.free_blocks.begin(), result.free_blocks.end());
-    if (blocks.empty()) return export_clicked;
+    if (blocks.empty()) return actions;
     std::optional<std::size_t> selection;
     (void)subnet_map::show(p, **parent, blocks, selection, s);
-    return export_clicked;
+    return actions;
 }
 
 }  // namespace
@@ -191,9 +199,13 @@ void show(const PageFrame& f, VlsmPage& page) {
         label(*page.error, 13, p.error);
         space(4);
     }
-    const bool export_clicked = page.result && show_results(p, page, *page.result, s);
+    const ResultActions actions = page.result ? show_results(p, page, *page.result, s) : ResultActions{};
     ImGui::PopID();
-    if (export_clicked) {
+    if (actions.to_plan) {
+        f.to_plan.blocks = plan_page::additions_of(*page.result);
+        f.to_plan.taken = true;
+    }
+    if (actions.exported) {
         const VlsmResult& result = *page.result;
         run_export(s, f.status, [&](ExportFormat format) { return export_vlsm_allocations(result, s, format); });
     }

@@ -41,6 +41,9 @@ std::optional<std::filesystem::path> save_file_dialog(std::span<const FileFilter
 // only. Desktop dialogs answer at once, so on the desktop this is always
 // empty.
 std::optional<std::filesystem::path> take_late_answer(std::string_view requester);
+// Whether dialogs answer late here (a dialog that answered nothing at once
+// may still answer; one cancelled there says nothing at all).
+bool answers_late();
 
 // Tests replace the native dialogs with a function that answers them.
 using DialogHook = std::function<std::optional<std::filesystem::path>(

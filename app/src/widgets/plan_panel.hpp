@@ -1,0 +1,35 @@
+// The Plan page: the plan's file (its name, New, Open, Open Recent, Save,
+// Save As, Undo, Redo, the count of findings), the tree of its blocks as a
+// table with the free space between them and the findings marked on their
+// rows, the selected block's fields to edit, and the edits (the next free
+// /N, a network, a split, a delete); the prompts before unsaved changes are
+// lost, for an autosave left by a crash and for a file changed on disk.
+// model/plan_page holds and does all of it; this draws it and asks.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "model/plan_page.hpp"
+#include "pages.hpp"
+#include "theme.hpp"
+
+namespace cidrova::plan_panel {
+
+// What the view keeps between frames: the edit fields of the selected
+// block, as typed, and the block they were filled from.
+struct ViewState {
+    std::optional<PlanSelection> fields_for;
+    std::uint64_t fields_revision = UINT64_MAX;
+    std::array<std::string, PLAN_COLUMN_COUNT> fields;
+};
+
+// What the user asked of the file that needs the window (a dialog, the
+// window closing): the app carries it out after the frame is drawn.
+struct FileAction {
+    PlanNext next = PlanNext::None;
+};
+
+FileAction show(const PageFrame& frame, PlanPage& page, ViewState& view);
+
+}  // namespace cidrova::plan_panel
