@@ -11,11 +11,13 @@ PREFIX ?= /usr/local
 
 # `make test` also runs every test in a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and each fuzz target for FUZZ_TEST_SECONDS;
-# `make fuzz` runs each fuzz target for FUZZ_SECONDS.
+# `make fuzz` runs each fuzz target for FUZZ_SECONDS. FUZZ_JOBS targets run
+# at a time (by default one per processor).
 SANITIZE_BUILD_DIR ?= build-asan
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TEST_SECONDS ?= 5
+FUZZ_JOBS ?=
 # LeakSanitizer skips the known leaks of system libraries listed in
 # tests/lsan.supp; everything else it finds fails the test.
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1 \
@@ -85,7 +87,7 @@ test:
 	@scripts/install-deps test
 	@$(MAKE) --no-print-directory check
 	@$(MAKE) --no-print-directory test-sanitize fuzz-build
-	fuzz/run $(FUZZ_BUILD_DIR) $(FUZZ_TEST_SECONDS)
+	fuzz/run $(FUZZ_BUILD_DIR) $(FUZZ_TEST_SECONDS) $(FUZZ_JOBS)
 	@$(MAKE) --no-print-directory test-web
 	@$(MAKE) --no-print-directory test-deb
 
@@ -134,7 +136,7 @@ fuzz-build:
 	cmake --build $(FUZZ_BUILD_DIR)
 
 fuzz: fuzz-build
-	fuzz/run $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS)
+	fuzz/run $(FUZZ_BUILD_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 bench:
 	@scripts/install-deps bench
