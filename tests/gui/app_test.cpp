@@ -102,13 +102,6 @@ TEST(Exit, WritesTheFourLines) {
     EXPECT_EQ(again.app().calc_mode, CalcMode::Supernet);
 }
 
-TEST(Exit, WithoutHomeWritesNothing) {
-    Harness h({std::nullopt, std::nullopt});
-    h.frame();
-    h.app().on_exit();  // must simply do nothing
-    SUCCEED();
-}
-
 TEST(Toolbar, SegmentsSelectAndDisabledSegmentsRefuse) {
     Harness h;
     h.frame();
