@@ -30,10 +30,10 @@ struct WindowShell {
 
 // Start-up inputs that come from outside the application object.
 struct StartupEnvironment {
-    std::optional<std::string> locale;                // the system's preferred locale
-    std::optional<std::filesystem::path> settings;    // cidrova.ini, if there is a home
-    std::optional<std::filesystem::path> cache;       // the cache folder, if there is one
-    std::optional<std::filesystem::path> open;        // a plan named on the command line
+    std::optional<std::string> locale = {};              // the system's preferred locale
+    std::optional<std::filesystem::path> settings = {};  // cidrova.ini, if there is a home
+    std::optional<std::filesystem::path> cache = {};     // the cache folder, if there is one
+    std::optional<std::filesystem::path> open = {};      // a plan named on the command line
 };
 
 // The application object is the state of its pages (one member a page,
