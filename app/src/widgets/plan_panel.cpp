@@ -27,16 +27,23 @@ namespace {
 constexpr float ROW_HEIGHT = 24;
 constexpr float INDENT = 14;          // per level of the tree
 constexpr float TOGGLE = 14;          // the expand/collapse triangle's room
+constexpr float MARK = 10;            // the room of a finding's mark
 constexpr float MAX_TABLE_HEIGHT = 420;
 constexpr float USED_BAR = 48;
 
-// A cell's text from `at`, cut to `width`; recorded for the tests as the
-// other tables' texts are.
+// A cell's text from `at`, cut to `width` and to its first line (a field
+// of the file may hold line breaks); recorded for the tests as the other
+// tables' texts are. True when something was left out.
 bool clipped_text(ImDrawList* dl, ImVec2 at, float width, std::string_view text, ImFont* f, ImU32 colour) {
-    if (probe::enabled && !text.empty()) {
-        probe::rect(std::string("text:").append(text), at, ImVec2(at.x + std::max(0.0f, width), at.y + 12));
+    const std::size_t line_end = text.find_first_of("\r\n");
+    const std::string_view first = text.substr(0, line_end);
+    if (probe::enabled && !first.empty()) {
+        probe::rect(std::string("text:").append(first), at, ImVec2(at.x + std::max(0.0f, width), at.y + 12));
     }
-    return cut_text(dl, at, width, text, f, colour);
+    if (line_end == std::string_view::npos) return cut_text(dl, at, width, first, f, colour);
+    const std::string shown = std::string(first) + " \xE2\x80\xA6";
+    cut_text(dl, at, width, shown, f, colour);
+    return true;
 }
 
 float font_height(ImFont* f) { return f->FontSize * ImGui::GetIO().FontGlobalScale; }
@@ -150,7 +157,7 @@ float network_column_width(const PlanPage& page) {
     }
     const float advance = mono(12)->GetCharAdvance('0') * ImGui::GetIO().FontGlobalScale;
     const float depth = static_cast<float>(widest / 100);
-    return std::ceil(depth * INDENT + TOGGLE + 12 + static_cast<float>(widest % 100) * advance);
+    return std::ceil(depth * INDENT + TOGGLE + MARK + 10 + static_cast<float>(widest % 100) * advance);
 }
 
 // Returns the line clicked, and the line whose triangle was clicked.
@@ -262,10 +269,10 @@ TableClicks show_table(const Palette& p, const Strings& s, PlanPage& page, float
             }
             cx += TOGGLE;
             if (const auto severity = plan_page::severity_of(page, line)) {
-                const ImVec2 centre(cx - 3, top.y + ROW_HEIGHT * 0.5f);
+                const ImVec2 centre(cx + 3, top.y + ROW_HEIGHT * 0.5f);
                 rows_dl->AddCircleFilled(centre, 3, col(*severity == Severity::Error ? p.error : p.warning));
             }
-            cx += 4;
+            cx += MARK;
             const float network_end = top.x + columns[0].width;
             const bool network_cut = clipped_text(rows_dl, ImVec2(cx, top.y + mono_top), network_end - cx - 6, c.network,
                                                   mono_font, text);
@@ -552,6 +559,12 @@ FileAction show(const PageFrame& f, PlanPage& page, ViewState& view) {
     const Strings& s = f.strings;
     FileAction action;
     ImGui::PushID("plan");
+    // The status bar names the plan's file in full.
+    if (page.doc.path) {
+        f.status.set([path = page.doc.path->string()](const Strings&) { return path; }, false);
+    } else {
+        f.status.clear();
+    }
 
     const FileButtons file = file_group(p, s, page);
     space(8);

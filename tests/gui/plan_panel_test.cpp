@@ -1,0 +1,204 @@
+// The Plan page in the real application, driven as a user drives it: a
+// spreadsheet's plan opened from the command line, a block renamed and a
+// /26 added under a container, saved with Control+S, and the file changed
+// in exactly those rows; the questions before unsaved changes are lost, for
+// an autosave a crash left and for a file another program changed; blocks
+// added from the VLSM page.
+#include <gtest/gtest.h>
+
+#include <GLFW/glfw3.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.hpp"
+#include "io/recovery.hpp"
+#include "temp_dir.hpp"
+
+namespace cidrova::testing {
+namespace {
+
+// European Excel's CSV: semicolons, a byte-order mark, CRLF, address and
+// mask apart, and a note with a line break inside its quotes.
+const std::string SHEET =
+    "\xEF\xBB\xBFSite;Subnet;Mask;VLAN;Name;Notes\r\n"
+    "HQ;10.0.0.0;255.255.0.0;;Campus;Main site\r\n"
+    "HQ;10.0.1.0;255.255.255.0;10;Servers;\"Rack A\r\nand rack B\"\r\n"
+    "HQ;10.0.2.0;255.255.255.0;20;Clients;\r\n"
+    "Branch;10.1.0.0;255.255.0.0;;Branch;\r\n";
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// The visible row of the table that shows a network.
+std::optional<std::size_t> row_of(const CidrovaApp& app, const std::string& network) {
+    for (std::size_t r = 0; r < app.plan.view.visible.size(); ++r) {
+        const PlanLine& l = plan_page::visible_line(app.plan, r);
+        const Subnet& n = l.kind == PlanLine::Kind::Free ? l.free : app.plan.doc.plan.network(l.node);
+        if (n.cidr() == network) return r;
+    }
+    return std::nullopt;
+}
+
+std::unique_ptr<Harness> with_plan(const std::filesystem::path& file, const std::filesystem::path& cache = {}) {
+    StartupEnvironment env;
+    env.open = file;
+    if (!cache.empty()) env.cache = cache;
+    auto h = std::make_unique<Harness>(env, ImVec2(1000, 800));
+    h->frames(3);
+    return h;
+}
+
+TEST(PlanPanel, RenameAndAddUnderAContainerChangeThoseRowsOnly) {
+    TempDir dir;
+    const auto file = dir.write("sheet.csv", SHEET);
+    auto h = with_plan(file);
+    CidrovaApp& app = h->app();
+    ASSERT_EQ(app.calc_mode, CalcMode::Plan) << "a file named on the command line opens on the Plan page";
+    EXPECT_TRUE(h->shows("sheet.csv"));
+    EXPECT_TRUE(h->shows("Rack A") && !h->shows("and rack B")) << "a cell's line break is not drawn into the next row";
+    EXPECT_EQ(app.window_title(), "sheet.csv \xE2\x80\x94 Cidrova");
+
+    // Rename Clients.
+    const auto clients = row_of(app, "10.0.2.0/24");
+    ASSERT_TRUE(clients);
+    h->click("plan/row/" + std::to_string(*clients));
+    ASSERT_TRUE(h->has("plan/field/name"));
+    h->type_into("plan/field/name", "Desktops");
+    h->key(GLFW_KEY_ENTER);
+    h->frames(2);
+    EXPECT_EQ(app.window_title(), "*sheet.csv \xE2\x80\x94 Cidrova") << "the unsaved mark";
+
+    // The next free /26 of the campus, named.
+    const auto campus = row_of(app, "10.0.0.0/16");
+    ASSERT_TRUE(campus);
+    h->click("plan/row/" + std::to_string(*campus));
+    h->type_into("plan/add_prefix", "26");
+    h->type_into("plan/add_name", "Printers");
+    h->click("plan/add");
+    EXPECT_FALSE(app.plan.error) << app.plan.error.value_or("");
+    EXPECT_TRUE(row_of(app, "10.0.0.0/26")) << "the first free /26 of 10.0.0.0/16";
+
+    h->key(GLFW_KEY_S, true);
+    h->frames(2);
+    EXPECT_FALSE(plan_page::unsaved(app.plan));
+    const std::vector<std::string> before = lines_of(SHEET), after = lines_of(dir.read("sheet.csv"));
+    ASSERT_EQ(after.size(), before.size() + 1);
+    // The new row goes after the campus's last row; the renamed one keeps
+    // its cells, its delimiter and its line end; nothing else moves.
+    const std::vector<std::string> want = {
+        before[0], before[1], before[2], before[3],
+        "HQ;10.0.2.0;255.255.255.0;20;Desktops;\r",
+        ";10.0.0.0;255.255.255.192;;Printers;\r",
+        before[5],
+    };
+    EXPECT_EQ(after, want);
+}
+
+TEST(PlanPanel, UnsavedChangesAreAskedAboutBeforeTheyAreLost) {
+    TempDir dir;
+    const auto file = dir.write("sheet.csv", SHEET);
+    auto h = with_plan(file);
+    CidrovaApp& app = h->app();
+    h->click("plan/row/" + std::to_string(*row_of(app, "10.1.0.0/16")));
+    h->click("plan/delete");
+    ASSERT_TRUE(plan_page::unsaved(app.plan));
+
+    // New: Cancel keeps the plan, Discard drops it. (A question takes a
+    // frame to find its size before its buttons stay where they are.)
+    h->click("plan/new");
+    h->frames(2);
+    ASSERT_TRUE(h->has("prompt/cancel"));
+    h->click("prompt/cancel");
+    h->frame();
+    EXPECT_FALSE(h->has("prompt"));
+    EXPECT_TRUE(plan_page::unsaved(app.plan));
+    h->key(GLFW_KEY_N, true);
+    h->frames(2);
+    h->click("prompt/discard");
+    EXPECT_FALSE(plan_page::unsaved(app.plan));
+    EXPECT_FALSE(app.plan.doc.path) << "a new plan";
+    EXPECT_EQ(dir.read("sheet.csv"), SHEET) << "the file is as it was";
+
+    // The window's close button with unsaved changes: asked first; Save on
+    // a plan without a file asks for a name, then lets the window close.
+    h->click("plan/network");
+    h->type_into("plan/network", "192.168.0.0/24");
+    h->click("plan/add_network");
+    ASSERT_TRUE(plan_page::unsaved(app.plan));
+    EXPECT_FALSE(app.may_close());
+    h->frames(3);
+    ASSERT_TRUE(h->has("prompt/save"));
+    h->dialog_answers.push_back(dir.path() / "new.csv");
+    h->click("prompt/save");
+    EXPECT_TRUE(app.wants_close);
+    EXPECT_EQ(lines_of(dir.read("new.csv")).back(), "192.168.0.0/24,,,,,,,");
+}
+
+TEST(PlanPanel, AFileChangedOnDiskIsOfferedForReload) {
+    TempDir dir;
+    const auto file = dir.write("sheet.csv", SHEET);
+    auto h = with_plan(file);
+    CidrovaApp& app = h->app();
+    dir.write("sheet.csv", SHEET + "DC;10.9.0.0;255.255.0.0;;DC;\r\n");
+    h->frames(90);  // the file is looked at once a second
+    h->frames(2);
+    ASSERT_TRUE(h->has("prompt/reload"));
+    h->click("prompt/reload");
+    EXPECT_TRUE(row_of(app, "10.9.0.0/16"));
+    EXPECT_FALSE(plan_page::unsaved(app.plan));
+}
+
+TEST(PlanPanel, AnAutosaveACrashLeftIsOfferedAtTheStart) {
+    TempDir dir;
+    const auto file = dir.write("sheet.csv", SHEET);
+    const auto cache = dir.path() / "cache";
+    {
+        // A window that made a change and autosaved it, then died.
+        auto h = with_plan(file, cache);
+        h->click("plan/row/" + std::to_string(*row_of(h->app(), "10.1.0.0/16")));
+        h->click("plan/delete");
+        plan_page::autosave(h->app().plan, 1e9);
+        ASSERT_TRUE(h->app().plan.autosave.file);
+        // Its autosave names a process that no longer runs.
+        h->app().plan.autosave.file.reset();
+    }
+    StartupEnvironment env;
+    env.cache = cache;
+    auto h = std::make_unique<Harness>(env, ImVec2(1000, 800));
+    h->frames(3);
+    if (!h->has("prompt/restore")) GTEST_SKIP() << "the autosave still names this test's own process";
+    EXPECT_EQ(h->app().calc_mode, CalcMode::Plan);
+    h->click("prompt/restore");
+    EXPECT_FALSE(row_of(h->app(), "10.1.0.0/16")) << "the deleted block stays deleted";
+    EXPECT_TRUE(plan_page::unsaved(h->app().plan));
+    EXPECT_EQ(dir.read("sheet.csv"), SHEET);
+}
+
+TEST(PlanPanel, VlsmResultsGoIntoThePlanWithTheirNames) {
+    Harness h({}, ImVec2(1000, 800));
+    CidrovaApp& app = h.app();
+    app.calc_mode = CalcMode::Vlsm;
+    app.vlsm.address_input = "10.0.0.0";
+    app.vlsm.prefix_input = "24";
+    app.vlsm.rows = {{"Lab", "50"}, {"Office", "20"}};
+    h.frames(3);
+    h.click("vlsm/add_to_plan");
+    h.frames(2);
+    EXPECT_EQ(app.calc_mode, CalcMode::Plan);
+    EXPECT_TRUE(h.shows("Lab"));
+    EXPECT_TRUE(h.shows("Office"));
+    EXPECT_TRUE(row_of(app, "10.0.0.0/26"));
+    EXPECT_TRUE(row_of(app, "10.0.0.64/27"));
+    // One step of undo takes both away.
+    h.key(GLFW_KEY_Z, true);
+    EXPECT_TRUE(app.plan.view.visible.empty());
+}
+
+}  // namespace
+}  // namespace cidrova::testing
