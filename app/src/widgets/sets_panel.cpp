@@ -17,6 +17,7 @@
 #include "widgets/common.hpp"
 #include "widgets/export.hpp"
 #include "widgets/input_panel.hpp"
+#include "widgets/network_table.hpp"
 #include "widgets/panel_parts.hpp"
 
 namespace cidrova::sets_panel {
@@ -111,27 +112,14 @@ void show_operation(const Palette& p, SetsPage& page, const Strings& s) {
 // all have one size, so their texts differ little).
 void measure_columns(const SetsResult& r, SetsCache& cache) {
     constexpr u128 SAMPLE = 2048;
-    std::size_t longest = 0;
-    Subnet widest;
-    Count largest;
-    char buf[48];
-    const auto look = [&](const Subnet& n) {
-        const std::size_t len = n.write_cidr(buf);
-        if (len > longest) {
-            longest = len;
-            widest = n;
-        }
-        largest = std::max(largest, n.total_addresses());
-    };
+    network_table::ColumnMeasure measure;
     if (r.blocks && r.rows > 2 * SAMPLE) {
-        for (u128 i = 0; i < SAMPLE; ++i) look(r.row(i));
-        for (u128 i = r.rows.saturated() - SAMPLE; i < r.rows; ++i) look(r.row(i));
+        for (u128 i = 0; i < SAMPLE; ++i) measure.add(r.row(i));
+        for (u128 i = r.rows.saturated() - SAMPLE; i < r.rows; ++i) measure.add(r.row(i));
     } else {
-        r.for_each_row(look);
+        r.for_each_row([&](const Subnet& n) { measure.add(n); });
     }
-    cache.widths[0] = text_width(to_decimal(r.rows), FontFamily::Proportional, 12);
-    cache.widths[1] = longest > 0 ? text_width(widest.cidr(), FontFamily::Monospace, 12) : 0;
-    cache.widths[2] = text_width(to_decimal(largest), FontFamily::Monospace, 12);
+    measure.finish(r.rows, cache.widths);
     cache.widths_for = cache.generation;
 }
 
@@ -194,32 +182,7 @@ ResultActions show_result(const Palette& p, SetsPage& page, SetsCache& cache, co
 
     space(4);
     if (cache.widths_for != cache.generation) measure_columns(r, cache);
-    using panel_parts::column_width;
-    const panel_parts::TableColumn columns[] = {
-        {s.col_index, column_width(50, s.col_index, cache.widths[0])},
-        {s.col_network, column_width(180, s.col_network, cache.widths[1])},
-        {s.col_total_addresses, column_width(100, s.col_total_addresses, cache.widths[2])},
-    };
-    if (panel_parts::begin_table("sets_rows", columns, p)) {
-        std::array<char, 48> cidr{};
-        std::array<char, 48> number{};
-        ImGuiListClipper clipper;
-        clipper.Begin(static_cast<int>(std::min<u128>(r.rows.saturated(), INT_MAX)), panel_parts::TABLE_ROW_HEIGHT);
-        while (clipper.Step()) {
-            for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
-                const Subnet n = r.row(static_cast<u128>(row));
-                panel_parts::table_row(p);
-                const std::size_t digits = to_decimal(static_cast<u128>(row) + 1, number.data());
-                panel_parts::table_cell(0, std::string_view(number.data(), digits), 12, p.muted_text, false);
-                panel_parts::table_cell(1, std::string_view(cidr.data(), n.write_cidr(cidr.data())), 12,
-                                        p.strong_text, true);
-                const std::size_t total = to_decimal(n.total_addresses(), number.data());
-                panel_parts::table_cell(2, std::string_view(number.data(), total), 12, p.strong_text, true);
-            }
-        }
-        clipper.End();
-        panel_parts::end_table();
-    }
+    network_table::show("sets_rows", s.col_network, r.rows, cache.widths, [&](u128 row) { return r.row(row); }, p, s);
     return actions;
 }
 
