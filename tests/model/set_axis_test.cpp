@@ -54,7 +54,7 @@ TEST(SetAxis, FarApartListsKeepVisibleBlocks) {
     EXPECT_FLOAT_EQ(axis.segments[1].x1 - axis.segments[1].x0, 12);
     EXPECT_FALSE(axis.segments[2].is_break);
     for (const AddressSet* set : {&a, &b, &result}) {
-        for (const set_bars::Bar& bar : set_axis::bars(axis, *set, 1)) EXPECT_GE(bar.x1 - bar.x0, 6.0f);
+        for (const set_axis::Bar& bar : set_axis::bars(axis, *set, 1)) EXPECT_GE(bar.x1 - bar.x0, 6.0f);
     }
     // The gap shows as a gap: B's block starts after the break ends.
     EXPECT_GE(set_axis::bars(axis, b, 1).front().x0, axis.segments[1].x1);

@@ -126,8 +126,8 @@ Axis make_axis(Family family, const AddressSet& a, const AddressSet& b, float wi
     return axis;
 }
 
-std::vector<set_bars::Bar> bars(const Axis& axis, const AddressSet& set, float min_bar) {
-    std::vector<set_bars::Bar> out;
+std::vector<Bar> bars(const Axis& axis, const AddressSet& set, float min_bar) {
+    std::vector<Bar> out;
     if (axis.segments.empty()) return out;
     const float width = axis.segments.back().x1;
     const auto [begin, end] = family_ranges(set, axis.family);
@@ -144,6 +144,20 @@ std::vector<set_bars::Bar> bars(const Axis& axis, const AddressSet& set, float m
         } else {
             out.push_back({x0, x1});
         }
+    }
+    return out;
+}
+
+std::vector<FamilyRows> picture(const AddressSet& a, const AddressSet& b, const AddressSet& result, float width,
+                                const Style& style, float min_bar) {
+    std::vector<FamilyRows> out;
+    for (const Family family : {Family::V4, Family::V6}) {
+        Axis axis = make_axis(family, a, b, width, style);
+        if (axis.segments.empty()) continue;
+        FamilyRows f{std::move(axis), {}};
+        const AddressSet* sets[3] = {&a, &b, &result};
+        for (std::size_t row = 0; row < 3; ++row) f.rows[row] = bars(f.axis, *sets[row], min_bar);
+        out.push_back(std::move(f));
     }
     return out;
 }

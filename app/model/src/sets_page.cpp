@@ -187,18 +187,31 @@ bool update(SetsPage& page, const Strings& s) {
     if (!c.a.ready || !c.b.ready) {
         page.sets_result.reset();
         page.sets_error.reset();
-        c.bars.clear();
+        c.picture.clear();
+        c.picture_width = -1;
         return true;
     }
     const std::string key = choice_key(page.sets_operation, page.sets_block_input);
     if (page.sets_key != key) {
         page.sets_key = key;
         calculate(c.a, c.b, page.sets_operation, page.sets_block_input, page.sets_result, page.sets_error, s);
-        c.bars = page.sets_result ? set_bars::axes(c.a.set, c.b.set) : std::vector<set_bars::FamilyBars>();
-        c.bars_width = -1;
+        c.picture.clear();
+        c.picture_width = -1;
         ++c.generation;
     }
     return false;
+}
+
+const std::vector<set_axis::FamilyRows>& picture(SetsPage& page, float width) {
+    // Runs at least 16 points wide: a block of a few addresses beside a /8
+    // still shows its colour and takes the pointer for its tooltip.
+    constexpr set_axis::Style STYLE{.break_width = 14, .min_run = 16, .max_breaks = 16};
+    SetsCache& c = cache(page);
+    if (c.picture_width != width) {
+        c.picture = set_axis::picture(c.a.set, c.b.set, page.sets_result->set, width, STYLE);
+        c.picture_width = width;
+    }
+    return c.picture;
 }
 
 std::optional<std::string> left_out_note(const SetsResult& result, const Strings& s) {
