@@ -393,7 +393,8 @@ TEST(SetPicture, BarsCoverExactlyTheRangesOfTheirRow) {
         const auto families = set_axis::picture(a, b, r, width, {}, min_bar);
         if (families.empty()) continue;
         ASSERT_EQ(families.size(), 1u);
-        const set_axis::Axis& axis = families[0].axis;
+        // The bars' own axis, before narrow segments are joined.
+        const set_axis::Axis axis = set_axis::make_axis(family, a, b, width);
         for (const set_axis::Segment& s : axis.segments) rounds_with_breaks += s.is_break;
         const AddressSet* sets[] = {&a, &b, &r};
         for (std::size_t row = 0; row < 3; ++row) {

@@ -80,7 +80,9 @@ struct FamilyRows {
 
 // The picture of A, B and `result` (a set operation on them, so lying where
 // A or B lies) `width` points wide: the families that A or B has addresses
-// in, IPv4 first.
+// in, IPv4 first. Once the bars are laid out, the axis keeps its breaks and
+// its segments wider than a point; narrower ones are joined into stretches
+// of at most a point (a million ranges would keep two million segments).
 std::vector<FamilyRows> picture(const AddressSet& a, const AddressSet& b, const AddressSet& result, float width,
                                 const Style& style = {}, float min_bar = 1);
 
