@@ -291,7 +291,8 @@ TEST(SetsPanel, FarApartListsLieOnACollapsedAxis) {
         EXPECT_TRUE(colours_from(mid_x, mid_x + 4, mid_y).count(colour_of(p.muted_text))) << "row " << row;
         EXPECT_FALSE(colours_from(first_break.min.x, first_break.max.x, mid_y).count(colour_of(p.map_strip)))
             << "row " << row;
-        EXPECT_TRUE(colours_from(a_low.max.x - 4, a_low.max.x, mid_y).count(colour_of(row == 1 ? p.map_strip : CATEGORY_COLOURS[row == 0 ? 0 : 4])))
+        const Rgba before_break = row == 1 ? p.map_strip : CATEGORY_COLOURS[row == 0 ? 0 : 4];
+        EXPECT_TRUE(colours_from(a_low.max.x - 4, a_low.max.x, mid_y).count(colour_of(before_break)))
             << "row " << row << ": the track up to the break";
     }
     EXPECT_TRUE(h->shows("10.0.0.0"));

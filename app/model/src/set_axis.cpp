@@ -174,7 +174,8 @@ std::vector<Bar> bars(const Axis& axis, const AddressSet& set, float min_bar) {
             x0 = width;
         } else if (r.first >= axis_first) {
             walk_to(r.first);
-            x0 = static_cast<float>(static_cast<double>(segments[k].x0) + static_cast<double>(r.first - segments[k].first) * per);
+            const Segment& s = segments[k];
+            x0 = static_cast<float>(static_cast<double>(s.x0) + static_cast<double>(r.first - s.first) * per);
         }
         if (r.last < axis_first) {
             x1 = 0;

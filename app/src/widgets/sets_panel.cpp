@@ -217,7 +217,9 @@ constexpr Rgba ROW_COLOURS[3] = {CATEGORY_COLOURS[0], CATEGORY_COLOURS[1], CATEG
 // The column of the rows' names: the widest name and a gap.
 float names_width(const char* result_name) {
     float w = 0;
-    for (const char* n : {LIST_NAMES[0], LIST_NAMES[1], result_name}) w = std::max(w, text_width(n, FontFamily::Monospace, 12));
+    for (const char* n : {LIST_NAMES[0], LIST_NAMES[1], result_name}) {
+        w = std::max(w, text_width(n, FontFamily::Monospace, 12));
+    }
     return w + 12;
 }
 
