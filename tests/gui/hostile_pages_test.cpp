@@ -1,6 +1,7 @@
 // Hostile files loaded into the supernet and overlap pages through the Load
-// File button: nothing crashes or hangs, a refused file leaves the text as it
-// was, and an accepted one gives the page's usual answer.
+// File button, and hostile pastes into the fields: nothing crashes or hangs,
+// a refused file leaves the text as it was, and an accepted one gives the
+// page's usual answer.
 #include <sys/stat.h>
 
 #include <GLFW/glfw3.h>
@@ -252,6 +253,44 @@ TEST(HostilePages, BytesThatAreNotUtf8PastedInTheView) {
         h->type("/");
         settle(*h);
         EXPECT_EQ(page.input(h->app()), "/") << input;
+    }
+}
+
+// A clipboard that ends in the first byte of a four-byte character, with
+// memory after its terminating zero that is not zero: ImGui 1.86's editor
+// decodes a paste without its end, steps over the zero and pastes what
+// follows, writing past the buffer it sized for the paste (the monkey's
+// "free(): invalid next size", where the heap happened to hold such bytes).
+// Every editor, of a list or of one line, takes the clipboard as valid UTF-8.
+TEST(HostilePages, PasteEndingInAPartCharacterStopsAtItsEnd) {
+    // The clipboard's text: "10.0.0.0/8\xF0", its zero, then bytes that
+    // must never be read.
+    static const char memory[] = "10.0.0.0/8\xF0\0\x90\x80stray text";
+    struct Crafted {
+        static const char* get(void*) { return memory; }
+    };
+    const struct {
+        CalcMode page;
+        const char* field;
+        std::string& (*input)(CidrovaApp&);
+    } cases[] = {
+        {CalcMode::Supernet, "supernet/input", [](CidrovaApp& a) -> std::string& { return a.supernet.input; }},
+        {CalcMode::Overlap, "overlap/input", [](CidrovaApp& a) -> std::string& { return a.overlap.input; }},
+        {CalcMode::Sets, "sets/input_b", [](CidrovaApp& a) -> std::string& { return a.sets.input_b; }},
+        {CalcMode::Calculator, "calculator/address", [](CidrovaApp& a) -> std::string& { return a.calculator.address_input; }},
+    };
+    for (const auto& c : cases) {
+        auto h = on_page(c.page);
+        c.input(h->app()) = "";
+        h->frame();
+        h->click(c.field);  // the editor, the field being empty
+        ImGuiIO& io = ImGui::GetIO();
+        const auto saved = io.GetClipboardTextFn;
+        io.GetClipboardTextFn = Crafted::get;
+        h->key(GLFW_KEY_V, true);
+        io.GetClipboardTextFn = saved;
+        settle(*h);
+        EXPECT_EQ(c.input(h->app()), "10.0.0.0/8\xEF\xBF\xBD") << c.field;
     }
 }
 

@@ -1,11 +1,16 @@
 // The Sets page on the real CidrovaApp: typing and loading the two lists,
 // switching the operation, the block field, the result's rows and counts,
 // the errors naming their list, Copy, Export in its three formats, the
-// picture's rows, and long lists read while the window keeps answering.
+// picture's rows on an axis whose long empty stretches are marked breaks,
+// the note of IPv4 addresses a block size leaves out, and long lists read
+// while the window keeps answering.
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
 
+#include <set>
+
+#include "calculator_helpers.hpp"
 #include "panel_fixture.hpp"
 #include "text/export_format.hpp"
 #include "text/network_list.hpp"
@@ -247,6 +252,127 @@ TEST(SetsPanel, PictureHasThreeRowsPerFamilyOnOneAxis) {
     EXPECT_FALSE(h->has("sets/track/v6/1/bar/0")) << "B has no IPv6 addresses";
     // Its IPv6 axis is A's /32 alone.
     EXPECT_TRUE(h->shows("2001:db8:ffff:ffff:ffff:ffff:ffff:ffff"));
+}
+
+// Lists three billion addresses apart: the empty stretches between them
+// are breaks, marked across the rows, and every block shows.
+TEST(SetsPanel, FarApartListsLieOnACollapsedAxis) {
+    auto h = with_lists("10.0.0.0/16\n192.168.0.0/23", "172.16.5.0/24");
+    const Palette& p = palette_for(h->app().theme);
+    ASSERT_TRUE(h->has("sets/break/v4/0"));
+    ASSERT_TRUE(h->has("sets/break/v4/1"));
+    EXPECT_FALSE(h->has("sets/break/v4/2"));
+    const auto first_break = h->rect("sets/break/v4/0");
+    const auto second_break = h->rect("sets/break/v4/1");
+    const auto track_a = h->rect("sets/track/v4/0");
+    // Blocks in address order, each on its side of the breaks and wide
+    // enough to see and to point at.
+    const auto a_low = h->rect("sets/track/v4/0/bar/0");
+    const auto b_bar = h->rect("sets/track/v4/1/bar/0");
+    const auto a_high = h->rect("sets/track/v4/0/bar/1");
+    EXPECT_FLOAT_EQ(a_low.min.x, track_a.min.x);
+    EXPECT_LE(a_low.max.x, first_break.min.x);
+    EXPECT_GE(b_bar.min.x, first_break.max.x);
+    EXPECT_LE(b_bar.max.x, second_break.min.x);
+    EXPECT_GE(a_high.min.x, second_break.max.x);
+    EXPECT_FLOAT_EQ(a_high.max.x, track_a.max.x);
+    for (const auto& bar : {a_low, b_bar, a_high}) EXPECT_GE(bar.max.x - bar.min.x, 16.0f);
+    EXPECT_FALSE(h->has("sets/track/v4/1/bar/1")) << "B's one block";
+    // The track stops at a break, and two strokes mark it in each row.
+    const auto colours_from = [](float x0, float x1, float y) {
+        std::set<ImU32> out;
+        for (float x = x0; x < x1; x += 0.1f) out.insert(colour_at(ImVec2(x, y)));
+        return out;
+    };
+    for (int row = 0; row < 3; ++row) {
+        const float mid_y = h->rect("sets/track/v4/" + std::to_string(row)).centre().y;
+        const float mid_x = first_break.centre().x;
+        EXPECT_TRUE(colours_from(mid_x - 4, mid_x, mid_y).count(colour_of(p.muted_text))) << "row " << row;
+        EXPECT_TRUE(colours_from(mid_x, mid_x + 4, mid_y).count(colour_of(p.muted_text))) << "row " << row;
+        EXPECT_FALSE(colours_from(first_break.min.x, first_break.max.x, mid_y).count(colour_of(p.map_strip)))
+            << "row " << row;
+        const Rgba before_break = row == 1 ? p.map_strip : CATEGORY_COLOURS[row == 0 ? 0 : 4];
+        EXPECT_TRUE(colours_from(a_low.max.x - 4, a_low.max.x, mid_y).count(colour_of(before_break)))
+            << "row " << row << ": the track up to the break";
+    }
+    EXPECT_TRUE(h->shows("10.0.0.0"));
+    EXPECT_TRUE(h->shows("192.168.1.255"));
+
+    // The pointer on a break names the addresses it leaves out, on a block
+    // the block's; nowhere near the picture, nothing.
+    const struct {
+        ImVec2 at;
+        const char* range;
+        const char* count;
+    } tips[] = {
+        {first_break.centre(), "10.1.0.0-172.16.4.255", "IPv4 addresses: 2,718,893,312"},
+        {second_break.centre(), "172.16.6.0-192.167.255.255", "IPv4 addresses: 345,504,256"},
+        {b_bar.centre(), "172.16.5.0-172.16.5.255", "IPv4 addresses: 256"},
+        {ImVec2(a_low.min.x + 10, h->rect("sets/track/v4/2").centre().y), "10.0.0.0-10.0.255.255",
+         "IPv4 addresses: 65,536"},
+    };
+    for (const auto& t : tips) {
+        h->move_mouse(t.at);
+        EXPECT_TRUE(h->shows(t.range)) << t.range;
+        EXPECT_TRUE(h->shows(t.count)) << t.range;
+    }
+    h->move_mouse(ImVec2(1, 1));
+    EXPECT_FALSE(h->shows("10.1.0.0-172.16.4.255"));
+}
+
+// Where the runs beside a break are wide enough, the axis names the last
+// address before the break and the first after it; labels never overlap.
+TEST(SetsPanel, AxisLabelsAroundABreak) {
+    auto h = with_lists("10.0.0.0/24\n2001:db8::/48", "192.168.0.0/24\nfd00::/48");
+    std::vector<probe::ItemRect> labels;
+    for (const char* text : {"10.0.0.0", "10.0.0.255", "192.168.0.0", "192.168.0.255"}) {
+        ASSERT_TRUE(h->has(std::string("text:") + text)) << text;
+        labels.push_back(h->rect(std::string("text:") + text));
+    }
+    for (std::size_t i = 1; i < labels.size(); ++i) EXPECT_GT(labels[i].min.x, labels[i - 1].max.x) << i;
+    const auto brk = h->rect("sets/break/v4/0");
+    EXPECT_LE(labels[1].max.x, brk.min.x + 0.01f);
+    EXPECT_GE(labels[2].min.x, brk.max.x - 0.01f);
+    // IPv6 the same way, with its own break.
+    EXPECT_TRUE(h->has("sets/break/v6/0"));
+    EXPECT_TRUE(h->has("text:2001:db8:0:ffff:ffff:ffff:ffff:ffff"));
+    EXPECT_TRUE(h->has("text:fd00::"));
+}
+
+// A block size longer than /32 has no IPv4 block: the rows and counts are
+// IPv6 only, the page says why under the counts, and the picture still
+// shows the IPv4 addresses.
+TEST(SetsPanel, SaysWhenABlockSizeLeavesIpv4Out) {
+    const struct {
+        const char* a;
+        const char* blocks;
+        const char* count;
+        const char* note;  // nullptr: none
+        const char* why;
+    } cases[] = {
+        {"10.0.0.0/8\n2001:db8::/62", "64", "/64 blocks: 4", "IPv4 not listed: /64 blocks exist only in IPv6",
+         "IPv6 rows only"},
+        {"10.0.0.0/8", "34", "/34 blocks: 0", "IPv4 not listed: /34 blocks exist only in IPv6", "no row at all"},
+        {"10.0.0.0/8", "32", "/32 blocks: 16,777,216", nullptr, "IPv4 blocks of /32"},
+        {"10.0.0.0/25", "24", "/24 blocks: 0", nullptr, "no /24 in a /25, but addresses all the same"},
+        {"2001:db8::/62", "64", "/64 blocks: 4", nullptr, "nothing of IPv4 to leave out"},
+    };
+    for (const auto& c : cases) {
+        auto h = with_lists(c.a, "");
+        h->type_into("sets/blocks", c.blocks);
+        const std::string note = sets_page::left_out_note(*h->app().sets.result, EN).value_or("");
+        EXPECT_EQ(note, c.note ? c.note : "") << c.why;
+        EXPECT_EQ(h->shows(EN.note_ipv4_left_out), false) << "the template is filled";
+        if (c.note) {
+            ASSERT_TRUE(h->has(std::string("text:") + c.note)) << c.why;
+            const auto shown = h->rect(std::string("text:") + c.note);
+            EXPECT_GT(shown.min.y, h->rect(std::string("text:") + c.count).max.y - 1) << c.why << ": under the counts";
+            EXPECT_FALSE(h->shows("IPv4 addresses:")) << c.why << ": IPv4 is not counted";
+        }
+        EXPECT_TRUE(h->has(std::string("text:") + c.count)) << c.why;
+        EXPECT_FALSE(h->shows(EN.text_empty_result)) << c.why << ": the result has addresses";
+        EXPECT_TRUE(h->has("sets/track/v4/0/bar/0") || !std::string_view(c.a).starts_with("10.")) << c.why;
+    }
 }
 
 // A list of a million lines is read a slice per frame: each frame asks for

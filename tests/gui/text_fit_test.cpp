@@ -390,12 +390,13 @@ TEST(TextFit, SentencesFitTheNarrowestPage) {
         const std::string free = fill(s.free_space_entry, "255.255.255.255/32", "4294967296");
         misfits.fit(lang, "free space entry", free, width_of(free, 12, true), inner);
         // The Sets page's counts (each at most a line of its own), its
-        // empty result and its warning.
+        // empty result, its warning and the note of IPv4 left out.
         for (const std::string& line :
              {fill(s.count_networks, "1,000,000"), fill(s.count_blocks, "128", "4,194,304"),
               fill(s.count_ipv4_addresses, "4,294,967,296"),
               fill(s.count_ipv6_addresses, "340,282,366,920,938,463,463,374,607,431,768,211,456"),
-              std::string(s.text_empty_result), fill(s.warn_too_many_blocks, "4,194,304")}) {
+              std::string(s.text_empty_result), fill(s.warn_too_many_blocks, "4,194,304"),
+              fill(s.note_ipv4_left_out, "128")}) {
             misfits.fit(lang, "sets line", line, width_of(line, 12), inner);
         }
 

@@ -4,6 +4,7 @@
 // axis is one increasing map from addresses to points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ TEST(SetAxis, FarApartListsKeepVisibleBlocks) {
     EXPECT_FLOAT_EQ(axis.segments[1].x1 - axis.segments[1].x0, 12);
     EXPECT_FALSE(axis.segments[2].is_break);
     for (const AddressSet* set : {&a, &b, &result}) {
-        for (const set_bars::Bar& bar : set_axis::bars(axis, *set, 1)) EXPECT_GE(bar.x1 - bar.x0, 6.0f);
+        for (const set_axis::Bar& bar : set_axis::bars(axis, *set, 1)) EXPECT_GE(bar.x1 - bar.x0, 6.0f);
     }
     // The gap shows as a gap: B's block starts after the break ends.
     EXPECT_GE(set_axis::bars(axis, b, 1).front().x0, axis.segments[1].x1);
@@ -118,6 +119,44 @@ TEST(SetAxis, ManyRunsStayWithinTheWidth) {
     for (std::size_t i = 1; i < addresses.size(); ++i) EXPECT_LT(axis.x_of(addresses[i - 1]), axis.x_of(addresses[i]));
 }
 
+// The picture keeps its axis small: thousands of scattered addresses leave
+// at most about two segments a point, the same breaks, and no address more
+// than a point from where the full axis puts it.
+TEST(SetAxis, PictureJoinsSegmentsNarrowerThanAPoint) {
+    std::mt19937 rng(9);
+    std::string a_text;
+    for (int i = 0; i < 5000; ++i) a_text += Ipv4Address(static_cast<std::uint32_t>(rng() >> 2)).to_string() + "\n";
+    a_text += "200.0.0.0/24\n";  // far beyond the others: a break
+    const AddressSet a = set_of(a_text);
+    const set_axis::Style style{.break_width = 12, .min_run = 4, .max_breaks = 16};
+    const auto full = set_axis::make_axis(Family::V4, a, AddressSet(), 600, style);
+    const auto pictured = set_axis::picture(a, AddressSet(), a, 600, style);
+    ASSERT_EQ(pictured.size(), 1u);
+    const set_axis::Axis& joined = pictured[0].axis;
+    EXPECT_GT(full.segments.size(), 9000u);
+    EXPECT_LE(joined.segments.size(), 2u * 600 + 2);
+    // Still contiguous, from 0 to the width.
+    EXPECT_FLOAT_EQ(joined.segments.front().x0, 0);
+    EXPECT_FLOAT_EQ(joined.segments.back().x1, 600);
+    for (std::size_t i = 1; i < joined.segments.size(); ++i) {
+        EXPECT_TRUE(joined.segments[i - 1].last + 1 == joined.segments[i].first) << i;
+        EXPECT_FLOAT_EQ(joined.segments[i - 1].x1, joined.segments[i].x0) << i;
+    }
+    const auto breaks_of = [](const set_axis::Axis& axis) {
+        std::vector<std::pair<u128, u128>> out;
+        for (const set_axis::Segment& s : axis.segments) {
+            if (s.is_break) out.emplace_back(s.first, s.last);
+        }
+        return out;
+    };
+    EXPECT_EQ(breaks_of(joined), breaks_of(full));
+    EXPECT_FALSE(breaks_of(full).empty());
+    a.for_each_range([&](const AddressRange& r) {
+        EXPECT_NEAR(joined.x_of(r.first), full.x_of(r.first), 1.0);
+        EXPECT_NEAR(joined.x_after(r.last), full.x_after(r.last), 1.0);
+    });
+}
+
 // All of IPv6, and a family the lists do not hold.
 TEST(SetAxis, WholeSpaceAndNoAddresses) {
     const AddressSet all = set_of("::/0");
@@ -126,6 +165,72 @@ TEST(SetAxis, WholeSpaceAndNoAddresses) {
     ASSERT_EQ(axis.segments.size(), 1u);
     EXPECT_NEAR(axis.x_after(~u128{0}), 400, 1e-3);
     EXPECT_TRUE(set_axis::make_axis(Family::V4, all, AddressSet(), 400).segments.empty());
+}
+
+// The bars against a slow reference: each range from x_of of its first
+// address to x_after of its last (each a search of the segments), widened
+// and merged by the same rule; ranges off the axis, before and after it,
+// clamped to its ends.
+TEST(SetAxis, BarsAgreeWithPositionsOfTheirAddresses) {
+    const auto reference = [](const set_axis::Axis& axis, const AddressSet& set, float min_bar) {
+        std::vector<set_axis::Bar> out;
+        const float width = axis.segments.back().x1;
+        set.for_each_range([&](const AddressRange& r) {
+            if (r.family != axis.family) return;
+            auto x0 = static_cast<float>(axis.x_of(r.first));
+            auto x1 = static_cast<float>(axis.x_after(r.last));
+            if (x1 - x0 < min_bar) {
+                x1 = std::min(x0 + min_bar, width);
+                x0 = std::max(0.0f, x1 - min_bar);
+            }
+            if (!out.empty() && x0 - out.back().x1 < min_bar) {
+                out.back().x1 = std::max(out.back().x1, x1);
+            } else {
+                out.push_back({x0, x1});
+            }
+        });
+        return out;
+    };
+    const auto expect_same = [](const std::vector<set_axis::Bar>& got, const std::vector<set_axis::Bar>& want,
+                                const std::string& why) {
+        ASSERT_EQ(got.size(), want.size()) << why;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].x0, want[i].x0, 1e-3) << why << ", bar " << i;
+            EXPECT_NEAR(got[i].x1, want[i].x1, 1e-3) << why << ", bar " << i;
+        }
+    };
+
+    // Off the axis: 9.0.0.0/24 before it, 11.0.0.0/24 after it.
+    const auto axis = set_axis::make_axis(Family::V4, set_of("10.0.0.0/24"), AddressSet(), 300);
+    const AddressSet off = set_of("9.0.0.0/24\n10.0.0.0/25\n11.0.0.0/24");
+    expect_same(set_axis::bars(axis, off, 1), {{0, 150}, {299, 300}}, "off the axis");
+    expect_same(set_axis::bars(axis, off, 1), reference(axis, off, 1), "off the axis, reference");
+
+    std::mt19937_64 rng(11);
+    for (int round = 0; round < 300; ++round) {
+        const Family family = rng() % 2 ? Family::V4 : Family::V6;
+        const unsigned bits = family == Family::V4 ? 32 : 128;
+        std::string why = "round " + std::to_string(round);
+        AddressSetBuilder builders[3];
+        for (AddressSetBuilder& builder : builders) {
+            for (int k = static_cast<int>(rng() % 30) + 1; k > 0; --k) {
+                // Clusters far apart, ranges of every size.
+                const u128 cluster = (u128{rng() % 4} << (bits - 3));
+                const u128 first = cluster + ((u128{rng()} << 64 | rng()) & host_mask(0, bits - 6));
+                const u128 size = u128{rng()} & ((u128{1} << (rng() % (bits - 8))) - 1);
+                builder.add(AddressRange{family, first, first + size});
+            }
+        }
+        const AddressSet a = builders[0].build();
+        const AddressSet b = builders[1].build();
+        const AddressSet other = builders[2].build();  // partly off the axis
+        const float width = 100 + static_cast<float>(rng() % 800);
+        const float min_bar = 1 + static_cast<float>(rng() % 3);
+        const auto ax = set_axis::make_axis(family, a, b, width);
+        for (const AddressSet* set : {&a, &b, &other}) {
+            expect_same(set_axis::bars(ax, *set, min_bar), reference(ax, *set, min_bar), why);
+        }
+    }
 }
 
 // A block size longer than /32: the IPv4 part of the result has no block,

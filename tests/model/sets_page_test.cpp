@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/set_bars.hpp"
+#include "model/set_axis.hpp"
 #include "model/sets_page.hpp"
 #include "set_reference.hpp"
 
@@ -310,7 +310,16 @@ TEST(SetsPage, ResultIsMadeAgainOnlyWhenSomethingChanged) {
 
 // [SECTION] The bars of the picture
 
-TEST(SetBars, AxesSpanBothListsPerFamily) {
+// The addresses at the ends of a family's axis, as text.
+std::pair<std::string, std::string> ends_of(const set_axis::Axis& axis) {
+    const auto text = [&](u128 a) {
+        return axis.family == Family::V4 ? Ipv4Address(static_cast<std::uint32_t>(a)).to_string()
+                                         : Ipv6Address(a).to_compressed();
+    };
+    return {text(axis.segments.front().first), text(axis.segments.back().last)};
+}
+
+TEST(SetPicture, AxesSpanBothListsPerFamily) {
     const struct {
         std::string a;
         std::string b;
@@ -320,38 +329,34 @@ TEST(SetBars, AxesSpanBothListsPerFamily) {
         {"10.0.1.0/24", "10.0.0.0/24\n10.0.5.7", {{"10.0.0.0", "10.0.5.7"}}, "from the lowest to the highest of both"},
         {"2001:db8::/32", "10.0.0.0/8", {{"10.0.0.0", "10.255.255.255"}, {"2001:db8::", "2001:db8:ffff:ffff:ffff:ffff:ffff:ffff"}},
          "IPv4 first, each family its own axis"},
+        {"10.0.0.0/16\n192.168.0.0/23", "172.16.5.0/24", {{"10.0.0.0", "192.168.1.255"}}, "across the breaks"},
         {"", "", {}, "no axis without addresses"},
         {"::/0", "", {{"::", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"}}, "the whole space"},
     };
     for (const auto& c : cases) {
-        const auto axes = set_bars::axes(read(c.a).set, read(c.b).set);
+        const AddressSet a = read(c.a).set;
+        const AddressSet b = read(c.b).set;
         std::vector<std::pair<std::string, std::string>> got;
-        for (const auto& f : axes) {
-            const auto text = [&](u128 a) {
-                return f.family == Family::V4 ? Ipv4Address(static_cast<std::uint32_t>(a)).to_string()
-                                              : Ipv6Address(a).to_compressed();
-            };
-            got.emplace_back(text(f.first), text(f.last));
-        }
+        for (const auto& f : set_axis::picture(a, b, set_union(a, b), 400)) got.push_back(ends_of(f.axis));
         EXPECT_EQ(got, c.axes) << c.why;
     }
 }
 
-TEST(SetBars, WholeSpaceAndSingleAddresses) {
+TEST(SetPicture, WholeSpaceAndSingleAddresses) {
     const AddressSet all = read("::/0").set;
-    auto axes = set_bars::axes(all, AddressSet());
-    set_bars::layout(axes[0], all, AddressSet(), all, 400);
-    ASSERT_EQ(axes[0].rows[set_bars::ROW_A].size(), 1u);
-    EXPECT_FLOAT_EQ(axes[0].rows[set_bars::ROW_A][0].x0, 0);
-    EXPECT_FLOAT_EQ(axes[0].rows[set_bars::ROW_A][0].x1, 400);
-    EXPECT_TRUE(axes[0].rows[set_bars::ROW_B].empty());
+    auto families = set_axis::picture(all, AddressSet(), all, 400);
+    ASSERT_EQ(families.size(), 1u);
+    ASSERT_EQ(families[0].rows[set_axis::ROW_A].size(), 1u);
+    EXPECT_FLOAT_EQ(families[0].rows[set_axis::ROW_A][0].x0, 0);
+    EXPECT_FLOAT_EQ(families[0].rows[set_axis::ROW_A][0].x1, 400);
+    EXPECT_TRUE(families[0].rows[set_axis::ROW_B].empty());
 
     // One address at each end of a /8: each a bar of the least width, inside the row.
     const AddressSet ends = read("10.0.0.0\n10.255.255.255").set;
     const AddressSet span = read("10.0.0.0/8").set;
-    axes = set_bars::axes(span, ends);
-    set_bars::layout(axes[0], span, ends, ends, 300, 2);
-    const auto& bars = axes[0].rows[set_bars::ROW_B];
+    families = set_axis::picture(span, ends, ends, 300, {}, 2);
+    ASSERT_EQ(families.size(), 1u);
+    const auto& bars = families[0].rows[set_axis::ROW_B];
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_FLOAT_EQ(bars[0].x0, 0);
     EXPECT_FLOAT_EQ(bars[0].x1, 2);
@@ -359,33 +364,41 @@ TEST(SetBars, WholeSpaceAndSingleAddresses) {
     EXPECT_FLOAT_EQ(bars[1].x1, 300);
 }
 
-// On random sets: bars ascending and apart, every range inside a bar, every
-// bar holding a range, and no more bars than the width has room for.
-TEST(SetBars, BarsCoverExactlyTheRangesOfTheirRow) {
+// On random sets, near one another or (every other round) A and B far
+// apart, so that the axis has breaks: bars ascending and apart, every range
+// inside a bar, every bar holding a range, and no more bars than the width
+// has room for.
+TEST(SetPicture, BarsCoverExactlyTheRangesOfTheirRow) {
     std::mt19937_64 rng(5);
+    int rounds_with_breaks = 0;
     for (int round = 0; round < 200; ++round) {
         AddressSetBuilder ab;
         AddressSetBuilder bb;
         const Family family = rng() % 2 ? Family::V4 : Family::V6;
         const u128 base = family == Family::V4 ? u128{0xC0A80000} : u128{0x20010DB8} << 96;
+        const u128 far = family == Family::V4 ? u128{0x0A000000} : u128{0xFD} << 120;
         const u128 spread = u128{1} << (rng() % 24 + 4);
         for (AddressSetBuilder* builder : {&ab, &bb}) {
+            const u128 start = builder == &bb && round % 2 ? far : base;
             for (int k = static_cast<int>(rng() % 40); k > 0; --k) {
-                const u128 first = base + rng() % spread;
+                const u128 first = start + rng() % spread;
                 builder->add(AddressRange{family, first, first + rng() % (spread / 8 + 1)});
             }
         }
         const AddressSet a = ab.build();
         const AddressSet b = bb.build();
         const AddressSet r = set_difference(a, b);
-        auto axes = set_bars::axes(a, b);
-        if (axes.empty()) continue;
         const float width = 100 + static_cast<float>(rng() % 600);
         const float min_bar = 1 + static_cast<float>(rng() % 3);
-        set_bars::layout(axes[0], a, b, r, width, min_bar);
+        const auto families = set_axis::picture(a, b, r, width, {}, min_bar);
+        if (families.empty()) continue;
+        ASSERT_EQ(families.size(), 1u);
+        // The bars' own axis, before narrow segments are joined.
+        const set_axis::Axis axis = set_axis::make_axis(family, a, b, width);
+        for (const set_axis::Segment& s : axis.segments) rounds_with_breaks += s.is_break;
         const AddressSet* sets[] = {&a, &b, &r};
         for (std::size_t row = 0; row < 3; ++row) {
-            const auto& bars = axes[0].rows[row];
+            const auto& bars = families[0].rows[row];
             EXPECT_LE(static_cast<float>(bars.size()), width / min_bar + 1);
             for (std::size_t i = 0; i < bars.size(); ++i) {
                 EXPECT_GE(bars[i].x0, 0);
@@ -397,8 +410,8 @@ TEST(SetBars, BarsCoverExactlyTheRangesOfTheirRow) {
             }
             std::vector<bool> holds(bars.size());
             sets[row]->for_each_range([&](const AddressRange& range) {
-                const double x0 = set_bars::position(axes[0], range.first, width);
-                const double x1 = set_bars::position(axes[0], range.last, width);
+                const double x0 = axis.x_of(range.first);
+                const double x1 = axis.x_of(range.last);
                 std::size_t in = bars.size();
                 for (std::size_t i = 0; i < bars.size(); ++i) {
                     if (static_cast<double>(bars[i].x0) <= x0 + 1e-3 && x1 <= static_cast<double>(bars[i].x1) + 1e-3) {
@@ -411,6 +424,27 @@ TEST(SetBars, BarsCoverExactlyTheRangesOfTheirRow) {
             for (std::size_t i = 0; i < bars.size(); ++i) EXPECT_TRUE(holds[i]) << "round " << round << ": an empty bar";
         }
     }
+    EXPECT_GT(rounds_with_breaks, 50) << "the far rounds have breaks";
+}
+
+// The page lays its picture out once per result and width: a new result
+// is drawn on its own axis, not on the one before.
+TEST(SetPicture, LaidOutAgainForEachResultAndWidth) {
+    SetsPage page;
+    page.input_a = "10.0.0.0/24";
+    sets_page::update(page, EN);
+    const auto ends = [&](float width) { return ends_of(sets_page::picture(page, width).at(0).axis); };
+    EXPECT_EQ(ends(300), (std::pair<std::string, std::string>{"10.0.0.0", "10.0.0.255"}));
+    EXPECT_FLOAT_EQ(sets_page::picture(page, 300)[0].axis.segments.back().x1, 300);
+    EXPECT_FLOAT_EQ(sets_page::picture(page, 500)[0].axis.segments.back().x1, 500) << "another width";
+
+    page.input_b = "192.168.0.0/23";
+    sets_page::update(page, EN);
+    EXPECT_EQ(ends(500), (std::pair<std::string, std::string>{"10.0.0.0", "192.168.1.255"})) << "B joined";
+    page.operation = SetOperation::Intersection;
+    sets_page::update(page, EN);
+    const auto& result_row = sets_page::picture(page, 500)[0].rows[set_axis::ROW_RESULT];
+    EXPECT_TRUE(result_row.empty()) << "the intersection's row, empty";
 }
 
 }  // namespace

@@ -225,13 +225,22 @@ describe('Cidrova in the browser', () => {
       }],
       ['7', async (tab) => {
         await fill(tab, 'sets/input_a', '10.0.0.0/16');
+        await fill(tab, 'sets/input_b', '192.168.0.0/23');
       }, async (tab) => {
-        // List A and the result (here A, list B being empty) as bars across
-        // their tracks, in A's colour and the result's green.
+        // Lists three billion addresses apart: A, B and their union as bars
+        // in A's colour, B's and the result's green, B's small block as
+        // plain to see as A's, and the empty stretch between them a break
+        // that no bar crosses.
         const bars = [[await tab.rect('sets/track/v4/0/bar/0'), CATEGORY[0]],
-                      [await tab.rect('sets/track/v4/2/bar/0'), '59A14F']];
+                      [await tab.rect('sets/track/v4/1/bar/0'), CATEGORY[1]],
+                      [await tab.rect('sets/track/v4/2/bar/0'), '59A14F'],
+                      [await tab.rect('sets/track/v4/2/bar/1'), '59A14F']];
+        const gap = await tab.rect('sets/break/v4/0');
         const shot = await tab.screenshot();
         bars.forEach(([b, colour]) => assert.ok(share(shot, colour, b) > 0.5, `sets bar in ${colour}`));
+        for (const colour of [CATEGORY[0], CATEGORY[1], '59A14F']) {
+          assert.ok(share(shot, colour, gap) < 0.05, `no ${colour} across the break`);
+        }
         await tab.rect('sets/export');
       }],
     ];

@@ -187,18 +187,31 @@ bool update(SetsPage& page, const Strings& s) {
     if (!c.a.ready || !c.b.ready) {
         page.result.reset();
         page.error.reset();
-        c.bars.clear();
+        c.picture.clear();
+        c.picture_width = -1;
         return true;
     }
     const std::string key = choice_key(page.operation, page.block_input);
     if (page.key != key) {
         page.key = key;
         calculate(c.a, c.b, page.operation, page.block_input, page.result, page.error, s);
-        c.bars = page.result ? set_bars::axes(c.a.set, c.b.set) : std::vector<set_bars::FamilyBars>();
-        c.bars_width = -1;
+        c.picture.clear();
+        c.picture_width = -1;
         ++c.generation;
     }
     return false;
+}
+
+const std::vector<set_axis::FamilyRows>& picture(SetsPage& page, float width) {
+    // Runs at least 16 points wide: a block of a few addresses beside a /8
+    // still shows its colour and takes the pointer for its tooltip.
+    constexpr set_axis::Style STYLE{.break_width = 14, .min_run = 16, .max_breaks = 16};
+    SetsCache& c = cache(page);
+    if (c.picture_width != width) {
+        c.picture = set_axis::picture(c.a.set, c.b.set, page.result->set, width, STYLE);
+        c.picture_width = width;
+    }
+    return c.picture;
 }
 
 std::optional<std::string> left_out_note(const SetsResult& result, const Strings& s) {

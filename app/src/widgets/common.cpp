@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "cidrova/text.hpp"
 #include "probe.hpp"
 
 namespace cidrova {
@@ -26,23 +29,49 @@ float corner_radius(ImVec2 min, ImVec2 max, float rounding) {
 
 namespace {
 
-// The clipboard as a single-line field's paste sees it: the window's own
-// clipboard reader, its answer cut to FIELD_PASTE_LIMIT bytes.
-struct LimitedClipboard {
-    const char* (*get)(void*);
-    void* user_data;
-    std::string cut;
-};
+// The clipboard as ImGui's editors read a paste, while one is drawn: the
+// window's own clipboard reader's answer as valid UTF-8, for a single-line
+// field cut to FIELD_PASTE_LIMIT bytes where a character starts. ImGui 1.86
+// decodes a paste without its end: a text ending in the first byte of a
+// multi-byte character has the decoder step over the terminating zero and
+// paste whatever memory follows, past the buffer it sized for the paste.
+// Valid UTF-8 ends at its zero.
+class EditorClipboard {
+public:
+    explicit EditorClipboard(std::size_t limit) : limit_(limit) {
+        ImGuiIO& io = ImGui::GetIO();
+        get_ = io.GetClipboardTextFn;
+        user_data_ = io.ClipboardUserData;
+        io.GetClipboardTextFn = text;
+        io.ClipboardUserData = this;
+    }
+    ~EditorClipboard() {
+        ImGuiIO& io = ImGui::GetIO();
+        io.GetClipboardTextFn = get_;
+        io.ClipboardUserData = user_data_;
+    }
+    EditorClipboard(const EditorClipboard&) = delete;
+    EditorClipboard& operator=(const EditorClipboard&) = delete;
 
-const char* limited_clipboard_text(void* data) {
-    auto* c = static_cast<LimitedClipboard*>(data);
-    const char* text = c->get ? c->get(c->user_data) : nullptr;
-    if (!text || strnlen(text, FIELD_PASTE_LIMIT + 1) <= FIELD_PASTE_LIMIT) return text;
-    std::size_t end = FIELD_PASTE_LIMIT;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    c->cut.assign(text, end);
-    return c->cut.c_str();
-}
+private:
+    static const char* text(void* data) {
+        auto* c = static_cast<EditorClipboard*>(data);
+        const char* text = c->get_ ? c->get_(c->user_data_) : nullptr;
+        if (!text) return nullptr;
+        std::size_t end = strnlen(text, c->limit_ + 1);
+        if (end > c->limit_) {
+            end = c->limit_;
+            while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        }
+        c->valid_ = to_valid_utf8(std::string_view(text, end));
+        return c->valid_.c_str();
+    }
+
+    std::size_t limit_;  // below SIZE_MAX: the text is measured up to limit + 1
+    const char* (*get_)(void*) = nullptr;
+    void* user_data_ = nullptr;
+    std::string valid_;
+};
 
 }  // namespace
 
@@ -142,13 +171,11 @@ bool text_field(const Palette& p, const char* id, std::string& text, float width
     ImGui::PushStyleColor(ImGuiCol_Text, col(p.widget_text));
     ImGui::SetNextItemWidth(width);
     const ImGuiInputTextFlags flags = FIELD_FLAGS | (callback ? ImGuiInputTextFlags_CallbackAlways : 0);
-    ImGuiIO& io = ImGui::GetIO();
-    LimitedClipboard clipboard{io.GetClipboardTextFn, io.ClipboardUserData, {}};
-    io.GetClipboardTextFn = limited_clipboard_text;
-    io.ClipboardUserData = &clipboard;
-    const bool changed = ImGui::InputText(id, &text, flags, callback, user_data);
-    io.GetClipboardTextFn = clipboard.get;
-    io.ClipboardUserData = clipboard.user_data;
+    bool changed = false;
+    {
+        const EditorClipboard clipboard(FIELD_PASTE_LIMIT);
+        changed = ImGui::InputText(id, &text, flags, callback, user_data);
+    }
     ImGui::PopStyleColor();
     ImGui::PopFont();
     if (ImGui::IsItemActive()) {
@@ -170,7 +197,11 @@ bool text_area(const Palette& p, const char* id, std::string& text, float width,
     ImGui::PushFont(font(family, size));
     ImGui::PushStyleColor(ImGuiCol_Text, col(p.widget_text));
     const float height = ImGui::GetTextLineHeight() * static_cast<float>(rows) + ImGui::GetStyle().FramePadding.y * 2;
-    const bool changed = ImGui::InputTextMultiline(id, &text, ImVec2(width, height), FIELD_FLAGS);
+    bool changed = false;
+    {
+        const EditorClipboard clipboard(SIZE_MAX - 1);  // a list takes the whole clipboard
+        changed = ImGui::InputTextMultiline(id, &text, ImVec2(width, height), FIELD_FLAGS);
+    }
     ImGui::PopStyleColor();
     ImGui::PopFont();
     // ImGui paints the frame of the area's child window in this window's

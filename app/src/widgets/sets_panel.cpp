@@ -7,16 +7,17 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <array>
-#include <climits>
+#include <cfloat>
 #include <cmath>
-#include <cstdio>
+#include <span>
+#include <vector>
 
 #include "probe.hpp"
 #include "text/export_format.hpp"
 #include "widgets/common.hpp"
 #include "widgets/export.hpp"
 #include "widgets/input_panel.hpp"
+#include "widgets/network_table.hpp"
 #include "widgets/panel_parts.hpp"
 
 namespace cidrova::sets_panel {
@@ -111,27 +112,14 @@ void show_operation(const Palette& p, SetsPage& page, const Strings& s) {
 // all have one size, so their texts differ little).
 void measure_columns(const SetsResult& r, SetsCache& cache) {
     constexpr u128 SAMPLE = 2048;
-    std::size_t longest = 0;
-    Subnet widest;
-    Count largest;
-    char buf[48];
-    const auto look = [&](const Subnet& n) {
-        const std::size_t len = n.write_cidr(buf);
-        if (len > longest) {
-            longest = len;
-            widest = n;
-        }
-        largest = std::max(largest, n.total_addresses());
-    };
+    network_table::ColumnMeasure measure;
     if (r.blocks && r.rows > 2 * SAMPLE) {
-        for (u128 i = 0; i < SAMPLE; ++i) look(r.row(i));
-        for (u128 i = r.rows.saturated() - SAMPLE; i < r.rows; ++i) look(r.row(i));
+        for (u128 i = 0; i < SAMPLE; ++i) measure.add(r.row(i));
+        for (u128 i = r.rows.saturated() - SAMPLE; i < r.rows; ++i) measure.add(r.row(i));
     } else {
-        r.for_each_row(look);
+        r.for_each_row([&](const Subnet& n) { measure.add(n); });
     }
-    cache.widths[0] = text_width(to_decimal(r.rows), FontFamily::Proportional, 12);
-    cache.widths[1] = longest > 0 ? text_width(widest.cidr(), FontFamily::Monospace, 12) : 0;
-    cache.widths[2] = text_width(to_decimal(largest), FontFamily::Monospace, 12);
+    measure.finish(r.rows, cache.widths);
     cache.widths_for = cache.generation;
 }
 
@@ -180,10 +168,16 @@ ResultActions show_result(const Palette& p, SetsPage& page, SetsCache& cache, co
     }
     space(4);
     show_counts(p, r, s);
+    // Among the counts, as it says what they leave out.
+    if (const auto note = sets_page::left_out_note(r, s)) label(*note, 12, p.warning);
 
     if (r.rows == 0) {
-        space(4);
-        label(s.text_empty_result, 12, p.muted_text);
+        // No row may still mean addresses: IPv4 ones left out, or none in a
+        // block of the size. The counts say that.
+        if (r.set.range_count() == 0) {
+            space(4);
+            label(s.text_empty_result, 12, p.muted_text);
+        }
         return actions;
     }
     if (!r.listed()) {
@@ -194,32 +188,7 @@ ResultActions show_result(const Palette& p, SetsPage& page, SetsCache& cache, co
 
     space(4);
     if (cache.widths_for != cache.generation) measure_columns(r, cache);
-    using panel_parts::column_width;
-    const panel_parts::TableColumn columns[] = {
-        {s.col_index, column_width(50, s.col_index, cache.widths[0])},
-        {s.col_network, column_width(180, s.col_network, cache.widths[1])},
-        {s.col_total_addresses, column_width(100, s.col_total_addresses, cache.widths[2])},
-    };
-    if (panel_parts::begin_table("sets_rows", columns, p)) {
-        std::array<char, 48> cidr{};
-        std::array<char, 48> number{};
-        ImGuiListClipper clipper;
-        clipper.Begin(static_cast<int>(std::min<u128>(r.rows.saturated(), INT_MAX)), panel_parts::TABLE_ROW_HEIGHT);
-        while (clipper.Step()) {
-            for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
-                const Subnet n = r.row(static_cast<u128>(row));
-                panel_parts::table_row(p);
-                const std::size_t digits = to_decimal(static_cast<u128>(row) + 1, number.data());
-                panel_parts::table_cell(0, std::string_view(number.data(), digits), 12, p.muted_text, false);
-                panel_parts::table_cell(1, std::string_view(cidr.data(), n.write_cidr(cidr.data())), 12,
-                                        p.strong_text, true);
-                const std::size_t total = to_decimal(n.total_addresses(), number.data());
-                panel_parts::table_cell(2, std::string_view(number.data(), total), 12, p.strong_text, true);
-            }
-        }
-        clipper.End();
-        panel_parts::end_table();
-    }
+    network_table::show("sets_rows", s.col_network, r.rows, cache.widths, [&](u128 row) { return r.row(row); }, p, s);
     return actions;
 }
 
@@ -239,86 +208,157 @@ std::string export_content(const SetsResult& r, const std::filesystem::path& pat
 
 constexpr float ROW_PITCH = 24;
 constexpr float BAR_HEIGHT = 20;
+constexpr float ROWS_HEIGHT = 2 * ROW_PITCH + BAR_HEIGHT;  // the three rows, top of A to bottom of the result
+constexpr float AXIS_TOP = ROWS_HEIGHT + 2;                // the labels of the axis, under the rows
 constexpr float AXIS_HEIGHT = 14;
+constexpr float LABEL_GAP = 12;  // the least room between two labels of the axis
 constexpr Rgba ROW_COLOURS[3] = {CATEGORY_COLOURS[0], CATEGORY_COLOURS[1], CATEGORY_COLOURS[4]};
 
-// One family: the rows A, B and the result, each a track with its bars,
-// named at the left, and under them the two ends of the axis.
-void draw_family(const Palette& p, set_bars::FamilyBars& f, const char* result_name) {
-    const char* names[3] = {LIST_NAMES[0], LIST_NAMES[1], result_name};
-    float name_w = 0;
-    for (const char* n : names) name_w = std::max(name_w, text_width(n, FontFamily::Monospace, 12));
-    name_w += 12;
+// The column of the rows' names: the widest name and a gap.
+float names_width(const char* result_name) {
+    float w = 0;
+    for (const char* n : {LIST_NAMES[0], LIST_NAMES[1], result_name}) {
+        w = std::max(w, text_width(n, FontFamily::Monospace, 12));
+    }
+    return w + 12;
+}
 
+// A break of the axis across a row: the row's track stops on either side,
+// and two slanted strokes mark the addresses left out.
+void draw_break_mark(ImDrawList* dl, float x0, float x1, float top, ImU32 colour) {
+    const float mid = (x0 + x1) * 0.5f;
+    const float lean = std::min(3.0f, (x1 - x0) * 0.25f);
+    for (const float at : {mid - 2.0f, mid + 2.0f}) {
+        dl->AddLine(ImVec2(at - lean, top + BAR_HEIGHT), ImVec2(at + lean, top), colour, 1.5f);
+    }
+}
+
+// The labels under the axis: its two ends always, then around each break
+// the last address before it and the first after it, where each fits
+// without touching a label already placed.
+void draw_axis_labels(const Palette& p, const set_axis::Axis& axis, float track_left, float track_w, float top) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    ImFont* f = mono(10);
+    const float h = f->FontSize * ImGui::GetIO().FontGlobalScale;
+    struct Placed {
+        float x0, x1;
+    };
+    std::vector<Placed> placed;
+    const auto place = [&](u128 address, float at, bool right_aligned, bool always) {
+        char buf[48];
+        const std::string_view text(buf, write_address(axis.family, address, buf));
+        const float w = f->CalcTextSizeA(h, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
+        const float x0 = std::max(0.0f, right_aligned ? at - w : at);
+        const float x1 = x0 + w;
+        if (!always) {
+            if (x1 > track_w) return;
+            for (const Placed& q : placed) {
+                if (x0 < q.x1 + LABEL_GAP && q.x0 < x1 + LABEL_GAP) return;
+            }
+        }
+        placed.push_back({x0, x1});
+        const ImVec2 a(track_left + x0, top);
+        dl->AddText(f, h, a, col(p.muted_text), text.data(), text.data() + text.size());
+        if (probe::enabled) probe::rect(std::string("text:").append(text), a, ImVec2(a.x + w, a.y + h));
+    };
+    place(axis.segments.front().first, 0, false, true);
+    place(axis.segments.back().last, track_w, true, true);
+    for (std::size_t i = 1; i + 1 < axis.segments.size(); ++i) {
+        const set_axis::Segment& s = axis.segments[i];
+        if (!s.is_break) continue;
+        place(s.last + 1, s.x1, false, false);
+        place(s.first - 1, s.x0, true, false);
+    }
+}
+
+// The stretch of addresses under the pointer, from the first of its segment
+// to the last, and how many they are: the width of a run says little of its
+// size once breaks and least widths bend the scale.
+void segment_tooltip(const Palette& p, const set_axis::Axis& axis, float track_left, float top, const Strings& s) {
+    if (!ImGui::IsWindowHovered()) return;
+    const ImVec2 mouse = ImGui::GetMousePos();
+    if (mouse.y < top || mouse.y >= top + ROWS_HEIGHT) return;
+    const float x = mouse.x - track_left;
+    const auto it = std::find_if(axis.segments.begin(), axis.segments.end(),
+                                 [&](const set_axis::Segment& seg) { return x >= seg.x0 && x < seg.x1; });
+    if (it == axis.segments.end()) return;
+    const AddressRange range{axis.family, it->first, it->last};
+    const char* count = axis.family == Family::V4 ? s.count_ipv4_addresses : s.count_ipv6_addresses;
+    ImGui::BeginTooltip();
+    label(range.to_string(), 13, p.strong_text, true);
+    label(fill(count, format_with_commas(range.address_count())), 12, p.muted_text);
+    ImGui::EndTooltip();
+}
+
+// One family: the rows A, B and the result, each a track with its bars,
+// named at the left, the breaks of the axis marked across them, and under
+// them the labels of the axis.
+void draw_family(const Palette& p, const set_axis::FamilyRows& f, const char* result_name, const Strings& s) {
+    const char* names[3] = {LIST_NAMES[0], LIST_NAMES[1], result_name};
+    const float name_w = names_width(result_name);
+    const std::vector<set_axis::Segment>& segments = f.axis.segments;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
-    const float width = std::max(ImGui::GetContentRegionAvail().x, 200.0f);
     const float track_left = origin.x + name_w;
-    const float track_w = width - name_w;
-    const float height = 3 * ROW_PITCH + AXIS_HEIGHT;
-    ImGui::Dummy(ImVec2(width, height));
+    const float track_w = segments.back().x1;  // the width the axis was laid out for
+    ImGui::Dummy(ImVec2(name_w + track_w, 3 * ROW_PITCH + AXIS_HEIGHT));
     if (!ImGui::IsItemVisible()) return;
 
     ImDrawList* dl = ImGui::GetWindowDrawList();
     ImFont* name_font = mono(12);
     const float name_h = name_font->FontSize * ImGui::GetIO().FontGlobalScale;
-    const char* family = f.family == Family::V4 ? "v4" : "v6";
+    const char* family = f.axis.family == Family::V4 ? "v4" : "v6";
+    const ImU32 mark = col(p.muted_text);
     for (std::size_t row = 0; row < 3; ++row) {
         const float top = origin.y + ROW_PITCH * static_cast<float>(row);
         dl->AddText(name_font, name_h, ImVec2(origin.x, top + (BAR_HEIGHT - name_h) * 0.5f), col(p.muted_text),
                     names[row]);
-        const ImVec2 a(track_left, top);
-        const ImVec2 b(track_left + track_w, top + BAR_HEIGHT);
-        dl->AddRectFilled(a, b, col(p.map_strip), 2);
+        // The track in pieces between the breaks.
+        float piece = 0;
+        for (std::size_t i = 0; i <= segments.size(); ++i) {
+            if (i < segments.size() && !segments[i].is_break) continue;
+            const float end = i < segments.size() ? segments[i].x0 : track_w;
+            if (end > piece) {
+                dl->AddRectFilled(ImVec2(track_left + piece, top), ImVec2(track_left + end, top + BAR_HEIGHT),
+                                  col(p.map_strip), 2);
+            }
+            if (i < segments.size()) {
+                draw_break_mark(dl, track_left + segments[i].x0, track_left + segments[i].x1, top, mark);
+                piece = segments[i].x1;
+            }
+        }
         const std::string track = std::string("sets/track/") + family + "/" + std::to_string(row);
-        probe::rect(track, a, b);
-        const ImU32 fill = col(ROW_COLOURS[row]);
+        probe::rect(track, ImVec2(track_left, top), ImVec2(track_left + track_w, top + BAR_HEIGHT));
+        const ImU32 fill_colour = col(ROW_COLOURS[row]);
         for (std::size_t i = 0; i < f.rows[row].size(); ++i) {
-            const set_bars::Bar& bar = f.rows[row][i];
+            const set_axis::Bar& bar = f.rows[row][i];
             const ImVec2 ba(track_left + bar.x0, top);
             const ImVec2 bb(track_left + bar.x1, top + BAR_HEIGHT);
-            dl->AddRectFilled(ba, bb, fill, std::min(2.0f, (bar.x1 - bar.x0) * 0.5f));
+            dl->AddRectFilled(ba, bb, fill_colour, std::min(2.0f, (bar.x1 - bar.x0) * 0.5f));
             if (probe::enabled) probe::rect(track + "/bar/" + std::to_string(i), ba, bb);
         }
     }
-    // The ends of the axis: its first address and its last.
-    ImFont* axis_font = mono(10);
-    const float axis_h = axis_font->FontSize * ImGui::GetIO().FontGlobalScale;
-    const float axis_top = origin.y + 3 * ROW_PITCH - 2;
-    char buf[48];
-    const std::string_view first(buf, write_address(f.family, f.first, buf));
-    dl->AddText(axis_font, axis_h, ImVec2(track_left, axis_top), col(p.muted_text), first.data(),
-                first.data() + first.size());
-    if (probe::enabled) probe::rect(std::string("text:").append(first), ImVec2(track_left, axis_top), ImVec2(track_left, axis_top + axis_h));
-    const std::string_view last(buf, write_address(f.family, f.last, buf));
-    const float last_w = axis_font->CalcTextSizeA(axis_h, FLT_MAX, 0, last.data(), last.data() + last.size()).x;
-    dl->AddText(axis_font, axis_h, ImVec2(track_left + track_w - last_w, axis_top), col(p.muted_text), last.data(),
-                last.data() + last.size());
     if (probe::enabled) {
-        probe::rect(std::string("text:").append(last), ImVec2(track_left + track_w - last_w, axis_top),
-                    ImVec2(track_left + track_w, axis_top + axis_h));
+        std::size_t k = 0;
+        for (const set_axis::Segment& seg : segments) {
+            if (!seg.is_break) continue;
+            probe::rect(std::string("sets/break/") + family + "/" + std::to_string(k++),
+                        ImVec2(track_left + seg.x0, origin.y), ImVec2(track_left + seg.x1, origin.y + ROWS_HEIGHT));
+        }
     }
+    draw_axis_labels(p, f.axis, track_left, track_w, origin.y + AXIS_TOP);
+    segment_tooltip(p, f.axis, track_left, origin.y, s);
 }
 
-void show_picture(const Palette& p, SetsPage& page, SetsCache& cache, const Strings& s) {
+void show_picture(const Palette& p, SetsPage& page, const Strings& s) {
     const GroupFrame frame(p);
     label(s.heading_network_visualisation, 13, p.heading_text);
     space(4);
     const float width = std::max(ImGui::GetContentRegionAvail().x, 200.0f);
     const char* result_name = operation_label(page.operation, s);
-    float name_w = 0;
-    for (const char* n : {LIST_NAMES[0], LIST_NAMES[1], result_name}) {
-        name_w = std::max(name_w, text_width(n, FontFamily::Monospace, 12));
-    }
-    const float track_w = width - name_w - 12;
-    if (cache.bars_width != track_w) {
-        for (set_bars::FamilyBars& f : cache.bars) {
-            set_bars::layout(f, cache.a.set, cache.b.set, page.result->set, track_w);
-        }
-        cache.bars_width = track_w;
-    }
-    for (std::size_t i = 0; i < cache.bars.size(); ++i) {
+    const std::vector<set_axis::FamilyRows>& families = sets_page::picture(page, width - names_width(result_name));
+    for (std::size_t i = 0; i < families.size(); ++i) {
         if (i > 0) space(8);
-        draw_family(p, cache.bars[i], result_name);
+        draw_family(p, families[i], result_name, s);
     }
 }
 
@@ -347,9 +387,9 @@ void show(const PageFrame& f, SetsPage& page) {
     ResultActions actions;
     if (page.result) {
         actions = show_result(p, page, cache, s);
-        if (!cache.bars.empty()) {
+        if (cache.a.set.range_count() + cache.b.set.range_count() > 0) {
             space(8);
-            show_picture(p, page, cache, s);
+            show_picture(p, page, s);
         }
     }
     ImGui::PopID();

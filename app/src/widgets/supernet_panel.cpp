@@ -4,15 +4,10 @@
 
 #include <imgui.h>
 
-#include <algorithm>
-#include <array>
-#include <climits>
-#include <cstdint>
-#include <cstdio>
-
 #include "probe.hpp"
 #include "widgets/common.hpp"
 #include "widgets/export.hpp"
+#include "widgets/network_table.hpp"
 #include "widgets/panel_parts.hpp"
 
 namespace cidrova::supernet_panel {
@@ -21,25 +16,11 @@ namespace cidrova::supernet_panel {
 
 namespace {
 
-// The widest text of each column, measured once per result: the table is
-// clipped to the visible rows, so ImGui's own fitting would only see those
-// and the columns would change width while scrolling.
+// The route table's column widths, measured once per result.
 void measure_columns(const std::vector<Subnet>& routes, SupernetCache& cache) {
-    std::size_t longest_cidr = 0;
-    std::array<char, 64> buf{};
-    const Subnet* widest_cidr = nullptr;
-    const Subnet* largest = nullptr;
-    for (const Subnet& r : routes) {
-        const std::size_t len = r.write_cidr(buf.data());
-        if (len > longest_cidr) {
-            longest_cidr = len;
-            widest_cidr = &r;
-        }
-        if (!largest || r.total_addresses() > largest->total_addresses()) largest = &r;
-    }
-    cache.widths[0] = text_width(std::to_string(routes.size()), FontFamily::Proportional, 12);
-    cache.widths[1] = widest_cidr ? text_width(widest_cidr->cidr(), FontFamily::Monospace, 12) : 0;
-    cache.widths[2] = largest ? text_width(to_decimal(largest->total_addresses()), FontFamily::Monospace, 12) : 0;
+    network_table::ColumnMeasure measure;
+    for (const Subnet& r : routes) measure.add(r);
+    measure.finish(routes.size(), cache.widths);
     cache.widths_for = routes.data();
     cache.widths_for_size = routes.size();
 }
@@ -55,33 +36,9 @@ bool show_results(const Palette& p, const std::vector<Subnet>& routes, const Str
     space(4);
 
     if (cache.widths_for != routes.data() || cache.widths_for_size != routes.size()) measure_columns(routes, cache);
-    using panel_parts::column_width;
-    const panel_parts::TableColumn columns[] = {
-        {s.col_index, column_width(50, s.col_index, cache.widths[0])},
-        {s.col_summary_route, column_width(180, s.col_summary_route, cache.widths[1])},
-        {s.col_total_addresses, column_width(100, s.col_total_addresses, cache.widths[2])},
-    };
-    if (panel_parts::begin_table("supernet_routes", columns, p)) {
-        std::array<char, 64> cidr{};
-        std::array<char, 48> number{};
-        ImGuiListClipper clipper;
-        clipper.Begin(static_cast<int>(std::min<std::size_t>(routes.size(), INT_MAX)), panel_parts::TABLE_ROW_HEIGHT);
-        while (clipper.Step()) {
-            for (int row = clipper.DisplayStart; row < clipper.DisplayEnd; ++row) {
-                const Subnet& r = routes[static_cast<std::size_t>(row)];
-                panel_parts::table_row(p);
-                const int n = std::snprintf(number.data(), number.size(), "%d", row + 1);
-                panel_parts::table_cell(0, std::string_view(number.data(), static_cast<std::size_t>(n)), 12,
-                                        p.muted_text, false);
-                panel_parts::table_cell(1, std::string_view(cidr.data(), r.write_cidr(cidr.data())), 12,
-                                        p.strong_text, true);
-                const std::size_t digits = to_decimal(r.total_addresses(), number.data());
-                panel_parts::table_cell(2, std::string_view(number.data(), digits), 12, p.strong_text, true);
-            }
-        }
-        clipper.End();
-        panel_parts::end_table();
-    }
+    network_table::show(
+        "supernet_routes", s.col_summary_route, routes.size(), cache.widths,
+        [&](u128 row) { return routes[static_cast<std::size_t>(row)]; }, p, s);
 
     space(8);
     if (routes.size() == 1) {

@@ -16,7 +16,7 @@
 
 #include "cidrova/sets.hpp"
 #include "model/list_text.hpp"
-#include "model/set_bars.hpp"
+#include "model/set_axis.hpp"
 #include "text/list_reader.hpp"
 #include "text/strings.hpp"
 
@@ -77,18 +77,18 @@ struct SetsResult {
 };
 
 // What the page keeps between frames besides its state in CidrovaApp: the
-// two fields' view state, the two lists as read, the bars of the picture,
-// laid out once per result and width, and the table's column widths,
-// measured once per result.
+// two fields' view state, the two lists as read, the picture, laid out once
+// per result and width, and the table's column widths, measured once per
+// result.
 struct SetsCache {
     ListFieldState field_a;
     ListFieldState field_b;
     SetList a;
     SetList b;
-    std::uint64_t generation = 0;            // counts the results made
-    std::vector<set_bars::FamilyBars> bars;  // rebuilt with each result
-    float bars_width = -1;                   // the width they are laid out for
-    std::uint64_t widths_for = UINT64_MAX;   // the result the widths belong to
+    std::uint64_t generation = 0;               // counts the results made
+    std::vector<set_axis::FamilyRows> picture;  // laid out for picture_width
+    float picture_width = -1;                   // -1 until laid out for the current result
+    std::uint64_t widths_for = UINT64_MAX;      // the result the widths belong to
     float widths[3] = {};
 };
 
@@ -135,6 +135,10 @@ void read_list(SetList& list, const std::string& text);
 // The result's rows as text, one network a line, for the clipboard and the
 // text export.
 std::string rows_text(const SetsResult& result);
+
+// The picture of the current result (there must be one) `width` points
+// wide: laid out again only for a new result or another width.
+const std::vector<set_axis::FamilyRows>& picture(SetsPage& page, float width);
 
 // The line that tells what the rows and counts leave out, and why: "IPv4
 // not listed: /34 blocks exist only in IPv6"; nothing when nothing is.
