@@ -236,7 +236,7 @@ std::optional<Failure> Session::apply(const Action& a) {
             break;
         case Action::Kind::Page:
             if (a.count >= 0 && static_cast<std::size_t>(a.count) < std::size(PAGES)) {
-                click_item(std::string("segment:") + s.*PAGES[a.count].label);
+                click_item(std::string("segment:") + s.*PAGES[static_cast<std::size_t>(a.count)].label);
             }
             break;
         case Action::Kind::Family: click_item(std::string("segment:") + (a.text == "v6" ? s.ip_v6 : s.ip_v4)); break;
