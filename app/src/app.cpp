@@ -66,6 +66,7 @@ CidrovaApp::CidrovaApp(const StartupEnvironment& env, WindowShell* shell) : shel
         ip_version = stored.ip_version;
         calc_mode = page_from_settings_name(stored.page).value_or(CalcMode::Calculator);
         if (stored.lang) lang = *stored.lang;
+        cloud = stored.cloud;
     }
     fonts_set_language(lang);
     apply_theme(ImGui::GetStyle(), theme);
@@ -81,7 +82,9 @@ void CidrovaApp::set_language(Lang l) {
 }
 
 std::string CidrovaApp::settings_text() const {
-    return format_settings(to_string(theme), ip_version, page_of(calc_mode).settings_name, lang);
+    std::string text = format_settings(to_string(theme), ip_version, page_of(calc_mode).settings_name, lang);
+    text.append("\n").append(cloud_setting_line(cloud));
+    return text;
 }
 
 void CidrovaApp::on_exit() {
@@ -264,7 +267,7 @@ float CidrovaApp::central_page(const Page& page, const Palette& p, const Strings
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(CENTRAL_PADDING, CENTRAL_PADDING));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
     ImGui::Begin("central", nullptr, PANEL_FLAGS);
-    page.show(*this, PageFrame{p, s, ip_version, status});
+    page.show(*this, PageFrame{p, s, ip_version, status, cloud});
     // The height ImGui scrolls over: up to the lowest point any item reached
     // (not just the last cursor position). Only the window's internal
     // layout state has it; the public API reports it one frame late.

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "cidrova/cloud.hpp"
 #include "text/modes.hpp"
 #include "text/strings.hpp"
 
@@ -44,6 +45,9 @@ struct PageFrame {
     const Strings& strings;
     IpVersion family;
     StatusLine& status;
+    // The cloud whose subnet rules apply, shared by the pages that split
+    // networks (the calculator and VLSM pages show the same choice).
+    CloudProvider& cloud;
 };
 
 struct Page {

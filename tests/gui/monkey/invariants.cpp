@@ -102,12 +102,12 @@ std::optional<Failure> Invariants::check_calculator(const CidrovaApp& app) {
 }
 
 std::optional<Failure> Invariants::check_vlsm(const CidrovaApp& app) {
-    if (app.vlsm.key != vlsm_page::input_key(app.vlsm.address_input, app.vlsm.prefix_input, app.vlsm.rows)) {
+    if (app.vlsm.key != vlsm_page::input_key(app.vlsm.address_input, app.vlsm.prefix_input, app.vlsm.rows, app.cloud)) {
         return std::nullopt;
     }
     std::optional<VlsmResult> result;
     std::optional<std::string> error;
-    vlsm_page::plan(app.vlsm.address_input, app.vlsm.prefix_input, app.vlsm.rows, result, error,
+    vlsm_page::plan(app.vlsm.address_input, app.vlsm.prefix_input, app.vlsm.rows, app.cloud, result, error,
                     strings_for(app.lang));
     ++stats_.recomputations;
     const bool same_result =
