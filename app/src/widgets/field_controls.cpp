@@ -58,6 +58,7 @@ bool cloud_choice(const Palette& p, CloudProvider& cloud, const Strings& s, std:
     const std::string shown = choice_text(cloud, s);
     const bool open = ImGui::BeginCombo("##cloud", shown.c_str());
     probe::item(probe_name);
+    if (probe::enabled) probe::rect("text:" + shown, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     if (open) {
         // Keyboard navigation is off, so Escape does not close lists by itself.
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape))) ImGui::CloseCurrentPopup();
