@@ -265,6 +265,14 @@ TEST(AddressBuilderModel, BuildsAgainOnlyWhenSomethingChanged) {
     blank.mac = "  ";
     address_builder::update(blank, "2001:db8::/64", EN);
     EXPECT_FALSE(blank.eui64 || blank.eui64_error || blank.nat64 || blank.nat64_error);
+    // A MAC and no prefix at all (no calculator network either): nothing
+    // to build in yet, which is no error.
+    AddressBuilder no_prefix;
+    no_prefix.mac = "00:1a:2b:3c:4d:5e";
+    address_builder::update(no_prefix, "", EN);
+    EXPECT_FALSE(no_prefix.eui64 || no_prefix.eui64_error);
+    address_builder::update(no_prefix, "2001:db8::/64", EN);
+    EXPECT_TRUE(no_prefix.eui64) << "a network to stand for it";
 }
 
 }  // namespace

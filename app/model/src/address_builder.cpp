@@ -31,7 +31,9 @@ bool update(AddressBuilder& b, std::string_view network, const Strings& s) {
 
     b.eui64.reset();
     b.eui64_error.reset();
-    if (!trim_white_space(b.mac).empty()) {
+    // Without a prefix typed or a network to stand for it there is nothing
+    // to build in yet, which is no mistake of the MAC's.
+    if (!trim_white_space(b.mac).empty() && !trim_white_space(eui64_prefix(b, network)).empty()) {
         auto answer = build_eui64(eui64_prefix(b, network), b.mac, s);
         if (answer) {
             b.eui64 = *answer;

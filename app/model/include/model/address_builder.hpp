@@ -50,7 +50,9 @@ std::string input_key(const AddressBuilder& b, std::string_view network);
 
 // Builds again when the key changed: each answer, or its error sentence in
 // the language. A tool whose MAC or address field is blank (only white
-// space) has neither. Returns true when it built.
+// space) has neither, and so has the EUI-64 box while its prefix field is
+// blank and there is no network to stand for it. Returns true when it
+// built.
 bool update(AddressBuilder& b, std::string_view network, const Strings& s);
 
 }  // namespace address_builder
