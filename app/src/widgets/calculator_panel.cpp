@@ -44,11 +44,12 @@ void show(const PageFrame& f, CalculatorPage& page) {
     details_panel::show(p, result, s);
     space(8);
     if (v6) {
-        address_builder_panel::show(p, page.builder, is_v4 ? std::string() : result.subnet.cidr(), s);
+        address_builder_panel::show(p, page.builder, result.subnet.cidr(), s);
         space(8);
     }
 
-    const Subnet& base = page.split_base.value_or(result.subnet);
+    // What the split field, the map and the table divide.
+    const Subnet base = page.split_base.value_or(result.subnet);
     if (!page.map_subnets.empty()) {
         const MapAction action = subnet_map::show(p, base, page.map_subnets, page.map_selection, s);
         calculator_page::apply_map_action(page, action, f.cloud);
