@@ -335,7 +335,7 @@ TEST(FieldNibble, MapSplitsGoToTheNextBoundary) {
         const char* prefix;
         const char* split;
         bool nibble;
-        std::size_t parts;  // the second block becomes this many
+        std::size_t pieces;  // the second block becomes this many
         const char* second_part;
     } cases[] = {
         {"40", "48", true, 16, "2001:db8:1:1000::/52"},
@@ -350,7 +350,7 @@ TEST(FieldNibble, MapSplitsGoToTheNextBoundary) {
         const std::size_t before = h.app().calculator.map_subnets.size();
         choose(h, "map/block/1", "map/menu/split");
         const auto& list = h.app().calculator.map_subnets;
-        EXPECT_EQ(list.size(), before + c.parts - 1) << c.split;
+        EXPECT_EQ(list.size(), before + c.pieces - 1) << c.split;
         ASSERT_GT(list.size(), 2u);
         EXPECT_EQ(list[2].cidr(), c.second_part) << c.split;
         EXPECT_EQ(h.app().calculator.split_prefix_input, c.split);

@@ -139,17 +139,17 @@ void apply_map_action(CalculatorPage& page, const MapAction& action, CloudProvid
         case MapAction::Kind::Split: {
             if (action.a >= list.size()) return;
             const Subnet block = list[action.a];
-            const std::vector<Subnet> parts = split_step(block, page.nibble && !block.is_v4());
-            if (parts.empty()) return;
-            if (!cloud_allows(parts.front(), cloud)) {
-                page.map_refused = parts.front().prefix();
+            const std::vector<Subnet> pieces = split_step(block, page.nibble && !block.is_v4());
+            if (pieces.empty()) return;
+            if (!cloud_allows(pieces.front(), cloud)) {
+                page.map_refused = pieces.front().prefix();
                 return;
             }
             page.push_undo();
-            list[action.a] = parts.front();
-            list.insert(list.begin() + static_cast<std::ptrdiff_t>(action.a) + 1, parts.begin() + 1, parts.end());
+            list[action.a] = pieces.front();
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(action.a) + 1, pieces.begin() + 1, pieces.end());
             // The selection stays on its block (a split block: its first part).
-            if (page.map_selection && *page.map_selection > action.a) *page.map_selection += parts.size() - 1;
+            if (page.map_selection && *page.map_selection > action.a) *page.map_selection += pieces.size() - 1;
             // When the first block was split this changes the enumeration key,
             // and the enumeration of this frame rebuilds the whole list at the
             // new length.

@@ -1,5 +1,5 @@
 // [SECTION] Heights
-// [SECTION] Parts
+// [SECTION] Fields and answers
 // [SECTION] Boxes
 //
 // The EUI-64 and NAT64 boxes of the calculator page.
@@ -64,7 +64,7 @@ float answer_height(const Answer& a, float width) {
     return details_panel::rows_height(a.rows, width);
 }
 
-// [SECTION] Parts
+// [SECTION] Fields and answers
 
 // A label in a column `label_width` wide, then a field to the box's right
 // edge.
