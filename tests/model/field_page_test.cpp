@@ -135,7 +135,7 @@ TEST(CalculatorPageField, MapEditsInACloudAndOnNibbles) {
                       c.want)
                 << c.why;
             EXPECT_FALSE(page.map_refused) << c.why;
-            EXPECT_EQ(page.map_selection, 1u) << c.why << ": the selection stays on the block's first part";
+            EXPECT_EQ(page.map_selection, 1u) << c.why << ": the selection stays on the block's first piece";
         }
     }
 }

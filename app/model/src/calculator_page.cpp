@@ -148,7 +148,7 @@ void apply_map_action(CalculatorPage& page, const MapAction& action, CloudProvid
             page.push_undo();
             list[action.a] = pieces.front();
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(action.a) + 1, pieces.begin() + 1, pieces.end());
-            // The selection stays on its block (a split block: its first part).
+            // The selection stays on its block (a split block: its first piece).
             if (page.map_selection && *page.map_selection > action.a) *page.map_selection += pieces.size() - 1;
             // When the first block was split this changes the enumeration key,
             // and the enumeration of this frame rebuilds the whole list at the

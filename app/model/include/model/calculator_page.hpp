@@ -102,7 +102,7 @@ void enumerate(CalculatorPage& page, CloudProvider cloud = CloudProvider::None);
 // halves the block, or with the nibble option (IPv6) cuts it into the
 // blocks of the next nibble boundary (2 to 16 of them). A block of a size
 // the cloud does not allow is never made (map_refused says so). The map's
-// selection stays on the block it was on (the first part of a split block,
+// selection stays on the block it was on (the first piece of a split block,
 // the whole of a joined one).
 void apply_map_action(CalculatorPage& page, const MapAction& action, CloudProvider cloud = CloudProvider::None);
 
