@@ -1,6 +1,7 @@
 // The settings reader on any text: the key/value map agrees with a plain
 // line-by-line reading, and the four lines the program writes, appended to
-// any text, are read back exactly.
+// any text, are read back exactly, the cloud line after them too.
+#include <iterator>
 #include <map>
 
 #include "cidrova/text.hpp"
@@ -62,8 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string both(text);
     both += '\n';
     both += format_settings(theme, ip, page, lang);
+    const CloudProvider cloud = CLOUD_PROVIDERS[static_cast<std::size_t>(pick) % std::size(CLOUD_PROVIDERS)];
+    both += '\n';
+    both += cloud_setting_line(cloud);
     const StoredChoices back = read_choices(both);
     FUZZ_CHECK(back.found);
     FUZZ_CHECK(back.theme == theme && back.ip_version == ip && back.page == page && back.lang == lang);
+    FUZZ_CHECK(back.cloud == cloud);
     return 0;
 }

@@ -68,6 +68,7 @@ CidrovaApp::CidrovaApp(const StartupEnvironment& env, WindowShell* shell) : shel
         ip_version = stored.ip_version;
         calc_mode = page_from_settings_name(stored.page).value_or(CalcMode::Calculator);
         if (stored.lang) lang = *stored.lang;
+        cloud = stored.cloud;
     }
     fonts_set_language(lang);
     apply_theme(ImGui::GetStyle(), theme);
@@ -91,8 +92,9 @@ void CidrovaApp::set_language(Lang l) {
 }
 
 std::string CidrovaApp::settings_text() const {
-    return format_settings(to_string(theme), ip_version, page_of(calc_mode).settings_name, lang) +
-           format_recent_files(plan.recent);
+    std::string text = format_settings(to_string(theme), ip_version, page_of(calc_mode).settings_name, lang);
+    text.append("\n").append(cloud_setting_line(cloud));
+    return text + format_recent_files(plan.recent);
 }
 
 // [SECTION] The plan, the window's document
@@ -366,7 +368,7 @@ float CidrovaApp::central_page(const Page& page, const Palette& p, const Strings
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
     ImGui::Begin("central", nullptr, PANEL_FLAGS);
     PlanOffer offer;
-    page.show(*this, PageFrame{p, s, ip_version, status, offer});
+    page.show(*this, PageFrame{p, s, ip_version, status, offer, cloud});
     take_plan_offer(offer);
     // The height ImGui scrolls over: up to the lowest point any item reached
     // (not just the last cursor position). Only the window's internal

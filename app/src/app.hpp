@@ -85,6 +85,9 @@ public:
     bool theme_dirty = true;
     CalcMode calc_mode = CalcMode::Calculator;
     Lang lang = Lang::En;
+    // Whose subnet rules the calculator and VLSM pages apply: one choice,
+    // which both pages show and change.
+    CloudProvider cloud = CloudProvider::None;
     // What the status bar says for the page shown, in place of its word.
     StatusLine status;
 

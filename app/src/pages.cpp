@@ -20,20 +20,33 @@ namespace {
 
 // [SECTION] Calculator
 
+// The calculator's IPv6 network, which an empty EUI-64 prefix field of the
+// address builder stands for; nothing for IPv4.
+std::string builder_network(const CalculatorPage& page) {
+    return page.result && !page.result->subnet.is_v4() ? page.result->subnet.cidr() : std::string();
+}
+
 bool update_calculator(CidrovaApp& app, const Strings& s) {
     CalculatorPage& page = app.calculator;
-    if (calculator_page::update(page, app.ip_version, s)) {
+    if (calculator_page::update(page, app.ip_version, s, app.cloud)) {
         for (const std::string* text : {&page.address_input, &page.prefix_input, &page.hosts_input, &page.subnets_input})
             fonts_note_text(*text);
     }
-    if (page.result) calculator_page::enumerate(page, page.result->subnet);
+    calculator_page::enumerate(page, app.cloud);
+    // The builder is shown for IPv6 only.
+    if (app.ip_version == IpVersion::V6 && address_builder::update(page.builder, builder_network(page), s)) {
+        const AddressBuilder& b = page.builder;
+        for (const std::string* text : {&b.eui64_prefix, &b.mac, &b.nat64_prefix, &b.nat64_address}) fonts_note_text(*text);
+    }
     return false;
 }
 
 std::size_t calculator_text_bytes(const CidrovaApp& app) {
     const CalculatorPage& c = app.calculator;
+    const AddressBuilder& b = c.builder;
     return c.address_input.size() + c.prefix_input.size() + c.hosts_input.size() + c.subnets_input.size() +
-           c.split_prefix_input.size() + c.key.size();
+           c.split_prefix_input.size() + c.key.size() + b.eui64_prefix.size() + b.mac.size() +
+           b.nat64_prefix.size() + b.nat64_address.size() + b.key.size();
 }
 
 // [SECTION] VLSM
@@ -73,11 +86,12 @@ const Page ROWS[] = {
      [](CidrovaApp& a) {
          a.calculator.key.clear();
          a.calculator.enumeration_key.clear();
+         a.calculator.builder.key.clear();
      },
      calculator_text_bytes},
     {CalcMode::Vlsm, "Vlsm", &Strings::mode_vlsm, 2, true,
      [](CidrovaApp& a, const Strings& s) {
-         vlsm_page::update(a.vlsm, s);
+         vlsm_page::update(a.vlsm, s, a.cloud);
          return false;
      },
      [](CidrovaApp& a, const PageFrame& f) { vlsm_panel::show(f, a.vlsm); },

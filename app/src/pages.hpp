@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "model/plan_page.hpp"
+#include "cidrova/cloud.hpp"
 #include "text/modes.hpp"
 #include "text/strings.hpp"
 
@@ -54,6 +55,9 @@ struct PageFrame {
     IpVersion family;
     StatusLine& status;
     PlanOffer& to_plan;
+    // The cloud whose subnet rules apply, shared by the pages that split
+    // networks (the calculator and VLSM pages show the same choice).
+    CloudProvider& cloud;
 };
 
 struct Page {

@@ -43,6 +43,7 @@ StoredChoices read_choices(std::string_view text) {
     c.ip_version = ip && *ip == "V6" ? IpVersion::V6 : IpVersion::V4;
     if (const auto* page = get("calc_mode")) c.page = *page;
     if (const auto* lang = get("language")) c.lang = lang_from_code(*lang);
+    if (const auto* cloud = get("cloud")) c.cloud = cloud_from_code(*cloud).value_or(CloudProvider::None);
     return c;
 }
 
@@ -53,6 +54,12 @@ std::string format_settings(std::string_view theme, IpVersion ip_version, std::s
     out.append("\ncalc_mode=").append(page);
     out.append("\nlanguage=").append(lang_code(lang));
     return out;
+}
+
+std::string cloud_setting_line(CloudProvider cloud) {
+    std::string line = "cloud=";
+    line.append(cloud_rules(cloud).code);
+    return line;
 }
 
 StoredChoices load_choices(const std::optional<std::filesystem::path>& path) {

@@ -83,7 +83,8 @@ TEST(StartUp, StoredVlsmWithIpv6ShowsBothSegmentsDisabled) {
     EXPECT_EQ(h.app().calc_mode, CalcMode::Vlsm);
 }
 
-TEST(Exit, WritesTheFourLines) {
+// The four lines as before, then the cloud chosen on the calculator page.
+TEST(Exit, WritesTheChoices) {
     TempDir dir;
     const auto path = dir.path() / "a" / "Brenmoor" / "Cidrova" / "cidrova.ini";
     {
@@ -91,15 +92,19 @@ TEST(Exit, WritesTheFourLines) {
         h.frame();
         h.click(std::string("segment:") + strings_for(Lang::De).theme_light);
         h.click("segment:IPv6");
+        h.click("calculator/cloud");
+        h.click("cloud:azure");
         h.click(std::string("segment:") + strings_for(Lang::De).mode_supernet);
         h.app().on_exit();
     }
-    EXPECT_EQ(read_whole_file(path).value(), "theme=Light\nip_version=V6\ncalc_mode=Supernet\nlanguage=de");
+    EXPECT_EQ(read_whole_file(path).value(),
+              "theme=Light\nip_version=V6\ncalc_mode=Supernet\nlanguage=de\ncloud=azure");
     Harness again({std::nullopt, path});
     again.frame();
     EXPECT_EQ(again.app().lang, Lang::De);
     EXPECT_EQ(again.app().theme, Theme::Light);
     EXPECT_EQ(again.app().calc_mode, CalcMode::Supernet);
+    EXPECT_EQ(again.app().cloud, CloudProvider::Azure);
 }
 
 TEST(Toolbar, SegmentsSelectAndDisabledSegmentsRefuse) {

@@ -75,7 +75,7 @@ TEST(Calculation, EmptyAddressShowsNothing) {
 TEST(Calculation, KeyFollowsTheInputs) {
     Harness h;
     enter(h, "10.0.0.1", "24");
-    EXPECT_EQ(h.app().calculator.key, "V4|Prefix|10.0.0.1|24||");
+    EXPECT_EQ(h.app().calculator.key, "V4|Prefix|none|10.0.0.1|24||");
     // A result is not recalculated while the inputs stay the same: the
     // selection survives frames.
     h.app().calculator.split_prefix_input = "26";
@@ -222,7 +222,7 @@ TEST(InputPanel, ArrowKeysRecalculate) {
     EXPECT_EQ(h.app().calculator.prefix_input, "26");
 }
 
-TEST(InputPanel, ModeRowForIpv4OnlyAndHiddenFieldsKeepTheirText) {
+TEST(InputPanel, ModeRowAndHiddenFieldsKeepTheirText) {
     Harness h;
     h.frame();
     EXPECT_TRUE(h.has("calculator/mode/prefix"));
@@ -240,10 +240,18 @@ TEST(InputPanel, ModeRowForIpv4OnlyAndHiddenFieldsKeepTheirText) {
     h.click("calculator/mode/hosts");
     EXPECT_EQ(h.app().calculator.hosts_input, "50") << "the hidden field kept its text";
 
+    // IPv6 counts subnets, not hosts: the hosts mode is kept, only read as
+    // the prefix mode.
     h.click("segment:IPv6");
-    EXPECT_FALSE(h.has("calculator/mode/prefix"));
+    EXPECT_TRUE(h.has("calculator/mode/prefix"));
+    EXPECT_TRUE(h.has("calculator/mode/subnets"));
+    EXPECT_FALSE(h.has("calculator/mode/hosts"));
     EXPECT_FALSE(h.has("calculator/hosts"));
     EXPECT_EQ(h.app().calculator.input_mode, InputMode::HostsNeeded) << "the mode is kept, only ignored";
+    h.type_into("calculator/address", "2001:db8::1");
+    h.type_into("calculator/prefix", "48");
+    ASSERT_TRUE(h.app().calculator.result);
+    EXPECT_EQ(h.app().calculator.result->subnet.cidr(), "2001:db8::/48") << "the prefix as typed";
     h.click("segment:IPv4");
     EXPECT_TRUE(h.has("calculator/hosts"));
 }

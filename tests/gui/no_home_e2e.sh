@@ -97,7 +97,7 @@ if ! printf '%s\n' "$home_writes" | grep -qxF "$settings"; then
 fi
 printf '%s\n' "$home_writes" | grep -q "^$work/home/user/.cache/cidrova/" ||
     { echo "the trace of the session with a home shows no write of the font atlas cache:"; printf '%s\n' "$home_writes"; exit 1; }
-[ "$(cat "$settings")" = "$(printf 'theme=Light\nip_version=V4\ncalc_mode=Supernet\nlanguage=en')" ] ||
+[ "$(cat "$settings")" = "$(printf 'theme=Light\nip_version=V4\ncalc_mode=Supernet\nlanguage=en\ncloud=none')" ] ||
     { echo "the session with a home saved: $(cat "$settings")"; exit 1; }
 
 # Without one: nothing outside /dev, /proc and the driver's cache.

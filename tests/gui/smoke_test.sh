@@ -109,6 +109,6 @@ done
 xdotool key alt+F4
 for _ in $(seq 50); do kill -0 $app_pid 2>/dev/null || break; sleep 0.2; done
 if kill -0 $app_pid 2>/dev/null; then echo "still running after close"; exit 1; fi
-expected=$(printf 'theme=Dark\nip_version=V4\ncalc_mode=Sets\nlanguage=en')
+expected=$(printf 'theme=Dark\nip_version=V4\ncalc_mode=Sets\nlanguage=en\ncloud=none')
 [ "$(cat "$settings")" = "$expected" ] || { echo "settings: $(cat "$settings")"; exit 1; }
 echo "smoke test passed"

@@ -79,6 +79,14 @@ float inner_right(const Harness& h, const std::string& full_width_item) { return
 // The space between two items on one row.
 float item_spacing() { return ImGui::GetStyle().ItemSpacing.x; }
 
+// An item ends inside the inner area of a box (a group frame half the page
+// wide).
+void within_box(const Harness& h, Misfits& misfits, Lang lang, const std::string& what, std::string_view text,
+                const std::string& item, const std::string& box) {
+    const probe::ItemRect r = h.rect(item);
+    misfits.fit(lang, what, text, r.max.x - r.min.x, h.rect(box).max.x - GROUP_MARGIN - r.min.x);
+}
+
 // [SECTION] Toolbar
 
 // Every page's segment, the last one included, ends 12 points before the
@@ -214,6 +222,31 @@ TEST(TextFit, LabelsAndTheirFieldsFitOnOneRow) {
             row(mode == InputMode::HostsNeeded ? "mode row (hosts)" : "mode row (subnets)", s.label_mode,
                 mode == InputMode::HostsNeeded ? "calculator/mode/subnets" : "calculator/subnets", right);
         }
+        row("cloud row", s.label_cloud, "calculator/cloud", right);
+        // IPv6: the subnets mode, and the nibble option beside the cloud.
+        enter(*h, "2001:db8::", "32", "36", IpVersion::V6);
+        right = inner_right(*h, "map/strip");
+        row("IPv6 mode row", s.label_mode, "calculator/subnets", right);
+        row("IPv6 cloud row", s.label_cloud, "calculator/nibble", right);
+        // The builder's boxes, half the page each: a field keeps room for
+        // its example beside its label, and the toggle fits its box.
+        for (const auto& [field, example, box] :
+             {std::tuple("builder/eui64/prefix", "2001:db8:1:2::/64", "builder/box/eui64"),
+              std::tuple("builder/eui64/mac", "00:1a:2b:3c:4d:5e", "builder/box/eui64"),
+              std::tuple("builder/nat64/prefix", "64:ff9b::/96", "builder/box/nat64"),
+              std::tuple("builder/nat64/address", "64:ff9b::192.0.2.33", "builder/box/nat64")}) {
+            const probe::ItemRect f = h->rect(field);
+            misfits.fit(lang, std::string("builder field ") + field, example, width_of(example, 13, true),
+                        f.max.x - f.min.x - 2 * EXAMPLE_INSET);
+            misfits.fit(lang, std::string("builder field ") + field, field, f.max.x - f.min.x,
+                        h->rect(box).max.x - GROUP_MARGIN - f.min.x);
+        }
+        within_box(*h, misfits, lang, "NAT64 toggle", s.nat64_extract, std::string("segment:") + s.nat64_extract,
+                   "builder/box/nat64");
+        for (const auto& [heading, box] : {std::pair(s.heading_eui64, "builder/box/eui64"),
+                                           std::pair(s.heading_nat64, "builder/box/nat64")}) {
+            within_box(*h, misfits, lang, "builder heading", heading, std::string("text:") + heading, box);
+        }
 
         app.calc_mode = CalcMode::Vlsm;
         app.vlsm.address_input = "192.168.1.0";
@@ -222,6 +255,7 @@ TEST(TextFit, LabelsAndTheirFieldsFitOnOneRow) {
         h->frames(2);
         right = inner_right(*h, "map/strip");
         row("VLSM parent row", s.label_parent_network, "vlsm/prefix", right);
+        row("VLSM cloud row", s.label_cloud, "vlsm/cloud", right);
         row("VLSM requirement row", "1.", "vlsm/row/0/remove", right);
         // The example painted in the empty name field of the second row.
         const probe::ItemRect name = h->rect("vlsm/row/1/name");
@@ -260,6 +294,7 @@ TEST(TextFit, DetailsLabelsKeepTheirValuesBesideThem) {
             const char* split;
             IpVersion version;
             std::vector<const char*> left, right;
+            CloudProvider cloud = CloudProvider::None;
         } pages[] = {
             {"192.168.1.0", "24", "26", IpVersion::V4,
              {s.label_cidr, s.label_network, s.label_broadcast, s.label_first_host, s.label_last_host,
@@ -273,8 +308,28 @@ TEST(TextFit, DetailsLabelsKeepTheirValuesBesideThem) {
             {"2001:db8::1", "128", "128", IpVersion::V6, {s.label_compressed, s.label_interface_id, s.label_total},
              {s.label_prefix, s.label_host_bits, s.label_scope}},
             {"2001:db8::", "48", "50", IpVersion::V6, {s.label_total}, {s.label_subnets_48, s.label_subnets_64}},
+            // What an address carries, each row where it applies.
+            {"2001:0:4136:e378:8000:63bf:3fff:fdd2", "128", "128", IpVersion::V6,
+             {s.label_teredo_server, s.label_teredo_client, s.label_teredo_flags, s.label_solicited_node},
+             {}},
+            {"2002:c000:221::1", "128", "128", IpVersion::V6, {s.label_6to4}, {}},
+            {"64:ff9b::c000:221", "128", "128", IpVersion::V6, {s.label_nat64}, {}},
+            {"64:ff9b:1::c000:221", "128", "128", IpVersion::V6, {s.label_nat64_local}, {}},
+            {"fe80::200:5efe:c000:221", "128", "128", IpVersion::V6, {s.label_isatap}, {}},
+            {"::ffff:192.0.2.1", "128", "128", IpVersion::V6, {s.label_ipv4_mapped}, {}},
+            {"::192.0.2.1", "128", "128", IpVersion::V6, {s.label_ipv4_compatible}, {}},
+            {"2001:db8::21a:2bff:fe3c:4d5e", "128", "128", IpVersion::V6, {s.label_mac}, {}},
+            {"2001:db8::1", "128", "128", IpVersion::V6, {s.label_link_local}, {}},
+            // Nibble boundaries: the nearest ones, the rounding of a count.
+            {"2001:db8::", "41", "44", IpVersion::V6, {}, {s.label_nibble}},
+            // A cloud's reservations, each by what it is for.
+            {"10.0.0.0", "24", "26", IpVersion::V4,
+             {s.label_cloud, s.label_reserved_network, s.label_reserved_router, s.label_reserved_dns,
+              s.label_reserved_future, s.label_reserved_broadcast},
+             {}, CloudProvider::Aws},
         };
         for (const auto& page : pages) {
+            h->app().cloud = page.cloud;
             enter(*h, page.address, page.prefix, page.split, page.version);
             const char* family = page.version == IpVersion::V4 ? "IPv4" : "IPv6";
             for (const auto& [labels, box] : {std::pair(&page.left, "details/box/left"),
@@ -343,6 +398,16 @@ TEST(TextFit, SentencesFitTheNarrowestPage) {
             fill(s.err_vlsm, fill(s.verr_cannot_fit, "Lab")),
             fill(s.err_vlsm, s.verr_ipv4_only),
         };
+        // A cloud's limits: the longest list of sizes, IPv6 in AWS, and the
+        // longest provider's name.
+        for (const CloudProvider cloud : {CloudProvider::Aws, CloudProvider::Oci, CloudProvider::Gcp}) {
+            for (const Family family : {Family::V4, Family::V6}) {
+                errors.push_back(cidrova::fill(s.err_cloud_subnet, "128", s.cloud_sizes_text(cloud, family)));
+            }
+            errors.push_back(cidrova::fill(s.err_cloud_hosts, s.cloud_sizes_text(cloud, Family::V4)));
+            errors.push_back(cidrova::fill(
+                s.err_vlsm, cidrova::fill(s.verr_cloud_size, "Lab", s.cloud_sizes_text(cloud, Family::V4))));
+        }
         for (const char* r : v4) errors.push_back(fill(s.err_invalid_ipv4, r));
         for (const char* r : v6) errors.push_back(fill(s.err_invalid_ipv6, r));
         std::vector<std::string> list_errors;

@@ -186,7 +186,8 @@ TEST(VlsmPanel, KeyTellsApartTextsThatJoinAlike) {
     const std::vector<VlsmRow> two = {{"a:b", ""}};
     EXPECT_NE(vlsm_page::input_key("1", "2", one), vlsm_page::input_key("1", "2", two));
     EXPECT_NE(vlsm_page::input_key("1|2", "3", {}), vlsm_page::input_key("1", "2|3", {}));
-    EXPECT_EQ(vlsm_page::input_key("192.168.1.0", "24", {{"A", "50"}, {"B", "20"}}), "192.168.1.0|24|A:50|B:20");
+    EXPECT_EQ(vlsm_page::input_key("192.168.1.0", "24", {{"A", "50"}, {"B", "20"}}), "none|192.168.1.0|24|A:50|B:20");
+    EXPECT_NE(vlsm_page::input_key("1", "2", one), vlsm_page::input_key("1", "2", one, CloudProvider::Aws));
 
     Page page;
     page.set("10.0.0.0", "24", one);

@@ -198,7 +198,7 @@ TEST(CalculatorPage, MapEditsWithUndoAndRedo) {
     // enumerated again at the new length.
     calculator_page::apply_map_action(page, {MapAction::Kind::Split, 0, 0});
     EXPECT_EQ(page.split_prefix_input, "27");
-    calculator_page::enumerate(page, page.result->subnet);
+    calculator_page::enumerate(page);
     EXPECT_EQ(page.map_subnets.size(), 8u);
     EXPECT_TRUE(page.redo_stack.empty()) << "an edit drops what could be redone";
 }
@@ -248,7 +248,7 @@ TEST(CalculatorPage, SelectionStaysOnItsBlock) {
     CalculatorPage page = split_page("30");
     page.map_selection = 40;
     page.split_prefix_input = "26";
-    calculator_page::enumerate(page, page.result->subnet);
+    calculator_page::enumerate(page);
     EXPECT_EQ(page.map_subnets.size(), 4u);
     EXPECT_FALSE(page.map_selection) << "a new list: no block of the old one is selected";
 }
@@ -278,7 +278,7 @@ TEST(CalculatorPage, EnumerationFollowsTheSplitPrefixNotItsText) {
         ASSERT_EQ(page.map_subnets.size(), 4u) << c.why;
         calculator_page::apply_map_action(page, {MapAction::Kind::Split, 1, 0});
         EXPECT_EQ(page.split_prefix_input, "26") << c.why;
-        calculator_page::enumerate(page, page.result->subnet);
+        calculator_page::enumerate(page);
         EXPECT_EQ(cidrs(page.map_subnets), split_second) << c.why << ": the edited list stays";
     }
 
@@ -292,11 +292,11 @@ TEST(CalculatorPage, EnumerationFollowsTheSplitPrefixNotItsText) {
     calculator_page::apply_map_action(page, {MapAction::Kind::Split, 1, 0});
     for (const char* text : {"", "x", "2 6"}) {
         page.split_prefix_input = text;
-        calculator_page::enumerate(page, page.result->subnet);
+        calculator_page::enumerate(page);
         EXPECT_EQ(cidrs(page.map_subnets), split_second) << "'" << text << "'";
     }
     page.split_prefix_input = "026";
-    calculator_page::enumerate(page, page.result->subnet);
+    calculator_page::enumerate(page);
     EXPECT_EQ(page.map_subnets.size(), 4u) << "back from text that was no prefix";
 }
 

@@ -57,7 +57,6 @@ inline const std::vector<CalculationCase>& calculation_cases() {
         {V6, M::Prefix, "2001:db8::1", "129", "", "", "Invalid prefix length (must be 0-128)", "above 128"},
         {V6, M::Prefix, "2001:db8::1", "0", "", "", "::/0", "prefix 0"},
         {V6, M::HostsNeeded, "2001:db8::1", "64", "", "", "2001:db8::/64", "input mode ignored for IPv6"},
-        {V6, M::SubnetsNeeded, "2001:db8::1", "48", "", "", "2001:db8::/48", "input mode ignored for IPv6"},
         {V6, M::Prefix, "1::2::3", "64", "", "", "Invalid IPv6 address: multiple :: in address", "two ::"},
         {V6, M::Prefix, "10.0.0.1", "64", "", "", "Invalid IPv6 address: too few groups (expected 8, or use :: for zeros)", "IPv4 text in IPv6 mode"},
     };

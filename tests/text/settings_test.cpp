@@ -65,6 +65,35 @@ TEST(SettingsWrite, FourLinesReadBack) {
     }
 }
 
+// The cloud line comes after the four and reads back for every choice; a
+// file from before it (or one naming no provider) gives a plain network.
+TEST(SettingsCloud, LineReadsBack) {
+    const struct {
+        const char* text;
+        CloudProvider want;
+        const char* why;
+    } cases[] = {
+        {"theme=Light\nip_version=V6\ncalc_mode=Supernet\nlanguage=de", CloudProvider::None, "a file of four lines"},
+        {"cloud=aws", CloudProvider::Aws, "by its code"},
+        {"cloud = gcp ", CloudProvider::Gcp, "trimmed"},
+        {"cloud=AWS", CloudProvider::None, "codes are lower case, as --cloud takes them"},
+        {"cloud=amazon", CloudProvider::None, "no such provider"},
+        {"cloud=", CloudProvider::None, "empty"},
+        {"cloud=oci\ncloud=azure", CloudProvider::Azure, "last wins"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_choices(c.text).cloud, c.want) << c.why;
+
+    for (const CloudProvider cloud : CLOUD_PROVIDERS) {
+        const std::string text = format_settings("Dark", IpVersion::V4, "Vlsm", Lang::Fr) + "\n" + cloud_setting_line(cloud);
+        const StoredChoices back = read_choices(text);
+        EXPECT_EQ(back.cloud, cloud) << text;
+        EXPECT_EQ(back.page, "Vlsm") << "the four lines are read as before";
+        EXPECT_EQ(back.lang, Lang::Fr);
+    }
+    EXPECT_EQ(cloud_setting_line(CloudProvider::None), "cloud=none");
+    EXPECT_EQ(cloud_setting_line(CloudProvider::Oci), "cloud=oci");
+}
+
 class SettingsFiles : public ::testing::Test {
 protected:
     void SetUp() override {

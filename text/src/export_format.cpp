@@ -174,10 +174,11 @@ void add_subnet_row(TableWriter& table, std::size_t index, const Subnet& subnet,
     table.end_row();
 }
 
-std::string export_subnet_table(std::span<const Subnet> subnets, bool is_v4, const Strings& s, ExportFormat f) {
+std::string export_subnet_table(std::span<const Subnet> subnets, bool is_v4, const Strings& s, ExportFormat f,
+                                CloudProvider cloud) {
     std::string out = table_buffer(subnets.size());
     TableWriter w = begin_subnet_table(out, is_v4, s, f);
-    for (std::size_t i = 0; i < subnets.size(); ++i) add_subnet_row(w, i, subnets[i]);
+    for (std::size_t i = 0; i < subnets.size(); ++i) add_subnet_row(w, i, subnets[i], cloud);
     w.finish();
     return out;
 }

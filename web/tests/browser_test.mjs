@@ -96,7 +96,7 @@ describe('Cidrova in the browser', () => {
     await page.clickItem('segment:\u2600 Light');
     await page.waitForScreen((s) => s.hex(400, 400) === 'F5F5F5', 'the light page');
     await waitUntil(async () => (await page.evaluate('localStorage.getItem("cidrova.ini")')) ===
-      'theme=Light\nip_version=V4\ncalc_mode=Overlap\nlanguage=en', 'the stored settings');
+      'theme=Light\nip_version=V4\ncalc_mode=Overlap\nlanguage=en\ncloud=none', 'the stored settings');
     await page.open();
     const [x0, y0, x1] = await page.rect('segment:Overlap');
     const shot = await page.waitForScreen((s) => s.hex(400, 400) === 'F5F5F5', 'the light page after reload');
@@ -104,6 +104,30 @@ describe('Cidrova in the browser', () => {
     // Back to dark for the tests that follow.
     await page.clickItem('segment:\ud83c\udf19 Dark');
     await page.waitForScreen((s) => s.hex(400, 400) === '1E1E1E', 'the dark page');
+  });
+
+  it('counts in a cloud\'s rules on the calculator and VLSM pages, one choice kept across a reload', async () => {
+    await page.control('1');
+    await page.clickItem('calculator/cloud');
+    await page.clickItem('cloud:aws');
+    await page.clickItem('calculator/address');
+    await page.control('a');
+    await page.type('10.0.0.9');
+    await page.clickItem('calculator/prefix');
+    await page.control('a');
+    await page.type('24');
+    // Five addresses of each AWS subnet are reserved: 251 of a /24 are left.
+    await page.rect('text:251 hosts');
+    await page.rect('text:10.0.0.4');
+    await waitUntil(async () => (await page.evaluate('localStorage.getItem("cidrova.ini")')).endsWith('\ncloud=aws'),
+      'the stored cloud');
+    await page.open();
+    await page.control('2');
+    await page.rect('text:AWS');
+    await page.clickItem('vlsm/cloud');
+    await page.clickItem('cloud:none');
+    await waitUntil(async () => (await page.evaluate('localStorage.getItem("cidrova.ini")')).endsWith('\ncloud=none'),
+      'back to a plain network');
   });
 
   it('loads a list through the file chooser and exports the desktop bytes as downloads', async () => {

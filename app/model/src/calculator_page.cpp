@@ -9,17 +9,19 @@
 
 #include <algorithm>
 
+#include "cidrova/nibble.hpp"
 #include "cidrova/text.hpp"
 
 namespace cidrova {
 namespace calculator_page {
 
-std::string input_key(const CalculatorPage& page, IpVersion family) {
+std::string input_key(const CalculatorPage& page, IpVersion family, CloudProvider cloud) {
     std::string key;
-    key.reserve(16 + page.address_input.size() + page.prefix_input.size() + page.hosts_input.size() +
+    key.reserve(24 + page.address_input.size() + page.prefix_input.size() + page.hosts_input.size() +
                 page.subnets_input.size());
     key.append(to_string(family)).append("|");
     key.append(to_string(page.input_mode)).append("|");
+    key.append(cloud_rules(cloud).code).append(page.nibble ? "+nibble|" : "|");
     key.append(page.address_input).append("|");
     key.append(page.prefix_input).append("|");
     key.append(page.hosts_input).append("|");
@@ -31,17 +33,24 @@ namespace {
 
 // [SECTION] Calculation
 
-void recalculate(CalculatorPage& page, IpVersion family, const Strings& s) {
+void recalculate(CalculatorPage& page, IpVersion family, CloudProvider cloud, const Strings& s) {
     page.error.reset();
     page.result.reset();
+    page.split_base.reset();
     page.map_subnets.clear();
     page.map_selection.reset();
     page.enumeration_key.clear();
+    page.map_refused.reset();
 
     // Nothing typed yet: no result and no error.
     if (trim_white_space(page.address_input).empty()) return;
-    auto result = calculate(
-        {family, page.input_mode, page.address_input, page.prefix_input, page.hosts_input, page.subnets_input});
+    CalcInputs in{family, page.input_mode, page.address_input, page.prefix_input, page.hosts_input, page.subnets_input};
+    in.cloud = cloud;
+    // Nibbles are an IPv6 habit: an IPv4 count is never rounded, whatever
+    // the option says while IPv6 is away.
+    in.nibble = page.nibble && family == IpVersion::V6;
+    in.v6_subnets = true;
+    auto result = calculate(in);
     if (!result) {
         page.error = s.calc_error_text(result.error());
         return;
@@ -52,21 +61,31 @@ void recalculate(CalculatorPage& page, IpVersion family, const Strings& s) {
     if (family == IpVersion::V4 && page.input_mode == InputMode::HostsNeeded) {
         page.prefix_input = std::to_string(result->subnet.prefix());
     }
+    page.split_base = result->subnet;
+    // A subnet count divides the parent: the list is the parent's subnets
+    // of the prefix found, which the split field shows (it is no input of
+    // the calculation, so writing it calculates nothing again).
+    if (page.input_mode == InputMode::SubnetsNeeded) {
+        if (const auto parent = parse_u8_decimal(trim_white_space(page.prefix_input))) {
+            page.split_base = Subnet::of(result->subnet.family(), result->typed_address, *parent);
+            page.split_prefix_input = std::to_string(result->subnet.prefix());
+        }
+    }
     page.result = std::move(*result);
 }
 
 }  // namespace
 
-bool update(CalculatorPage& page, IpVersion family, const Strings& s) {
-    std::string key = input_key(page, family);
+bool update(CalculatorPage& page, IpVersion family, const Strings& s, CloudProvider cloud) {
+    std::string key = input_key(page, family, cloud);
     if (key == page.key) return false;
     page.key = std::move(key);
-    recalculate(page, family, s);
-    page.key = input_key(page, family);  // hosts mode writes the prefix field
+    recalculate(page, family, cloud, s);
+    page.key = input_key(page, family, cloud);  // hosts mode writes the prefix field
     // The enumeration runs again after the split controls; running it here
     // too lets the map of this very frame show the rebuilt list instead of
     // disappearing for one frame while the user types.
-    if (page.result) enumerate(page, page.result->subnet);
+    enumerate(page, cloud);
     return true;
 }
 
@@ -76,40 +95,61 @@ bool update(CalculatorPage& page, IpVersion family, const Strings& s) {
 // map rewrites "+26", " 26" or "026" as "26", which must not re-enumerate
 // the network and throw the edited list away. Text that is no prefix keys
 // as empty and enumerates nothing.
-void enumerate(CalculatorPage& page, const Subnet& network) {
-    const auto target = parse_u8_decimal(trim_white_space(page.split_prefix_input));
-    std::string key = target ? std::to_string(*target) : std::string();
-    key.append("|").append(network.cidr());
+std::optional<SplitRequest> split_request(std::string_view text, const Subnet& network, bool nibble,
+                                          CloudProvider cloud) {
+    const auto typed = parse_u8_decimal(trim_white_space(text));
+    if (!typed) return std::nullopt;
+    SplitRequest r{*typed, std::nullopt, false};
+    // Outside the network's range the split refuses it as typed.
+    if (r.target < network.prefix() || r.target > network.width()) return r;
+    if (nibble && !network.is_v4() && !on_nibble_boundary(r.target)) {
+        r.rounded_from = r.target;
+        r.target = nibble_ceil(r.target);
+    }
+    r.cloud_refuses = !cloud_allows(Subnet::of(network.family(), 0, r.target), cloud);
+    return r;
+}
+
+void enumerate(CalculatorPage& page, CloudProvider cloud) {
+    if (!page.split_base) return;
+    const Subnet network = *page.split_base;
+    const auto request = split_request(page.split_prefix_input, network, page.nibble, cloud);
+    std::string key = request ? std::to_string(request->target) : std::string();
+    key.append("|").append(network.cidr()).append("|").append(cloud_rules(cloud).code);
     if (key == page.enumeration_key) return;
     page.enumeration_key = std::move(key);
 
-    if (!target) return;
-    if (auto list = split_network(network, *target)) {
+    if (!request || request->cloud_refuses) return;
+    if (auto list = split_network(network, request->target)) {
         page.map_subnets = std::move(*list);
         // A new list: the block selected in the old one is gone.
         page.map_selection.reset();
+        page.map_refused.reset();
     }
 }
 
 // [SECTION] Map actions and undo
 
-void apply_map_action(CalculatorPage& page, const MapAction& action) {
+void apply_map_action(CalculatorPage& page, const MapAction& action, CloudProvider cloud) {
     auto& list = page.map_subnets;
+    if (action.kind != MapAction::Kind::None) page.map_refused.reset();
     switch (action.kind) {
         case MapAction::Kind::None:
             return;
         case MapAction::Kind::Split: {
             if (action.a >= list.size()) return;
             const Subnet block = list[action.a];
-            if (block.prefix() >= block.width()) return;
-            const auto half = static_cast<std::uint8_t>(block.prefix() + 1);
-            const u128 upper_bit = static_cast<u128>(1) << (block.width() - half);
+            const std::vector<Subnet> pieces = split_step(block, page.nibble && !block.is_v4());
+            if (pieces.empty()) return;
+            if (!cloud_allows(pieces.front(), cloud)) {
+                page.map_refused = pieces.front().prefix();
+                return;
+            }
             page.push_undo();
-            list[action.a] = Subnet::of(block.family(), block.address(), half);
-            list.insert(list.begin() + static_cast<std::ptrdiff_t>(action.a) + 1,
-                        Subnet::of(block.family(), block.address() | upper_bit, half));
-            // The selection stays on its block (a split block: its lower half).
-            if (page.map_selection && *page.map_selection > action.a) ++*page.map_selection;
+            list[action.a] = pieces.front();
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(action.a) + 1, pieces.begin() + 1, pieces.end());
+            // The selection stays on its block (a split block: its first piece).
+            if (page.map_selection && *page.map_selection > action.a) *page.map_selection += pieces.size() - 1;
             // When the first block was split this changes the enumeration key,
             // and the enumeration of this frame rebuilds the whole list at the
             // new length.
@@ -122,6 +162,10 @@ void apply_map_action(CalculatorPage& page, const MapAction& action) {
             if (hi >= list.size() || lo == hi) return;
             const auto joined = list[lo].join(list[hi]);
             if (!joined) return;
+            if (!cloud_allows(*joined, cloud)) {
+                page.map_refused = joined->prefix();
+                return;
+            }
             page.push_undo();
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(hi));
             list[lo] = *joined;

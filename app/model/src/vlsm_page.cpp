@@ -26,8 +26,10 @@ std::optional<std::expected<Subnet, SubnetParseError>> parent(const std::string&
     return Subnet::parse(joined);
 }
 
-std::string input_key(const std::string& address, const std::string& prefix, const std::vector<VlsmRow>& rows) {
-    std::string key;
+std::string input_key(const std::string& address, const std::string& prefix, const std::vector<VlsmRow>& rows,
+                      CloudProvider cloud) {
+    std::string key(cloud_rules(cloud).code);
+    key += '|';
     append_escaped(key, address);
     key += '|';
     append_escaped(key, prefix);
@@ -41,7 +43,8 @@ std::string input_key(const std::string& address, const std::string& prefix, con
 }
 
 void plan(const std::string& address, const std::string& prefix, const std::vector<VlsmRow>& rows,
-          std::optional<VlsmResult>& result, std::optional<std::string>& error, const Strings& s) {
+          CloudProvider cloud, std::optional<VlsmResult>& result, std::optional<std::string>& error,
+          const Strings& s) {
     result.reset();
     error.reset();
     const auto network = parent(address, prefix);
@@ -65,7 +68,7 @@ void plan(const std::string& address, const std::string& prefix, const std::vect
     }
     if (requirements.empty()) return;
 
-    auto planned = calculate_vlsm(**network, requirements);
+    auto planned = calculate_vlsm(**network, requirements, cloud);
     if (planned) {
         result = std::move(*planned);
     } else {
@@ -73,11 +76,11 @@ void plan(const std::string& address, const std::string& prefix, const std::vect
     }
 }
 
-void update(VlsmPage& page, const Strings& s) {
-    std::string fresh = input_key(page.address_input, page.prefix_input, page.rows);
+void update(VlsmPage& page, const Strings& s, CloudProvider cloud) {
+    std::string fresh = input_key(page.address_input, page.prefix_input, page.rows, cloud);
     if (fresh == page.key) return;
     page.key = std::move(fresh);
-    plan(page.address_input, page.prefix_input, page.rows, page.result, page.error, s);
+    plan(page.address_input, page.prefix_input, page.rows, cloud, page.result, page.error, s);
 }
 
 }  // namespace cidrova::vlsm_page

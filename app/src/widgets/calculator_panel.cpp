@@ -7,6 +7,8 @@
 
 #include "fonts.hpp"
 #include "probe.hpp"
+#include "text/address_tools.hpp"
+#include "widgets/address_builder_panel.hpp"
 #include "widgets/binary_view.hpp"
 #include "widgets/common.hpp"
 #include "widgets/details_panel.hpp"
@@ -20,14 +22,19 @@ namespace cidrova::calculator_panel {
 void show(const PageFrame& f, CalculatorPage& page) {
     const Palette& p = f.palette;
     const Strings& s = f.strings;
-    input_panel::show(p, page, f.family, s);
+    input_panel::show(p, page, f.family, f.cloud, s);
 
     space(8);
     if (page.error) {
         label(*page.error, 13, p.error);
         space(4);
     }
-    if (!page.result) return;
+    const bool v6 = f.family == IpVersion::V6;
+    if (!page.result) {
+        // The builder reads no network of the calculator's but its own.
+        if (v6) address_builder_panel::show(p, page.builder, "", s);
+        return;
+    }
 
     const CalcResult& result = *page.result;
     const bool is_v4 = result.subnet.is_v4();
@@ -36,14 +43,27 @@ void show(const PageFrame& f, CalculatorPage& page) {
     space(8);
     details_panel::show(p, result, s);
     space(8);
-
-    if (!page.map_subnets.empty()) {
-        const MapAction action = subnet_map::show(p, result.subnet, page.map_subnets, page.map_selection, s);
-        calculator_page::apply_map_action(page, action);
+    if (v6) {
+        address_builder_panel::show(p, page.builder, result.subnet.cidr(), s);
         space(8);
     }
 
-    std::string split = subnet_table::show_controls(p, result, page.split_prefix_input, s);
+    // What the split field, the map and the table divide.
+    const Subnet base = page.split_base.value_or(result.subnet);
+    if (!page.map_subnets.empty()) {
+        const MapAction action = subnet_map::show(p, base, page.map_subnets, page.map_selection, s);
+        calculator_page::apply_map_action(page, action, f.cloud);
+        // A split or join into a size the cloud does not allow was refused.
+        if (page.map_refused) {
+            if (const auto refused = cloud_split_error(base, *page.map_refused, f.cloud, s)) {
+                space(4);
+                label(*refused, 13, p.error);
+            }
+        }
+        space(8);
+    }
+
+    std::string split = subnet_table::show_controls(p, base, page.nibble, f.cloud, page.split_prefix_input, s);
     if (split != page.split_prefix_input) {
         fonts_note_text(split);
         page.split_prefix_input = std::move(split);
@@ -51,7 +71,7 @@ void show(const PageFrame& f, CalculatorPage& page) {
 
     if (!page.map_subnets.empty()) {
         space(4);
-        subnet_table::show_table(p, page.map_subnets, page.map_selection, is_v4, s);
+        subnet_table::show_table(p, page.map_subnets, page.map_selection, is_v4, f.cloud, s);
         space(4);
         const bool export_clicked = export_button("subnet_table_export", p, s);
         probe::item("calculator/export");
@@ -65,8 +85,9 @@ void show(const PageFrame& f, CalculatorPage& page) {
         // read in place rather than copied every frame.
         if (export_clicked) {
             const std::vector<Subnet>& list = page.map_subnets;
+            const CloudProvider cloud = f.cloud;
             run_export(s, f.status,
-                       [&](ExportFormat format) { return export_subnet_table(list, is_v4, s, format); });
+                       [&](ExportFormat format) { return export_subnet_table(list, is_v4, s, format, cloud); });
         }
     }
 }

@@ -1,6 +1,7 @@
 // The calculator page: the input panel, and for a result the binary view,
-// the details, the subnet map, the split controls, the subnet table and its
-// Export button. model/calculator_page calculates and edits the list; this
+// the details, for IPv6 the address builder (shown without a result too),
+// the subnet map, the split controls, the subnet table and its Export
+// button. model/calculator_page calculates and edits the list; this
 // draws what it holds and hands it the map's edits.
 #pragma once
 

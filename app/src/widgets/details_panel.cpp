@@ -33,6 +33,8 @@ bool wraps(const Row& row, float width) {
            width;
 }
 
+}  // namespace
+
 // The height the rows take, to give both boxes the same height.
 float rows_height(const std::vector<Row>& rows, float width) {
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
@@ -46,13 +48,15 @@ float rows_height(const std::vector<Row>& rows, float width) {
     return h;
 }
 
-void detail_row(const Row& row, float width, const Palette& p, const Strings& s) {
-    label(row.label, 12, p.muted_text);
-    if (!wraps(row, width)) ImGui::SameLine();
-    label(row.value, 13, p.strong_text, row.monospace);
-    if (probe::enabled) probe::item(std::string("details/").append(row.label));
-    copy_menu("copy", row.value, s.button_copy);
+void row(const Row& r, float width, const Palette& p, const Strings& s, std::string_view probe_prefix) {
+    label(r.label, 12, p.muted_text);
+    if (!wraps(r, width)) ImGui::SameLine();
+    label(r.value, 13, p.strong_text, r.monospace);
+    if (probe::enabled) probe::item(std::string(probe_prefix).append(r.label));
+    copy_menu("copy", r.value, s.button_copy);
 }
+
+namespace {
 
 void show_box(const Palette& p, const char* heading, const std::vector<Row>& rows, float width, float pad,
               const Strings& s) {
@@ -61,7 +65,7 @@ void show_box(const Palette& p, const char* heading, const std::vector<Row>& row
     space(4);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        detail_row(rows[i], frame.inner_width(), p, s);
+        row(rows[i], frame.inner_width(), p, s);
         ImGui::PopID();
     }
     // The item spacing after the last row is part of the padding.

@@ -13,6 +13,7 @@
 #include "cidrova/text.hpp"
 #include "probe.hpp"
 #include "widgets/common.hpp"
+#include "widgets/field_controls.hpp"
 
 namespace cidrova {
 
@@ -131,7 +132,7 @@ bool prefix_field(const Palette& p, std::string& text, unsigned max, const char*
 
 }  // namespace
 
-void show(const Palette& p, CalculatorPage& page, IpVersion ip_version, const Strings& s) {
+void show(const Palette& p, CalculatorPage& page, IpVersion ip_version, CloudProvider& cloud, const Strings& s) {
     const bool v4 = ip_version == IpVersion::V4;
     const GroupFrame frame(p);
 
@@ -145,11 +146,13 @@ void show(const Palette& p, CalculatorPage& page, IpVersion ip_version, const St
     prefix_field(p, page.prefix_input, v4 ? 32 : 128, v4 ? "24" : "64");
     probe::item("calculator/prefix");
 
-    if (!v4) return;
-
+    // IPv6 counts subnets but not hosts (a /64 holds more than anyone
+    // counts); the hosts mode, kept from IPv4, reads as the prefix there.
     space(4);
     row_label(s.label_mode, 12, p.muted_text);
     int mode = static_cast<int>(page.input_mode);
+    if (!v4 && page.input_mode == InputMode::HostsNeeded) mode = static_cast<int>(InputMode::Prefix);
+    const int shown_mode = mode;
     const auto radio = [&](const char* text, InputMode value, const char* probe_name) {
         ImGui::SameLine();
         ImGui::PushFont(prop(13));
@@ -160,19 +163,29 @@ void show(const Palette& p, CalculatorPage& page, IpVersion ip_version, const St
         probe::item(probe_name);
     };
     radio(s.input_mode_prefix, InputMode::Prefix, "calculator/mode/prefix");
-    radio(s.input_mode_hosts, InputMode::HostsNeeded, "calculator/mode/hosts");
-    if (mode == static_cast<int>(InputMode::HostsNeeded)) {
-        ImGui::SameLine();
-        text_field(p, "##hosts", page.hosts_input, 60, FontFamily::Monospace, 13, "254");
-        probe::item("calculator/hosts");
+    if (v4) {
+        radio(s.input_mode_hosts, InputMode::HostsNeeded, "calculator/mode/hosts");
+        if (mode == static_cast<int>(InputMode::HostsNeeded)) {
+            ImGui::SameLine();
+            text_field(p, "##hosts", page.hosts_input, 60, FontFamily::Monospace, 13, "254");
+            probe::item("calculator/hosts");
+        }
     }
     radio(s.input_mode_subnets, InputMode::SubnetsNeeded, "calculator/mode/subnets");
     if (mode == static_cast<int>(InputMode::SubnetsNeeded)) {
         ImGui::SameLine();
-        text_field(p, "##subnets", page.subnets_input, 60, FontFamily::Monospace, 13, "4");
+        text_field(p, "##subnets", page.subnets_input, 60, FontFamily::Monospace, 13, v4 ? "4" : "300");
         probe::item("calculator/subnets");
     }
-    page.input_mode = static_cast<InputMode>(mode);
+    if (mode != shown_mode) page.input_mode = static_cast<InputMode>(mode);
+
+    // The cloud's subnet rules and, for IPv6, nibble-aligned splits.
+    space(4);
+    cloud_choice(p, cloud, s, "calculator/cloud");
+    if (!v4) {
+        ImGui::SameLine(0, 16);
+        option_box(p, s.option_nibble, page.nibble, "calculator/nibble");
+    }
 }
 
 }  // namespace input_panel

@@ -1,5 +1,6 @@
-// The calculator's input group (address, prefix, and for IPv4 the way the
-// prefix is chosen), and segmented_control_ex, the toolbar's toggle rows.
+// The calculator's input group (address, prefix, the way the prefix is
+// chosen, the cloud and for IPv6 the nibble option), and
+// segmented_control_ex, the toolbar's toggle rows.
 #pragma once
 
 #include <initializer_list>
@@ -13,7 +14,7 @@
 namespace cidrova {
 
 namespace input_panel {
-void show(const Palette& p, CalculatorPage& page, IpVersion ip_version, const Strings& s);
+void show(const Palette& p, CalculatorPage& page, IpVersion ip_version, CloudProvider& cloud, const Strings& s);
 }  // namespace input_panel
 
 // Room beside a segment's label, half on each side.

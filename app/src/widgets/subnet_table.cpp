@@ -16,8 +16,11 @@
 #include <string>
 
 #include "cidrova/text.hpp"
+#include "model/calculator_page.hpp"
 #include "probe.hpp"
+#include "text/address_tools.hpp"
 #include "widgets/common.hpp"
+#include "widgets/field_controls.hpp"
 
 namespace cidrova::subnet_table {
 
@@ -28,20 +31,12 @@ constexpr float CELL_HEIGHT = 24;
 constexpr float MAX_AREA_HEIGHT = 400;
 constexpr float CELL_TEXT_PAD = 4;
 
-// The number of subnets a split text gives, when it is a usable target.
-std::optional<std::uint64_t> split_count(const Subnet& network, std::string_view text) {
-    const auto target = parse_u8_decimal(trim_white_space(text));
-    if (!target || *target < network.prefix() || *target > network.width()) return std::nullopt;
-    const unsigned diff = *target - network.prefix();
-    if (diff > 63) return std::nullopt;
-    return std::uint64_t{1} << diff;
-}
-
 }  // namespace
 
 // [SECTION] Controls
 
-std::string show_controls(const Palette& p, const CalcResult& result, std::string split_text, const Strings& s) {
+std::string show_controls(const Palette& p, const Subnet& network, bool nibble, CloudProvider cloud,
+                          std::string split_text, const Strings& s) {
     const GroupFrame frame(p);
     label(s.heading_enumeration, 15, p.heading_text);
     space(4);
@@ -50,9 +45,18 @@ std::string show_controls(const Palette& p, const CalcResult& result, std::strin
     ImGui::SameLine();
     text_field(p, "##split", split_text, 40, FontFamily::Monospace, 13);
     probe::item("calculator/split");
-    if (const auto count = split_count(result.subnet, split_text)) {
+    const auto request = calculator_page::split_request(split_text, network, nibble, cloud);
+    if (!request) return split_text;
+    if (const auto count = split_count(network, request->target); count && !request->cloud_refuses) {
         ImGui::SameLine();
         label(fill(s.split_count, std::to_string(*count)), 12, p.muted_text);
+    }
+    if (request->rounded_from) {
+        wrapped_label(fill(s.note_nibble_rounded, std::to_string(*request->rounded_from), std::to_string(request->target)),
+                      12, p.muted_text);
+    }
+    if (request->cloud_refuses) {
+        if (const auto refused = cloud_split_error(network, request->target, cloud, s)) wrapped_label(*refused, 12, p.error);
     }
     return split_text;
 }
@@ -101,7 +105,7 @@ void data_cell(ImDrawList* dl, ImVec2 at, const Palette& p, const std::string& t
 }  // namespace
 
 void show_table(const Palette& p, const std::vector<Subnet>& subnets, std::optional<std::size_t>& selection,
-                bool is_v4, const Strings& s) {
+                bool is_v4, CloudProvider cloud, const Strings& s) {
     if (subnets.empty()) return;
     const GroupFrame frame(p);
     ImGui::PushID("subnet_table");
@@ -177,11 +181,14 @@ void show_table(const Palette& p, const std::vector<Subnet>& subnets, std::optio
             }
 
             std::snprintf(index_text.data(), index_text.size(), "%zu", i + 1);
+            char first[48], last[48];
             const std::string texts[6] = {
-                index_text.data(),   n.cidr(),
-                n.first_host_str(),  n.last_host_str(),
+                index_text.data(),
+                n.cidr(),
+                std::string(first, n.write_address(cloud_first_host(n, cloud), first)),
+                std::string(last, n.write_address(cloud_last_host(n, cloud), last)),
                 is_v4 ? n.broadcast_str().value_or(s.text_na) : std::string(),
-                n.usable_hosts_str(),
+                format_with_commas(cloud_usable_hosts(n, cloud)),
             };
             const float cell_top = top.y + (ROW_HEIGHT - CELL_HEIGHT) * 0.5f;
             float cx = top.x;

@@ -13,6 +13,7 @@
 #include "probe.hpp"
 #include "widgets/common.hpp"
 #include "widgets/export.hpp"
+#include "widgets/field_controls.hpp"
 #include "widgets/panel_parts.hpp"
 #include "widgets/subnet_map.hpp"
 
@@ -23,7 +24,7 @@ namespace cidrova::vlsm_panel {
 namespace {
 
 void input_group(const Palette& p, std::string& address, std::string& prefix, std::vector<VlsmRow>& rows,
-                 const Strings& s) {
+                 CloudProvider& cloud, const Strings& s) {
     const GroupFrame frame(p);
     label(s.heading_vlsm, 15, p.heading_text);
     space(4);
@@ -40,6 +41,10 @@ void input_group(const Palette& p, std::string& address, std::string& prefix, st
     ImGui::SameLine();
     if (text_field(p, "##vlsm_prefix", prefix, 40, FontFamily::Monospace, 13, "24")) fonts_note_text(prefix);
     probe::item("vlsm/prefix");
+    // Blocks hold their hosts after the cloud's reservations, in the sizes
+    // it allows; the same choice as the calculator's.
+    space(4);
+    cloud_choice(p, cloud, s, "vlsm/cloud");
 
     space(8);
     label(s.heading_requirements, 13, p.heading_text);
@@ -192,7 +197,7 @@ void show(const PageFrame& f, VlsmPage& page) {
     const Palette& p = f.palette;
     const Strings& s = f.strings;
     ImGui::PushID("vlsm");
-    input_group(p, page.address_input, page.prefix_input, page.rows, s);
+    input_group(p, page.address_input, page.prefix_input, page.rows, f.cloud, s);
 
     space(8);
     if (page.error) {

@@ -1,6 +1,7 @@
-// The settings file cidrova.ini: four choices kept from one run to the next
-// (theme, address family, work mode, interface language). Reading accepts
-// more than writing produces; every failure falls back to the defaults.
+// The settings file cidrova.ini: the choices kept from one run to the next
+// (theme, address family, work mode, interface language, then the cloud
+// whose subnet rules apply). Reading accepts more than writing produces;
+// every failure falls back to the defaults.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cidrova/cloud.hpp"
 #include "text/modes.hpp"
 #include "text/strings.hpp"
 
@@ -32,12 +34,19 @@ struct StoredChoices {
     IpVersion ip_version = IpVersion::V4;
     std::string page;  // the calc_mode line
     std::optional<Lang> lang;
+    // The cloud line, by the code cidrova-cli's --cloud takes ("aws"); a
+    // code no provider has reads as none.
+    CloudProvider cloud = CloudProvider::None;
 };
 
 StoredChoices read_choices(std::string_view text);
 
 // The four lines written on exit, joined by LF, without a final LF.
 std::string format_settings(std::string_view theme, IpVersion ip_version, std::string_view page, Lang lang);
+
+// The line after them: "cloud=" and the provider's code ("cloud=none"
+// for a plain network).
+std::string cloud_setting_line(CloudProvider cloud);
 
 // Larger files are not ours and are ignored like unreadable ones.
 inline constexpr std::size_t SETTINGS_MAX_BYTES = 1 << 20;

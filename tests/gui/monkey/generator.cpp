@@ -19,8 +19,9 @@ bool ends_with(const std::string& s, std::string_view suffix) {
 // The text fields of every page go by these names (page/field); the
 // calculator's input mode radio buttons are "calculator/mode/…".
 bool is_field(const std::string& name) {
-    static constexpr std::array<std::string_view, 10> SUFFIXES = {
-        "/address", "/prefix", "/hosts", "/subnets", "/split", "/name", "/input", "/input_a", "/input_b", "/blocks"};
+    static constexpr std::array<std::string_view, 11> SUFFIXES = {
+        "/address", "/prefix", "/hosts", "/subnets", "/split", "/name", "/input", "/input_a", "/input_b", "/blocks",
+        "/mac"};
     if (name.find("/mode/") != std::string::npos) return false;
     for (const std::string_view s : SUFFIXES) {
         if (ends_with(name, s)) return true;
@@ -123,6 +124,19 @@ void Generator::queue_click(const std::string& item) {
 
 std::string Generator::valid_text(const std::string& field, const Harness& h) {
     const CidrovaApp& app = h.app();
+    // The address builder: prefixes of the lengths EUI-64 and NAT64 take,
+    // MACs in every spelling, the addresses to embed or read out.
+    if (starts_with(field, "builder/")) {
+        static constexpr std::array<const char*, 8> PREFIXES = {
+            "2001:db8::/32", "2001:db8:100::/40", "2001:db8:122::/48", "2001:db8:122:300::/56",
+            "2001:db8:122:344::/64", "64:ff9b::/96", "2001:db8:1:2::/64", "fd00::/48"};
+        static constexpr std::array<const char*, 5> MACS = {"00:1a:2b:3c:4d:5e", "00-1A-2B-3C-4D-5E", "001a.2b3c.4d5e",
+                                                            "02:00:5e:10:00:01", "01:00:5e:00:00:01"};
+        if (ends_with(field, "/prefix")) return PREFIXES[pick<std::size_t>(rng_, 0, PREFIXES.size() - 1)];
+        if (ends_with(field, "/mac")) return MACS[pick<std::size_t>(rng_, 0, MACS.size() - 1)];
+        if (app.calculator.builder.nat64_extract) return chance(rng_, 0.5) ? "64:ff9b::192.0.2.33" : random_address(rng_, 6);
+        return random_address(rng_, 4);
+    }
     const bool v4 = app.ip_version == IpVersion::V4 || app.calc_mode == CalcMode::Vlsm;
     const int family = v4 ? 4 : 6;
     if (ends_with(field, "/address")) return random_address(rng_, family);
@@ -157,6 +171,15 @@ void Generator::queue_fill(const std::vector<std::string>& fields, const Harness
         queued_.push_back(type);
     }
     if (chance(rng_, 0.3)) queue_click("vlsm/add");
+    // The field's options: a cloud's rules (the list, then one of its
+    // entries, the way back to a plain network too) and nibble boundaries.
+    for (const char* list : {"calculator/cloud", "vlsm/cloud"}) {
+        if (!h.has(list) || !chance(rng_, 0.2)) continue;
+        queue_click(list);
+        static constexpr std::array<const char*, 5> CODES = {"none", "aws", "azure", "gcp", "oci"};
+        queue_click(std::string("cloud:") + CODES[pick<std::size_t>(rng_, 0, CODES.size() - 1)]);
+    }
+    if (h.has("calculator/nibble") && chance(rng_, 0.2)) queue_click("calculator/nibble");
 }
 
 void Generator::queue_map_edits(const std::vector<std::string>& blocks) {
@@ -205,7 +228,8 @@ Action Generator::next(const Harness& h) {
         if (is_field(name)) fields.push_back(name);
         if (ends_with(name, "/load") || ends_with(name, "/load_a") || ends_with(name, "/load_b")) loads.push_back(name);
         if (ends_with(name, "/export")) exports.push_back(name);
-        if (starts_with(name, "map/menu/") || starts_with(name, "menu:") || starts_with(name, "lang:")) {
+        if (starts_with(name, "map/menu/") || starts_with(name, "menu:") || starts_with(name, "lang:") ||
+            starts_with(name, "cloud:")) {
             popup.push_back(name);
         }
         if (starts_with(name, "map/block/")) blocks.push_back(name);

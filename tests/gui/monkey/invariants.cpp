@@ -11,6 +11,8 @@
 #include <algorithm>
 
 #include "cidrova/text.hpp"
+#include "cidrova/cloud.hpp"
+#include "model/address_builder.hpp"
 #include "model/calculator_page.hpp"
 #include "model/overlap_page.hpp"
 #include "model/sets_page.hpp"
@@ -72,14 +74,19 @@ std::optional<Failure> Invariants::check_calculator(const CidrovaApp& app) {
     }
     if (const auto fault = list_fault(app.calculator.map_subnets)) return fail("map_list", *fault);
 
-    if (app.calculator.key != calculator_page::input_key(app.calculator, app.ip_version)) return std::nullopt;
+    if (const auto fault = check_builder(app)) return fault;
+    if (app.calculator.key != calculator_page::input_key(app.calculator, app.ip_version, app.cloud)) return std::nullopt;
     const Strings& s = strings_for(app.lang);
     if (trim_white_space(app.calculator.address_input).empty()) {
         if (app.calculator.result || app.calculator.error) return fail("calc_result", "a result or error for no address");
         return std::nullopt;
     }
-    const auto fresh = calculate({app.ip_version, app.calculator.input_mode, app.calculator.address_input, app.calculator.prefix_input,
-                                  app.calculator.hosts_input, app.calculator.subnets_input});
+    CalcInputs inputs{app.ip_version, app.calculator.input_mode, app.calculator.address_input, app.calculator.prefix_input,
+                      app.calculator.hosts_input, app.calculator.subnets_input};
+    inputs.cloud = app.cloud;
+    inputs.nibble = app.calculator.nibble && app.ip_version == IpVersion::V6;
+    inputs.v6_subnets = true;
+    const auto fresh = calculate(inputs);
     ++stats_.recomputations;
     if (!fresh) {
         const std::string want = s.calc_error_text(fresh.error());
@@ -91,8 +98,26 @@ std::optional<Failure> Invariants::check_calculator(const CidrovaApp& app) {
     if (!app.calculator.result || app.calculator.error) return fail("calc_result", "no result for " + fresh->subnet.cidr());
     const CalcResult& r = *app.calculator.result;
     if (r.subnet != fresh->subnet || r.class_text != fresh->class_text ||
-        r.default_mask_text != fresh->default_mask_text || r.scope != fresh->scope) {
+        r.default_mask_text != fresh->default_mask_text || r.scope != fresh->scope || r.cloud != fresh->cloud ||
+        r.nibble_from != fresh->nibble_from) {
         return fail("calc_result", "shows " + r.subnet.cidr() + ", the inputs give " + fresh->subnet.cidr());
+    }
+    // The list the map and the table divide: the network, or for a subnet
+    // count its parent.
+    if (!app.calculator.split_base || !app.calculator.split_base->contains(r.subnet)) {
+        return fail("split_base", "the list divides " +
+                                      (app.calculator.split_base ? app.calculator.split_base->cidr() : "nothing") +
+                                      " for " + r.subnet.cidr());
+    }
+    // A fresh list (the enumeration's, before any edit of the map) is of
+    // the size the split field asks for, and one the cloud allows.
+    if (app.calculator.undo_stack.empty() && app.calculator.redo_stack.empty() && !app.calculator.map_subnets.empty()) {
+        for (const Subnet& block : app.calculator.map_subnets) {
+            if (!cloud_allows(block, app.cloud) || !app.calculator.split_base->contains(block)) {
+                return fail("map_list", block.cidr() + " in the list of " + app.calculator.split_base->cidr() + " in " +
+                                            std::string(cloud_rules(app.cloud).code));
+            }
+        }
     }
     if (app.ip_version == IpVersion::V4 && app.calculator.input_mode == InputMode::HostsNeeded &&
         app.calculator.prefix_input != std::to_string(r.subnet.prefix())) {
@@ -101,13 +126,42 @@ std::optional<Failure> Invariants::check_calculator(const CidrovaApp& app) {
     return std::nullopt;
 }
 
+// The builder's answers are address_tools' for its fields, whenever its key
+// says they are current (it is brought up to date on IPv6 frames only).
+std::optional<Failure> Invariants::check_builder(const CidrovaApp& app) {
+    const AddressBuilder& b = app.calculator.builder;
+    const std::string network =
+        app.calculator.result && !app.calculator.result->subnet.is_v4() ? app.calculator.result->subnet.cidr() : "";
+    if (app.ip_version != IpVersion::V6 || b.key != address_builder::input_key(b, network)) return std::nullopt;
+    AddressBuilder fresh = b;
+    fresh.key.clear();
+    address_builder::update(fresh, network, strings_for(app.lang));
+    ++stats_.recomputations;
+    const auto same_eui64 = [](const std::optional<Eui64Answer>& x, const std::optional<Eui64Answer>& y) {
+        return x.has_value() == y.has_value() &&
+               (!x || (x->mac == y->mac && x->address == y->address && x->link_local == y->link_local &&
+                       x->interface_id == y->interface_id));
+    };
+    const auto same_nat64 = [](const std::optional<Nat64Answer>& x, const std::optional<Nat64Answer>& y) {
+        return x.has_value() == y.has_value() &&
+               (!x || (x->prefix == y->prefix && x->ipv4 == y->ipv4 && x->ipv6 == y->ipv6));
+    };
+    if (!same_eui64(fresh.eui64, b.eui64) || fresh.eui64_error != b.eui64_error) {
+        return fail("builder_eui64", "shows " + describe(b.eui64_error) + ", the fields give " + describe(fresh.eui64_error));
+    }
+    if (!same_nat64(fresh.nat64, b.nat64) || fresh.nat64_error != b.nat64_error) {
+        return fail("builder_nat64", "shows " + describe(b.nat64_error) + ", the fields give " + describe(fresh.nat64_error));
+    }
+    return std::nullopt;
+}
+
 std::optional<Failure> Invariants::check_vlsm(const CidrovaApp& app) {
-    if (app.vlsm.key != vlsm_page::input_key(app.vlsm.address_input, app.vlsm.prefix_input, app.vlsm.rows)) {
+    if (app.vlsm.key != vlsm_page::input_key(app.vlsm.address_input, app.vlsm.prefix_input, app.vlsm.rows, app.cloud)) {
         return std::nullopt;
     }
     std::optional<VlsmResult> result;
     std::optional<std::string> error;
-    vlsm_page::plan(app.vlsm.address_input, app.vlsm.prefix_input, app.vlsm.rows, result, error,
+    vlsm_page::plan(app.vlsm.address_input, app.vlsm.prefix_input, app.vlsm.rows, app.cloud, result, error,
                     strings_for(app.lang));
     ++stats_.recomputations;
     const bool same_result =
@@ -320,6 +374,10 @@ void Invariants::count_seen(const CidrovaApp& app) {
     seen(Seen::ListReading, app.wants_next_frame);
     seen(Seen::LanguageChange, stats_.frames > 1 && app.lang != last_lang_);
     seen(Seen::ThemeChange, stats_.frames > 1 && app.theme != last_theme_);
+    seen(Seen::CloudRules, app.cloud != CloudProvider::None && (app.calculator.result || app.vlsm.result));
+    seen(Seen::NibbleSplits, app.calculator.nibble && app.ip_version == IpVersion::V6 && !app.calculator.map_subnets.empty());
+    seen(Seen::BuiltAddress, app.calculator.builder.eui64 || app.calculator.builder.nat64);
+    seen(Seen::BuilderError, app.calculator.builder.eui64_error || app.calculator.builder.nat64_error);
     last_lang_ = app.lang;
     last_theme_ = app.theme;
 }

@@ -72,13 +72,18 @@ enum class Seen : std::uint8_t {
     ListReading,
     LanguageChange,
     ThemeChange,
+    CloudRules,
+    NibbleSplits,
+    BuiltAddress,
+    BuilderError,
     Count
 };
 inline constexpr const char* SEEN_NAMES[] = {
     "calculator result", "calculator error", "map",          "map selection", "undo history",
     "redo history",      "VLSM plan",        "VLSM error",   "routes",        "supernet error",
     "overlap pairs",     "overlap error",    "set result",   "set error",     "list reading",
-    "language change",   "theme change",
+    "language change",   "theme change",     "cloud rules",  "nibble splits", "built address",
+    "builder error",
 };
 static_assert(std::size(SEEN_NAMES) == static_cast<std::size_t>(Seen::Count));
 
@@ -111,6 +116,7 @@ public:
 
 private:
     std::optional<Failure> check_calculator(const CidrovaApp& app);
+    std::optional<Failure> check_builder(const CidrovaApp& app);
     std::optional<Failure> check_vlsm(const CidrovaApp& app);
     std::optional<Failure> check_supernet(const CidrovaApp& app);
     std::optional<Failure> check_overlap(const CidrovaApp& app);

@@ -58,8 +58,10 @@ std::optional<Failure> Session::close() {
     if (!written) return Failure{"settings_file", "nothing written on closing"};
     const StoredChoices back = read_choices(*written);
     const std::string want = app.settings_text();
-    if (!back.found || !back.lang || format_settings(back.theme, back.ip_version, back.page, *back.lang) != *written ||
-        *written != want) {
+    if (!back.found || !back.lang ||
+        format_settings(back.theme, back.ip_version, back.page, *back.lang) + "\n" + cloud_setting_line(back.cloud) !=
+            *written ||
+        back.cloud != app.cloud || *written != want) {
         return Failure{"settings_file", "wrote " + monkey::quoted(*written) + " for " + monkey::quoted(want)};
     }
     return std::nullopt;

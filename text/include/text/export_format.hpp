@@ -73,7 +73,8 @@ private:
 
 // The calculator's subnet table: #, Network, First Host, Last Host,
 // Broadcast (IPv4 only), Hosts (grouped with commas).
-std::string export_subnet_table(std::span<const Subnet> subnets, bool is_v4, const Strings& s, ExportFormat f);
+std::string export_subnet_table(std::span<const Subnet> subnets, bool is_v4, const Strings& s, ExportFormat f,
+                                CloudProvider cloud = CloudProvider::None);
 // The same table in pieces: its head, then a row per subnet (index from 0).
 // In a cloud, the host columns count after the provider's reservations.
 TableWriter begin_subnet_table(std::string& out, bool is_v4, const Strings& s, ExportFormat f);
