@@ -129,7 +129,7 @@ TEST(StagedReading, OverlapEndsWhereReadingAtOnceEnds) {
         reading = overlap_page::update(staged, EN);
         ++calls;
     }
-    EXPECT_GE(calls, 5) << "read, split into groups, four build steps, pairs";
+    EXPECT_GE(calls, 5) << "read, split into groups, five build steps, pairs";
     EXPECT_EQ(staged.overlap_results, at_once.overlap_results);
     EXPECT_EQ(staged.overlap_error, at_once.overlap_error);
     EXPECT_EQ(staged.overlap_cache->network_count, at_once.overlap_cache->network_count);
