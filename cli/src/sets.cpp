@@ -274,8 +274,8 @@ Result run_free(const Args& args, const Context& ctx) {
     if (!parent) return sentence(fill(s.err_invalid_parent, s.notation_error_detail(parent.error())));
     std::optional<std::uint8_t> prefix;
     if (args.prefix) {
-        prefix = parse_prefix_length(*args.prefix);
-        if (!prefix || *prefix > parent->width()) {
+        prefix = parse_prefix_length(*args.prefix, parent->width());
+        if (!prefix) {
             return sentence(parent->family == Family::V4 ? s.err_prefix_range_v4 : s.err_prefix_range_v6);
         }
         // Blocks larger than the parent would never be free: said, rather
