@@ -191,8 +191,7 @@ protected:
         std::thread writer([&] {
             const int fd = ::open(path.c_str(), O_WRONLY);
             for (std::size_t at = 0; fd >= 0 && at < content.size(); at += chunk) {
-                const std::size_t n = std::min(chunk, content.size() - at);
-                if (::write(fd, content.data() + at, n) != static_cast<ssize_t>(n)) break;
+                if (!write_all(fd, std::string_view(content).substr(at, chunk))) break;
             }
             if (fd >= 0) ::close(fd);
         });

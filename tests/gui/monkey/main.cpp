@@ -72,16 +72,7 @@ class Reporter {
 public:
     explicit Reporter(int fd) : fd_(fd) {}
     void line(const std::string& text) {
-        std::string out = text;
-        out += '\n';
-        const char* p = out.data();
-        std::size_t left = out.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd_, p, left);
-            if (n <= 0) ::_exit(4);
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
+        if (!write_all(fd_, text + '\n')) ::_exit(4);
     }
 
 private:
