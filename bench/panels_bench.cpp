@@ -7,14 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "headless_window.hpp"
 #include "platform/platform.hpp"
 #include "route_gen.hpp"
+#include "temp_dir.hpp"
 
 namespace {
 
@@ -146,9 +145,9 @@ BENCHMARK(BM_SetsPageUnchangedFrame)->ArgName("lines")->Arg(10'000)->Unit(benchm
 void load_file(benchmark::State& state, CalcMode mode, const char* button, std::string CidrovaApp::*field,
                const std::string& other_list = {}) {
     const auto lines = static_cast<std::size_t>(state.range(0));
-    const auto path = std::filesystem::temp_directory_path() / ("cidrova-bench-" + std::to_string(lines) + ".txt");
+    const testing::TempDir dir("bench");
     const std::string text = as_text(bench::routing_table_v4(lines, 7));
-    std::ofstream(path, std::ios::binary) << text;
+    const auto path = dir.write("list.txt", text);
     platform::set_dialog_hook([&](platform::DialogKind, std::span<const platform::FileFilter>, const std::string&) {
         return std::optional<std::filesystem::path>(path);
     });
@@ -171,7 +170,6 @@ void load_file(benchmark::State& state, CalcMode mode, const char* button, std::
     state.counters["done_ms"] = done * 1000;
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
     platform::set_dialog_hook(nullptr);
-    std::filesystem::remove(path);
 }
 
 void BM_SupernetLoadFile(benchmark::State& state) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "calculator_helpers.hpp"
+#include "temp_dir.hpp"
 #include "widgets/subnet_map.hpp"
 
 namespace cidrova::testing {
@@ -358,8 +359,7 @@ TEST(Selection, SharedBetweenTableAndMap) {
 // [SECTION] Export
 
 TEST(SubnetTableExport, WritesTheTableInTheChosenFormat) {
-    const auto dir = std::filesystem::temp_directory_path() / ("cidrova-calc-export-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TempDir dir("calc-export");
     Harness h({}, TALL);
     enter(h, "192.168.1.0", "24", "26");
 
@@ -386,7 +386,6 @@ TEST(SubnetTableExport, WritesTheTableInTheChosenFormat) {
 
     h.click("calculator/export");  // cancelled: nothing more
     EXPECT_EQ(h.dialogs_opened.size(), 3u);
-    std::filesystem::remove_all(dir);
 }
 
 // [SECTION] The map on its own, as the VLSM page uses it
