@@ -10,17 +10,12 @@
 #include "overlap_reference.hpp"
 #include "printers.hpp"
 #include "random_networks.hpp"
+#include "values.hpp"
 
 namespace cidrova {
 namespace {
 
 using R = Relationship;
-
-Subnet net(const char* text) {
-    const auto s = Subnet::parse(text);
-    EXPECT_TRUE(s.has_value()) << text;
-    return s.value_or(Subnet{});
-}
 
 R mirrored(R r) {
     if (r == R::AContainsB) return R::BContainsA;
