@@ -74,7 +74,7 @@ TEST(SubnetMap, TinyBlocksKeepAMinimumOrAreSkipped) {
         h.frame();
         const auto strip = h.rect("map/strip");
         const auto big = h.rect("map/block/0");
-        const double w = strip.max.x - strip.min.x;
+        const auto w = static_cast<double>(strip.max.x - strip.min.x);
         const double total = w / 2 + 6.0 * 511;
         EXPECT_NEAR(big.max.x - big.min.x, (w / 2) * (w / total), 0.01) << window;
         const double tiny = 6 * w / total;

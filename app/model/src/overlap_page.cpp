@@ -90,7 +90,7 @@ bool update(OverlapPage& page, const Strings& s) {
         } else {
             restart(page);
             overlap_bars::make_room(page.overlap_results, 0, overlap_bars::MAX_ALL_PAIRS);
-            c.job.emplace();
+            c.job = OverlapCache::Job{};
         }
     } else if (c.job) {
         step(page, s);
