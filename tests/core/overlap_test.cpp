@@ -139,7 +139,8 @@ TEST(Nesting, FollowsItsDefinition) {
         // and /24, each listed up to three times.
         if (trial % 5 == 0) {
             for (const int p : {8, 16, 24}) {
-                in.insert(in.end(), 1 + gen.below(3), Subnet::v4(Ipv4Address(10, 0, 0, 0), static_cast<std::uint8_t>(p)));
+                const Subnet level = Subnet::v4(Ipv4Address(10, 0, 0, 0), static_cast<std::uint8_t>(p));
+                in.insert(in.end(), 1 + gen.below(3), level);
             }
             std::shuffle(in.begin(), in.end(), std::mt19937_64(static_cast<std::uint64_t>(trial)));
         }
