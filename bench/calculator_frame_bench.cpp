@@ -1,6 +1,7 @@
-// Frames of the calculator page: the real CidrovaApp drawn headless (an ImGui
-// context with the real fonts, no window, no renderer), so a measured frame is
-// all the CPU work of the program's frame except the GPU upload.
+// Frames of the calculator page: the real CidrovaApp drawn headless by the
+// tests' harness (an ImGui context with the real fonts, no window, no
+// renderer), so a measured frame is all the CPU work of the program's frame
+// except the GPU upload.
 //
 // The subnet table builds only the rows on screen, so a frame with 10.0.0.0/8
 // split into /24 (65,536 rows) must cost about what a frame with four rows
@@ -9,18 +10,19 @@
 //   gui_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
-#include "headless_window.hpp"
+#include "harness.hpp"
 
 namespace {
 
 using namespace cidrova;
-using bench::HeadlessWindow;
 
 // One calculator frame with the page scrolled so that the whole table is on
 // screen, and the table itself scrolled to `table_at` of its rows.
 void calculator_frame(benchmark::State& state, const char* address, const char* prefix, const char* split,
                       float table_at) {
-    HeadlessWindow window;
+    // 800 × 900 points, the tallest the window fits itself to.
+    testing::Harness window(StartupEnvironment{}, ImVec2(800, 900));
+    window.bare_frames();
     CidrovaApp& app = window.app();
     app.calculator.address_input = address;
     app.calculator.prefix_input = prefix;

@@ -1,25 +1,31 @@
 // Frames of the VLSM, supernet, overlap and sets pages: the real CidrovaApp drawn
-// headless (an ImGui context with the real fonts, no window, no renderer),
-// so a measured frame is all the CPU work of the program's frame except the
-// GPU upload. Inputs come from the seeded generators in route_gen.hpp.
+// headless by the tests' harness (an ImGui context with the real fonts, no
+// window, no renderer), so a measured frame is all the CPU work of the
+// program's frame except the GPU upload. Inputs come from the seeded
+// generators in route_gen.hpp.
 //
 //   panels_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "headless_window.hpp"
-#include "platform/platform.hpp"
+#include "harness.hpp"
 #include "route_gen.hpp"
+#include "temp_dir.hpp"
 
 namespace {
 
 using namespace cidrova;
-using bench::HeadlessWindow;
+
+// The application on one page, 800 × 900 points (the tallest the window
+// fits itself to), its frames bare.
+struct HeadlessWindow : testing::Harness {
+    explicit HeadlessWindow(CalcMode mode) : Harness(StartupEnvironment{}, ImVec2(800, 900)) {
+        bare_frames();
+        app().calc_mode = mode;
+    }
+};
 
 std::string as_text(const std::vector<Subnet>& networks) {
     std::string text;
@@ -146,12 +152,9 @@ BENCHMARK(BM_SetsPageUnchangedFrame)->ArgName("lines")->Arg(10'000)->Unit(benchm
 void load_file(benchmark::State& state, CalcMode mode, const char* button, std::string& (*field)(CidrovaApp&),
                const std::string& other_list = {}) {
     const auto lines = static_cast<std::size_t>(state.range(0));
-    const auto path = std::filesystem::temp_directory_path() / ("cidrova-bench-" + std::to_string(lines) + ".txt");
+    const testing::TempDir dir("bench");
     const std::string text = as_text(bench::routing_table_v4(lines, 7));
-    std::ofstream(path, std::ios::binary) << text;
-    platform::set_dialog_hook([&](platform::DialogKind, std::span<const platform::FileFilter>, const std::string&) {
-        return std::optional<std::filesystem::path>(path);
-    });
+    const auto path = dir.write("list.txt", text);
 
     HeadlessWindow w(mode);
     w.app().sets.input_b = other_list;
@@ -163,6 +166,7 @@ void load_file(benchmark::State& state, CalcMode mode, const char* button, std::
     for (auto _ : state) {
         input.clear();
         w.frame();
+        w.dialog_answers.push_back(path);
         const auto t = w.timed_click(at);
         state.SetIterationTime(t.longest_frame);
         done = std::max(done, t.until_done);
@@ -170,8 +174,6 @@ void load_file(benchmark::State& state, CalcMode mode, const char* button, std::
     }
     state.counters["done_ms"] = done * 1000;
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
-    platform::set_dialog_hook(nullptr);
-    std::filesystem::remove(path);
 }
 
 void BM_SupernetLoadFile(benchmark::State& state) {

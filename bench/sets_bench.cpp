@@ -6,11 +6,11 @@
 // generators in route_gen.hpp, so every run measures the same lists.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <cstdint>
 
-#include "cidrova/notation.hpp"
 #include "cidrova/sets.hpp"
 #include "route_gen.hpp"
+#include "text/list_reader.hpp"
 
 namespace {
 
@@ -54,22 +54,12 @@ const Lists& lists(Family f) {
 
 Family family_of(const benchmark::State& state) { return state.range(0) == 4 ? Family::V4 : Family::V6; }
 
-// The lines of a list into a builder, as a reader of list files would.
-void add_lines(AddressSetBuilder& builder, std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        if (const auto r = parse_set_entry(text.substr(start, end - start))) builder.add(*r);
-        start = end + 1;
-    }
-}
-
+// The lines of a list into a set, as the Sets page and the set commands
+// read them.
 AddressSet set_of_text(std::string_view text) {
-    AddressSetBuilder builder;
-    builder.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    add_lines(builder, text);
-    return builder.build();
+    SetListParse parse;
+    parse_set_slice(text, parse, SIZE_MAX);
+    return parse.builder.build();
 }
 
 template <class Op>
@@ -95,7 +85,7 @@ BENCHMARK(BM_Except)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 void BM_Common(benchmark::State& state) { run_operation(state, set_intersection, false); }
 BENCHMARK(BM_Common)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 
-// The same from the text of the two lists: every line through parse_set_entry.
+// The same from the text of the two lists, every line through the list reader.
 void BM_ExceptFromText(benchmark::State& state) { run_operation(state, set_difference, true); }
 BENCHMARK(BM_ExceptFromText)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 
@@ -107,13 +97,8 @@ void BM_ParseLines(benchmark::State& state) {
     const Lists& l = lists(family_of(state));
     for (auto _ : state) {
         std::size_t n = 0;
-        std::string_view text = l.a_text;
-        std::size_t start = 0;
-        while (start < text.size()) {
-            const std::size_t end = text.find('\n', start);
-            n += parse_set_entry(text.substr(start, end - start)).has_value();
-            start = end + 1;
-        }
+        ListReader reader(EntryParse{ListEntries::Addresses});
+        reader.read(l.a_text, [&](const ListEntry&) { ++n; });
         benchmark::DoNotOptimize(n);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(A_LINES));

@@ -7,6 +7,7 @@
 #include "cidrova/embedded.hpp"
 #include "cidrova/nat64.hpp"
 #include "fuzz_support.hpp"
+#include "nat64_reference.hpp"
 
 namespace {
 
@@ -14,17 +15,7 @@ using namespace cidrova;
 
 constexpr u128 U_OCTET = static_cast<u128>(0xFF) << 56;
 
-// RFC 6052's figure, bit by bit.
-u128 embed_by_bits(const Subnet& prefix, Ipv4Address a) {
-    u128 out = prefix.address();
-    for (unsigned i = 0; i < 32; ++i) {
-        if (((a.value() >> (31 - i)) & 1) == 0) continue;
-        unsigned at = prefix.prefix() + i;
-        if (prefix.prefix() < 96 && at >= 64) at += 8;
-        out |= static_cast<u128>(1) << (127 - at);
-    }
-    return out;
-}
+using testing::embed_by_bits;
 
 // The bits an embedded address may have set beyond the prefix: the IPv4 address's.
 u128 ipv4_bits(unsigned length) { return embed_by_bits(Subnet::of(Family::V6, 0, static_cast<std::uint8_t>(length)), Ipv4Address(0xFFFFFFFF)); }

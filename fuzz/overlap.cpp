@@ -1,39 +1,15 @@
 // check_all on lists of crowded networks against a classification made bit
-// by bit, and check_overlapping and count_overlapping against the
-// overlapping entries of check_all.
+// by bit, the parents of the nesting against the deepest container, and
+// check_overlapping, count_overlapping and list_overlapping (cut anywhere)
+// against the overlapping entries of check_all.
 #include <vector>
 
 #include "cidrova/overlap.hpp"
 #include "fuzz_support.hpp"
-
-namespace {
+#include "overlap_reference.hpp"
 
 using namespace cidrova;
-
-// Bit i of an address, bit 0 the most significant of the family's width.
-bool bit(const Subnet& s, unsigned i) { return ((s.address() >> (s.width() - 1 - i)) & 1) != 0; }
-
-// Whether `outer` contains `inner`: same family, no longer prefix, and the
-// same bits over the length of outer's prefix.
-bool slow_contains(const Subnet& outer, const Subnet& inner) {
-    if (outer.family() != inner.family() || outer.prefix() > inner.prefix()) return false;
-    for (unsigned i = 0; i < outer.prefix(); ++i) {
-        if (bit(outer, i) != bit(inner, i)) return false;
-    }
-    return true;
-}
-
-Relationship slow_classify(const Subnet& a, const Subnet& b) {
-    if (a.family() != b.family()) return Relationship::NoOverlap;
-    bool same = a.prefix() == b.prefix();
-    for (unsigned i = 0; same && i < a.width(); ++i) same = bit(a, i) == bit(b, i);
-    if (same) return Relationship::Identical;
-    if (slow_contains(a, b)) return Relationship::AContainsB;
-    if (slow_contains(b, a)) return Relationship::BContainsA;
-    return Relationship::NoOverlap;
-}
-
-}  // namespace
+using testing::slow_classify;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Reader in(data, size);
@@ -63,5 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(check_overlapping(list) == overlapping);
     FUZZ_CHECK(count_overlapping(list) == overlapping.size());
+
+    const Nesting nesting = nest(list);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t parent = nesting.parent[nesting.position[i]];
+        const auto want = testing::slow_parent(list, i);
+        FUZZ_CHECK(parent == NO_PARENT ? !want : want && nesting.order[parent].index == *want);
+    }
+    const std::size_t cut = in.empty() ? overlapping.size() : in.byte() % (overlapping.size() + 1);
+    std::vector<OverlapResult> first;
+    list_overlapping(nesting, first, cut);
+    overlapping.resize(cut);
+    FUZZ_CHECK(first == overlapping);
     return 0;
 }

@@ -1,12 +1,11 @@
 // cidrova-cli: the calculation library for scripts and pipes.
-#include <unistd.h>
-
 #include <csignal>
 #include <new>
 #include <string_view>
 #include <vector>
 
 #include "cli.hpp"
+#include "io/file_io.hpp"
 
 int main(int argc, char** argv) {
     try {
@@ -25,7 +24,7 @@ int main(int argc, char** argv) {
         // A list near the input limit on a machine with little memory: a
         // message and the status of a failed input rather than an abort.
         static constexpr std::string_view MESSAGE = "cidrova-cli: not enough memory\n";
-        [[maybe_unused]] const auto written = ::write(2, MESSAGE.data(), MESSAGE.size());
+        static_cast<void>(cidrova::write_all(2, MESSAGE));
         return cidrova::cli::STATUS_INVALID;
     }
 }

@@ -223,10 +223,12 @@ Result run_overlap(const Args& args, const Context& ctx) {
 
     // Refused before anything is written: more pairs than this take minutes
     // to write (and --only-overlapping holds them all in memory), and 100,000
-    // copies of one network would give 5 billion.
+    // copies of one network would give 5 billion. The overlapping pairs are
+    // counted and then listed from one nesting of the list.
+    std::optional<Nesting> nesting;
+    if (args.only_overlapping) nesting = nest(*networks);
     const std::uint64_t listed = networks->size();
-    const std::uint64_t pairs =
-        args.only_overlapping ? count_overlapping(*networks) : listed * (listed == 0 ? 0 : listed - 1) / 2;
+    const std::uint64_t pairs = nesting ? nesting->overlapping : listed * (listed == 0 ? 0 : listed - 1) / 2;
     if (pairs > MAX_PAIRS) {
         std::string message = format_with_commas(pairs) + (args.only_overlapping ? " overlapping" : "") +
                               " pairs are too many to list (at most " + format_with_commas(MAX_PAIRS) + ")";
@@ -235,8 +237,11 @@ Result run_overlap(const Args& args, const Context& ctx) {
     }
 
     OverlapWriter writer(args.format, ctx.strings, ctx.out);
-    if (args.only_overlapping) {
-        writer.write(check_overlapping(*networks));
+    if (nesting) {
+        std::vector<OverlapResult> overlapping;
+        list_overlapping(*nesting, overlapping);
+        nesting.reset();
+        writer.write(overlapping);
     } else {
         // Every pair in check_all order, classified a batch at a time: the
         // n(n-1)/2 pairs of a long list would not fit in memory at once.

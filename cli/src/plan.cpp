@@ -94,15 +94,6 @@ std::expected<std::uint32_t, Failure> find_block(const Plan& plan, std::string_v
     return sentence(fill(s.plan_err_ambiguous, shown, lines));
 }
 
-// "24" or "/24", up to the family's width.
-std::optional<std::uint8_t> prefix_length(std::string_view text, const Subnet& within) {
-    text = trim_white_space(text);
-    if (text.starts_with('/')) text.remove_prefix(1);
-    const auto p = parse_u8_decimal(text);
-    if (!p || *p > within.width()) return std::nullopt;
-    return p;
-}
-
 // [SECTION] show and export
 
 // Columns a terminal shows: wide (CJK, Hangul, full-width) characters take
@@ -473,7 +464,7 @@ Result plan_free(const Args& args, std::span<const std::string_view> files, cons
     const Subnet& parent = plan->network(*block);
     std::optional<std::uint8_t> prefix;
     if (args.prefix) {
-        prefix = prefix_length(*args.prefix, parent);
+        prefix = parse_prefix_length(*args.prefix, parent.width());
         if (!prefix) {
             return sentence(fill(ctx.strings.plan_err_prefix_range, std::to_string(parent.prefix()),
                                  std::to_string(parent.width())));
@@ -553,7 +544,7 @@ Result plan_add(const Args& args, std::span<const std::string_view> files, const
     }
     std::expected<std::size_t, PlanEditError> added;
     if (args.prefix) {
-        const auto prefix = prefix_length(*args.prefix, plan.network(parent));
+        const auto prefix = parse_prefix_length(*args.prefix, plan.network(parent).width());
         if (!prefix || *prefix < attempt.shortest) {
             return sentence(plan_edit_error_message(s, {PlanEditError::Kind::PrefixOutOfRange, 0}, attempt));
         }

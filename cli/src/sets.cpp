@@ -95,8 +95,10 @@ void write_cidrs(const AddressSet& set, const Args& args, const Context& ctx) {
 
 // [SECTION] Reading sources
 
+// A network written out on the command line that is none: the sentence of
+// an invalid line of a list.
 std::unexpected<Failure> invalid_line(std::string_view line, const NotationError& e, const Strings& s) {
-    return sentence(fill(s.err_invalid_network, displayed_line(line), s.notation_error_detail(e)));
+    return sentence(invalid_line_text(ListError{displayed_line(line), 0, e}, s));
 }
 
 // Every non-blank line of an input into one set, read a block at a time
@@ -105,12 +107,9 @@ class SetSink final : public LineSink {
 public:
     // At most one entry for every 8 bytes ("1.2.3.4" and a line feed); the
     // room is only address space until used.
-    void size_known(std::size_t bytes) override { builder.reserve(bytes / 8 + 1); }
-    void lines(std::string_view text) override {
-        reader.read(text, [this](const ListEntry& e) { std::visit([this](const auto& v) { builder.add(v); }, e); });
-    }
-    ListReader<EntryParse> reader{EntryParse{ListEntries::Addresses}};
-    AddressSetBuilder builder;
+    void size_known(std::size_t bytes) override { parse.builder.reserve(bytes / 8 + 1); }
+    void lines(std::string_view text) override { parse.read(text); }
+    SetListParse parse;
 };
 
 // The set of a file, or of standard input for "-": the first invalid line
@@ -118,8 +117,10 @@ public:
 std::expected<AddressSet, Failure> read_set_input(std::string_view name, const Context& ctx) {
     SetSink sink;
     if (auto read = read_list_input(name, ctx, sink); !read) return std::unexpected(std::move(read.error()));
-    if (auto checked = check_list(name, sink.reader, ctx); !checked) return std::unexpected(std::move(checked.error()));
-    return sink.builder.build();
+    if (auto checked = check_list(name, sink.parse.reader, ctx); !checked) {
+        return std::unexpected(std::move(checked.error()));
+    }
+    return sink.parse.builder.build();
 }
 
 // Whether an argument that is neither a network, a range nor an existing
@@ -273,8 +274,8 @@ Result run_free(const Args& args, const Context& ctx) {
     if (!parent) return sentence(fill(s.err_invalid_parent, s.notation_error_detail(parent.error())));
     std::optional<std::uint8_t> prefix;
     if (args.prefix) {
-        prefix = parse_prefix_length(*args.prefix);
-        if (!prefix || *prefix > parent->width()) {
+        prefix = parse_prefix_length(*args.prefix, parent->width());
+        if (!prefix) {
             return sentence(parent->family == Family::V4 ? s.err_prefix_range_v4 : s.err_prefix_range_v6);
         }
         // Blocks larger than the parent would never be free: said, rather

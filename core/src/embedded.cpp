@@ -4,6 +4,9 @@
 #include "cidrova/embedded.hpp"
 
 #include <array>
+#include <span>
+
+#include "ipv6_groups.hpp"
 
 namespace cidrova {
 
@@ -91,45 +94,13 @@ std::optional<Ipv6Address> link_local_counterpart(Ipv6Address a) noexcept {
 }
 
 std::string to_mixed_notation(Ipv6Address a) {
+    // The six hexadecimal groups compressed on their own: the dotted part
+    // never joins a run of zeros.
     const std::array<std::uint16_t, 8> g = a.hextets();
-    // The longest run of two or more zero groups among the six hexadecimal
-    // ones, the leftmost of equal runs; the dotted part never joins a run.
-    std::size_t run_at = 6;
-    std::size_t run_len = 1;
-    for (std::size_t i = 0; i < 6;) {
-        if (g[i] != 0) {
-            ++i;
-            continue;
-        }
-        std::size_t j = i;
-        while (j < 6 && g[j] == 0) ++j;
-        if (j - i > run_len) {
-            run_at = i;
-            run_len = j - i;
-        }
-        i = j;
-    }
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string out;
-    for (std::size_t i = 0; i < 6; ++i) {
-        if (i == run_at) {
-            out += "::";
-            i += run_len - 1;
-            continue;
-        }
-        if (!out.empty() && out.back() != ':') out += ':';
-        bool started = false;
-        for (int shift = 12; shift >= 0; shift -= 4) {
-            const unsigned d = (g[i] >> shift) & 0xF;
-            if (d != 0 || started || shift == 0) {
-                out += HEX[d];
-                started = true;
-            }
-        }
-    }
-    if (out.back() != ':') out += ':';
-    out += low32(a).to_string();
-    return out;
+    char buf[48];
+    std::size_t n = detail::write_compressed_groups(std::span(g).first(6), buf);
+    if (buf[n - 1] != ':') buf[n++] = ':';
+    return std::string(buf, n) + low32(a).to_string();
 }
 
 }  // namespace cidrova

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "cidrova/text.hpp"
+#include "cidrova/u128.hpp"
 
 namespace cidrova {
 
@@ -86,10 +87,7 @@ std::size_t Ipv4Address::write(char* buf) const noexcept {
     std::size_t n = 0;
     for (unsigned i = 0; i < 4; ++i) {
         if (i) buf[n++] = '.';
-        const unsigned o = octet(i);
-        if (o >= 100) buf[n++] = static_cast<char>('0' + o / 100);
-        if (o >= 10) buf[n++] = static_cast<char>('0' + o / 10 % 10);
-        buf[n++] = static_cast<char>('0' + o % 10);
+        n += write_short_decimal(octet(i), buf + n);
     }
     return n;
 }

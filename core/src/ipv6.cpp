@@ -4,6 +4,7 @@
 
 #include "cidrova/ipv4.hpp"
 #include "cidrova/text.hpp"
+#include "ipv6_groups.hpp"
 
 namespace cidrova {
 
@@ -216,20 +217,18 @@ std::array<std::uint16_t, 8> Ipv6Address::hextets() const noexcept {
     return g;
 }
 
-namespace {
-
-// RFC 5952's groups and "::", without the dotted form of mapped addresses.
-std::size_t write_groups(const Groups& g, char* buf) noexcept {
+std::size_t detail::write_compressed_groups(std::span<const std::uint16_t> g, char* buf) noexcept {
     // Longest run of zero groups; a later run must be strictly longer to win.
+    const std::size_t count = g.size();
     std::size_t best_start = 0;
     std::size_t best_len = 0;
-    for (std::size_t i = 0; i < 8;) {
+    for (std::size_t i = 0; i < count;) {
         if (g[i] != 0) {
             ++i;
             continue;
         }
         std::size_t j = i;
-        while (j < 8 && g[j] == 0) ++j;
+        while (j < count && g[j] == 0) ++j;
         if (j - i > best_len) {
             best_start = i;
             best_len = j - i;
@@ -238,7 +237,7 @@ std::size_t write_groups(const Groups& g, char* buf) noexcept {
     }
     std::size_t n = 0;
     if (best_len < 2) {
-        for (std::size_t i = 0; i < 8; ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             if (i) buf[n++] = ':';
             n += write_group(g[i], buf + n);
         }
@@ -250,14 +249,12 @@ std::size_t write_groups(const Groups& g, char* buf) noexcept {
     }
     buf[n++] = ':';
     buf[n++] = ':';
-    for (std::size_t i = best_start + best_len; i < 8; ++i) {
+    for (std::size_t i = best_start + best_len; i < count; ++i) {
         if (i != best_start + best_len) buf[n++] = ':';
         n += write_group(g[i], buf + n);
     }
     return n;
 }
-
-}  // namespace
 
 std::size_t Ipv6Address::write_compressed(char* buf) const noexcept {
     // RFC 5952 section 5: an IPv4-mapped address shows the IPv4 address it
@@ -267,12 +264,13 @@ std::size_t Ipv6Address::write_compressed(char* buf) const noexcept {
         MAPPED.copy(buf, MAPPED.size());
         return MAPPED.size() + Ipv4Address(static_cast<std::uint32_t>(value_)).write(buf + MAPPED.size());
     }
-    return write_groups(hextets(), buf);
+    return detail::write_compressed_groups(hextets(), buf);
 }
 
 std::string Ipv6Address::interface_id_str() const {
     char buf[40];
-    return std::string(buf, write_groups(Ipv6Address(static_cast<std::uint64_t>(value_)).hextets(), buf));
+    const Groups g = Ipv6Address(static_cast<std::uint64_t>(value_)).hextets();
+    return std::string(buf, detail::write_compressed_groups(g, buf));
 }
 
 std::string Ipv6Address::to_compressed() const {

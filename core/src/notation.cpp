@@ -176,6 +176,12 @@ std::optional<std::uint8_t> parse_prefix_length(std::string_view text) noexcept 
     return parse_u8_decimal(text);
 }
 
+std::optional<std::uint8_t> parse_prefix_length(std::string_view text, unsigned max_length) noexcept {
+    const auto length = parse_prefix_length(text);
+    if (!length || *length > max_length) return std::nullopt;
+    return length;
+}
+
 std::optional<std::uint8_t> mask_prefix_length(Ipv4Address mask) noexcept {
     const std::uint32_t hosts = ~mask.value();
     // Contiguous exactly when the host part is 2^k - 1.

@@ -1,8 +1,9 @@
-// Overlap detection: the all-pairs listing and the sort-and-sweep search for
-// overlapping pairs only.
+// Overlap detection: the all-pairs listing, and the nesting of a list (one
+// sort, one sweep) with the overlapping pairs read off it.
 #include "cidrova/overlap.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace cidrova {
 
@@ -24,85 +25,88 @@ void check_all(std::span<const Subnet> networks, std::vector<OverlapResult>& out
     }
 }
 
-namespace {
+static_assert(sizeof(NestEntry) == sizeof(Subnet));
 
-// In network order, a network comes after every network that contains it;
-// equal networks keep input order. The network sits in the tail padding of
-// its 16-byte alignment beside the position, so an entry takes 32 bytes.
-struct Entry {
-    [[no_unique_address]] Subnet network;
-    std::size_t position;
+Nesting nest(std::span<const Subnet> networks) {
+    if (networks.size() >= NO_PARENT) throw std::length_error("a list of networks too long to nest");
+    Nesting nesting;
+    nesting.order.resize(networks.size());
+    for (std::size_t i = 0; i < networks.size(); ++i) nesting.order[i] = {networks[i], static_cast<std::uint32_t>(i)};
+    order_nesting(nesting);
+    link_nesting(nesting);
+    return nesting;
+}
 
-    friend bool operator<(const Entry& a, const Entry& b) noexcept {
+void order_nesting(Nesting& nesting) {
+    std::sort(nesting.order.begin(), nesting.order.end(), [](const NestEntry& a, const NestEntry& b) {
         if (const auto c = a.network <=> b.network; c != 0) return c < 0;
-        return a.position < b.position;
-    }
-};
-static_assert(sizeof(Entry) == sizeof(Subnet));
-
-std::vector<Entry> sorted_entries(std::span<const Subnet> networks) {
-    std::vector<Entry> entries;
-    entries.reserve(networks.size());
-    for (std::size_t i = 0; i < networks.size(); ++i) entries.push_back({networks[i], i});
-    std::sort(entries.begin(), entries.end());
-    return entries;
+        return a.index < b.index;
+    });
 }
 
-struct Open {
-    u128 last;  // last address, not the end, which overflows for IPv6 blocks at the top
-    std::size_t position;
-    Family family;
-};
+void link_nesting(Nesting& nesting) {
+    const auto n = static_cast<std::uint32_t>(nesting.order.size());
+    nesting.parent.resize(n);
+    nesting.end.resize(n);
+    nesting.position.resize(n);
+    nesting.overlapping = 0;
 
-// The open stack holds a chain of networks, each containing the ones above
-// it. A network that does not contain the current one ends before it, so it
-// cannot contain anything later either and is dropped for good; whatever
-// remains contains the current network, and each of those is one overlapping
-// pair. `on_chain` gets each entry with the chain that contains it.
-template <class OnChain>
-void sweep(const std::vector<Entry>& entries, OnChain&& on_chain) {
+    // The open stack holds a chain of networks, each containing the ones
+    // above it. A network that does not contain the current one ends before
+    // it, so it cannot contain anything later either: its subtree ends here.
+    // Whatever remains contains the current network, the top most closely.
+    struct Open {
+        u128 last;  // the last address: the end overflows at the top of IPv6
+        std::uint32_t position;
+        Family family;
+    };
     std::vector<Open> open;
-    for (const Entry& e : entries) {
-        const Subnet& n = e.network;
-        while (!open.empty() && (open.back().family != n.family() || open.back().last < n.address())) open.pop_back();
-        on_chain(e, std::span<const Open>(open));
-        open.push_back({n.last_address(), e.position, n.family()});
+    for (std::uint32_t p = 0; p < n; ++p) {
+        const NestEntry& e = nesting.order[p];
+        while (!open.empty() && (open.back().family != e.network.family() || open.back().last < e.network.address())) {
+            nesting.end[open.back().position] = p;
+            open.pop_back();
+        }
+        nesting.parent[p] = open.empty() ? NO_PARENT : open.back().position;
+        nesting.overlapping += open.size();
+        nesting.position[e.index] = p;
+        open.push_back({e.network.last_address(), p, e.network.family()});
     }
+    for (const Open& o : open) nesting.end[o.position] = n;
 }
 
-}  // namespace
+void list_overlapping(const Nesting& nesting, std::vector<OverlapResult>& out, std::size_t limit) {
+    out.clear();
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(nesting.overlapping, limit));
+    if (out.capacity() < wanted) out.reserve(wanted);
+    const auto n = static_cast<std::uint32_t>(nesting.order.size());
+    std::vector<std::uint32_t> partners;
+    for (std::uint32_t i = 0; i < n && out.size() < limit; ++i) {
+        const std::uint32_t p = nesting.position[i];
+        partners.clear();
+        for (std::uint32_t a = nesting.parent[p]; a != NO_PARENT; a = nesting.parent[a]) {
+            if (const std::uint32_t j = nesting.order[a].index; j > i) partners.push_back(j);
+        }
+        for (std::uint32_t q = p + 1; q < nesting.end[p]; ++q) {
+            if (const std::uint32_t j = nesting.order[q].index; j > i) partners.push_back(j);
+        }
+        std::sort(partners.begin(), partners.end());
+        const Subnet& a = nesting.order[p].network;
+        for (const std::uint32_t j : partners) {
+            if (out.size() == limit) break;
+            const Subnet& b = nesting.network(j);
+            out.push_back({a, b, classify(a, b)});
+        }
+    }
+}
 
 std::vector<OverlapResult> check_overlapping(std::span<const Subnet> networks) {
     std::vector<OverlapResult> out;
     if (networks.size() < 2) return out;
-    const std::vector<Entry> entries = sorted_entries(networks);
-
-    // Counting first costs one cheap sweep and saves growing the list of
-    // pairs, whose fresh pages cost more than the sweep.
-    std::size_t count = 0;
-    sweep(entries, [&](const Entry&, std::span<const Open> chain) { count += chain.size(); });
-    struct Pair {
-        std::size_t i, j;
-    };
-    std::vector<Pair> pairs;
-    pairs.reserve(count);
-    sweep(entries, [&](const Entry& e, std::span<const Open> chain) {
-        for (const Open& o : chain) pairs.push_back({std::min(o.position, e.position), std::max(o.position, e.position)});
-    });
-
-    std::sort(pairs.begin(), pairs.end(),
-              [](const Pair& a, const Pair& b) { return a.i < b.i || (a.i == b.i && a.j < b.j); });
-    out.reserve(pairs.size());
-    for (const Pair& p : pairs) {
-        out.push_back({networks[p.i], networks[p.j], classify(networks[p.i], networks[p.j])});
-    }
+    list_overlapping(nest(networks), out);
     return out;
 }
 
-std::uint64_t count_overlapping(std::span<const Subnet> networks) {
-    std::uint64_t count = 0;
-    sweep(sorted_entries(networks), [&](const Entry&, std::span<const Open> chain) { count += chain.size(); });
-    return count;
-}
+std::uint64_t count_overlapping(std::span<const Subnet> networks) { return nest(networks).overlapping; }
 
 }  // namespace cidrova

@@ -57,11 +57,7 @@ std::expected<Subnet, SubnetParseError> Subnet::parse(std::string_view text) noe
 std::size_t Subnet::write_cidr(char* buf) const noexcept {
     std::size_t n = is_v4() ? v4_address().write(buf) : v6_address().write_compressed(buf);
     buf[n++] = '/';
-    const unsigned p = prefix_;
-    if (p >= 100) buf[n++] = static_cast<char>('0' + p / 100);
-    if (p >= 10) buf[n++] = static_cast<char>('0' + p / 10 % 10);
-    buf[n++] = static_cast<char>('0' + p % 10);
-    return n;
+    return n + write_short_decimal(prefix_, buf + n);
 }
 
 std::size_t Subnet::write_address(u128 value, char* buf) const noexcept {
@@ -161,16 +157,6 @@ std::optional<std::uint8_t> Subnet::prefix_for_subnet_count_v4(std::uint8_t pare
     return std::nullopt;
 }
 
-std::string format_with_commas(Count value) {
-    char digits[40];
-    const std::size_t n = to_decimal(value, digits);
-    std::string out;
-    out.reserve(n + n / 3);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i && (n - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
+std::string format_with_commas(Count value) { return grouped_decimal(value, ","); }
 
 }  // namespace cidrova

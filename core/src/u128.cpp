@@ -41,4 +41,16 @@ std::string to_decimal(Count v) {
     return std::string(buf, to_decimal(v, buf));
 }
 
+std::string grouped_decimal(Count v, std::string_view separator) {
+    char digits[DECIMAL_DIGITS_MAX + 1];
+    const std::size_t n = to_decimal(v, digits);
+    std::string out;
+    out.reserve(n + n / 3 * separator.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i && (n - i) % 3 == 0) out += separator;
+        out += digits[i];
+    }
+    return out;
+}
+
 }  // namespace cidrova

@@ -17,6 +17,14 @@ namespace {
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
+// read(2), gone on with after a signal interrupts it.
+ssize_t read_some(int fd, char* buf, std::size_t bytes) {
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, bytes);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
@@ -59,11 +67,8 @@ std::expected<std::string, std::error_code> read_whole_fd(int fd, std::size_t ma
     std::size_t used = 0;
     for (;;) {
         if (used == content.size()) content.resize(std::min(std::max(FIRST_ROOM, 2 * content.size()), most_room));
-        const ssize_t n = ::read(fd, content.data() + used, content.size() - used);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(last_error());
-        }
+        const ssize_t n = read_some(fd, content.data() + used, content.size() - used);
+        if (n < 0) return std::unexpected(last_error());
         if (n == 0) break;
         used += static_cast<std::size_t>(n);
         if (used > max_bytes) return std::unexpected(std::make_error_code(std::errc::file_too_large));
@@ -103,11 +108,8 @@ std::expected<void, std::error_code> read_lines_fd(int fd, std::size_t max_bytes
             buffer = std::move(larger);
             room *= 2;
         }
-        const ssize_t n = ::read(fd, buffer.get() + used, room - used);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(last_error());
-        }
+        const ssize_t n = read_some(fd, buffer.get() + used, room - used);
+        if (n < 0) return std::unexpected(last_error());
         if (n == 0) break;
         total += static_cast<std::size_t>(n);
         if (total > max_bytes) return std::unexpected(std::make_error_code(std::errc::file_too_large));

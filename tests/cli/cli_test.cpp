@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cidrova/overlap.hpp"
 #include "io/file_io.hpp"
 #include "run_program.hpp"
+#include "temp_dir.hpp"
 #include "text/export_format.hpp"
 #include "text/strings.hpp"
 
@@ -31,9 +33,8 @@ void write_file(const fs::path& path, std::string_view content) {
 class Cli : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string pattern = (fs::temp_directory_path() / "cidrova-cli-test.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        scratch_.emplace("cli-test");
+        dir_ = scratch_->path();
         write_file(dir_ / "routes.txt",
                    "192.168.1.0/24\r\n\r\n   192.168.0.0/24  \r\n2001:db8::/33\r\n2001:db8:8000::/33");
         write_file(dir_ / "more.txt", "10.0.0.0/8\n10.1.0.0/16\n");
@@ -48,17 +49,16 @@ protected:
         write_file(dir_ / "range.txt", "10.0.0.5-10.0.0.20\n");
         fs::create_directory(dir_ / "folder");
     }
-    static void TearDownTestSuite() { fs::remove_all(dir_); }
+    static void TearDownTestSuite() { scratch_.reset(); }
 
     static Outcome run(std::vector<std::string> args, std::string_view input = "") {
         write_file(dir_ / "stdin", input);
         return testing::run_program(std::move(args), dir_, dir_ / "stdin", dir_);
     }
 
-    static fs::path dir_;
+    static inline std::optional<testing::TempDir> scratch_;
+    static inline fs::path dir_;
 };
-
-fs::path Cli::dir_;
 
 std::string describe(const std::vector<std::string>& args) {
     std::string s = "cidrova-cli";

@@ -23,6 +23,7 @@
 
 #include "cli.hpp"
 #include "run_program.hpp"
+#include "temp_dir.hpp"
 
 namespace cidrova::testing {
 namespace {
@@ -154,11 +155,8 @@ void check_corpus(const std::function<Outcome(const Case&)>& run, bool may_updat
 }
 
 TEST(CliGolden, Program) {
-    std::string pattern = (fs::temp_directory_path() / "cidrova-golden.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path scratch = pattern;
-    check_corpus([&](const Case& c) { return run_in_folder(c, scratch); }, true);
-    fs::remove_all(scratch);
+    const testing::TempDir scratch("golden");
+    check_corpus([&](const Case& c) { return run_in_folder(c, scratch.path()); }, true);
 }
 
 TEST(CliGolden, InProcess) {

@@ -14,11 +14,13 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "io/file_io.hpp"
+#include "temp_dir.hpp"
 
 namespace {
 
@@ -54,9 +56,8 @@ struct Invocation {
 class HostileInput : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string pattern = (fs::temp_directory_path() / "cidrova-hostile.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        scratch_.emplace("hostile");
+        dir_ = scratch_->path();
 
         // 52 MB: the 2^21 host routes of 10.0.0.0/11, one per line, padded
         // with trailing spaces to 25 bytes.
@@ -103,7 +104,7 @@ protected:
         write_file(dir_ / "bad-then-huge.txt", "not a network\n");
         fs::resize_file(dir_ / "bad-then-huge.txt", (std::uintmax_t{256} << 20) + 1);
     }
-    static void TearDownTestSuite() { fs::remove_all(dir_); }
+    static void TearDownTestSuite() { scratch_.reset(); }
 
     // Runs the program in the scratch folder. A run still going after the
     // watchdog's generous limit is stopped and reported as hung: the limit
@@ -168,10 +169,9 @@ protected:
         return o;
     }
 
-    static fs::path dir_;
+    static inline std::optional<cidrova::testing::TempDir> scratch_;
+    static inline fs::path dir_;
 };
-
-fs::path HostileInput::dir_;
 
 std::string describe(const Invocation& r) {
     std::string s = "cidrova-cli";

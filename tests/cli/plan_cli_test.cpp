@@ -14,6 +14,7 @@
 
 #include "io/file_io.hpp"
 #include "run_program.hpp"
+#include "temp_dir.hpp"
 
 namespace cidrova {
 namespace {
@@ -37,19 +38,11 @@ const std::string SPREADSHEET =
 class PlanCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "cidrova-plan-test.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         scratch_ = dir_ / "scratch";
         fs::create_directory(dir_ / "plans");
         fs::create_directory(scratch_);
         plan_ = dir_ / "plans" / "plan.csv";
         write(plan_, SPREADSHEET);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir_ / "plans", fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
     }
 
     static void write(const fs::path& path, std::string_view text) {
@@ -68,7 +61,8 @@ protected:
         return out;
     }
 
-    fs::path dir_;
+    const testing::TempDir folder_{"plan-test"};
+    const fs::path dir_ = folder_.path();
     fs::path scratch_;
     fs::path plan_;
 };

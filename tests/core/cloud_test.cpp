@@ -13,18 +13,13 @@
 #include "cidrova/cloud.hpp"
 #include "cidrova/vlsm.hpp"
 #include "printers.hpp"
+#include "values.hpp"
 
 namespace cidrova {
 namespace {
 
 using P = CloudProvider;
 using U = ReservedUse;
-
-Subnet net(const char* text) {
-    const auto s = Subnet::parse(text);
-    EXPECT_TRUE(s.has_value()) << text;
-    return s.value_or(Subnet{});
-}
 
 std::string name(P p) { return std::string(cloud_rules(p).code); }
 

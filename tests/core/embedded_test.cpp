@@ -8,15 +8,10 @@
 
 #include "cidrova/embedded.hpp"
 #include "printers.hpp"
+#include "values.hpp"
 
 namespace cidrova {
 namespace {
-
-Ipv6Address v6(const char* text) {
-    const auto a = Ipv6Address::parse(text);
-    EXPECT_TRUE(a.has_value()) << text;
-    return a.value_or(Ipv6Address{});
-}
 
 std::string text_of(const std::optional<Ipv4Address>& a) { return a ? a->to_string() : "-"; }
 std::string text_of(const std::optional<Ipv6Address>& a) { return a ? a->to_compressed() : "-"; }

@@ -7,28 +7,12 @@
 
 #include "cidrova/embedded.hpp"
 #include "cidrova/nat64.hpp"
+#include "nat64_reference.hpp"
 #include "printers.hpp"
+#include "values.hpp"
 
 namespace cidrova {
 namespace {
-
-Subnet net(const char* text) {
-    const auto s = Subnet::parse(text);
-    EXPECT_TRUE(s.has_value()) << text;
-    return s.value_or(Subnet{});
-}
-
-Ipv6Address v6(const char* text) {
-    const auto a = Ipv6Address::parse(text);
-    EXPECT_TRUE(a.has_value()) << text;
-    return a.value_or(Ipv6Address{});
-}
-
-Ipv4Address v4(const char* text) {
-    const auto a = Ipv4Address::parse(text);
-    EXPECT_TRUE(a.has_value()) << text;
-    return a.value_or(Ipv4Address{});
-}
 
 TEST(Nat64, Rfc6052ExampleTable) {
     struct Case {
@@ -60,19 +44,6 @@ TEST(Nat64, WellKnownAndLocalUsePrefixes) {
     EXPECT_EQ(nat64_extract(net("64:ff9b:1:ab00::/56"), v6("64:ff9b:1:abc0:0:221::")), v4("192.0.2.33"));
 }
 
-// RFC 6052's figure, bit by bit: the IPv4 address's bits follow the prefix,
-// stepping over bits 64 to 71.
-u128 embed_by_bits(const Subnet& prefix, Ipv4Address a) {
-    u128 out = prefix.address();
-    for (unsigned i = 0; i < 32; ++i) {
-        if (((a.value() >> (31 - i)) & 1) == 0) continue;
-        unsigned at = prefix.prefix() + i;
-        if (prefix.prefix() < 96 && at >= 64) at += 8;
-        out |= static_cast<u128>(1) << (127 - at);
-    }
-    return out;
-}
-
 TEST(Nat64, EveryLengthAgainstTheBitLayout) {
     std::mt19937_64 rng(6052);
     for (const std::uint8_t length : NAT64_PREFIX_LENGTHS) {
@@ -83,7 +54,7 @@ TEST(Nat64, EveryLengthAgainstTheBitLayout) {
             const Ipv4Address a(static_cast<std::uint32_t>(rng()));
             const auto embedded = nat64_embed(prefix, a);
             ASSERT_TRUE(embedded.has_value()) << prefix.cidr();
-            ASSERT_EQ(embedded->value(), embed_by_bits(prefix, a)) << prefix.cidr() << " " << a.to_string();
+            ASSERT_EQ(embedded->value(), testing::embed_by_bits(prefix, a)) << prefix.cidr() << " " << a.to_string();
             ASSERT_TRUE(prefix.contains(Subnet::v6(*embedded, 128)));
             ASSERT_EQ(nat64_extract(prefix, *embedded), a) << prefix.cidr();
             // The suffix is left for future use: whatever it holds, the same address comes out.

@@ -55,6 +55,43 @@ TEST(MaskPrefixLength, OnlyPrefixMasks) {
     }
 }
 
+// The block size of a split, of free blocks and of the Sets page's field:
+// "N" or "/N", read without and with a longest length.
+TEST(ParsePrefixLength, Table) {
+    struct Case {
+        const char* in;
+        std::optional<std::uint8_t> want;
+        std::optional<std::uint8_t> want_v4;  // at most 32
+        const char* why;
+    };
+    const Case cases[] = {
+        {"27", 27, 27, "digits"},
+        {"/27", 27, 27, "after a slash"},
+        {" \t/27\u00A0", 27, 27, "trimmed, Unicode blanks too"},
+        {"027", 27, 27, "a leading zero"},
+        {"+27", 27, 27, "a plus, as the number fields take it"},
+        {"0", 0, 0, "the /0"},
+        {"32", 32, 32, "the longest IPv4 length"},
+        {"33", 33, std::nullopt, "longer than IPv4's width"},
+        {"128", 128, std::nullopt, "the longest IPv6 length"},
+        {"255", 255, std::nullopt, "any byte, without a longest length"},
+        {"256", std::nullopt, std::nullopt, "more than a byte"},
+        {"", std::nullopt, std::nullopt, "empty"},
+        {"/", std::nullopt, std::nullopt, "a slash alone"},
+        {"//27", std::nullopt, std::nullopt, "two slashes"},
+        {"/ 27", std::nullopt, std::nullopt, "a blank after the slash"},
+        {"27/", std::nullopt, std::nullopt, "a slash after"},
+        {"2 7", std::nullopt, std::nullopt, "a blank inside"},
+        {"-1", std::nullopt, std::nullopt, "negative"},
+        {"0x1b", std::nullopt, std::nullopt, "hexadecimal"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse_prefix_length(c.in), c.want) << c.why;
+        EXPECT_EQ(parse_prefix_length(c.in, 32), c.want_v4) << c.why;
+        EXPECT_EQ(parse_prefix_length(c.in, 255), c.want) << "no longer than any byte: " << c.why;
+    }
+}
+
 TEST(ParseNetworkNotation, Table) {
     struct Case {
         const char* in;

@@ -1,24 +1,21 @@
-// Overlap detection: classification both ways round, the all-pairs order, and
-// the overlapping-pairs search against the filtered all-pairs list.
+// Overlap detection: classification both ways round, the all-pairs order, the
+// nesting of a list against its definition, and the overlapping-pairs search
+// against the filtered all-pairs list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
 #include "cidrova/overlap.hpp"
+#include "overlap_reference.hpp"
 #include "printers.hpp"
 #include "random_networks.hpp"
+#include "values.hpp"
 
 namespace cidrova {
 namespace {
 
 using R = Relationship;
-
-Subnet net(const char* text) {
-    const auto s = Subnet::parse(text);
-    EXPECT_TRUE(s.has_value()) << text;
-    return s.value_or(Subnet{});
-}
 
 R mirrored(R r) {
     if (r == R::AContainsB) return R::BContainsA;
@@ -131,6 +128,71 @@ TEST(CheckOverlapping, DeepNestingAndDuplicates) {
     }
 }
 
+// The nesting of random lists and of deep chains against its definition:
+// the order, each network's parent, its subtree (the networks whose chain
+// of parents reaches it) and the count of overlapping pairs.
+TEST(Nesting, FollowsItsDefinition) {
+    testing::RandomNetworks gen(11);
+    for (int trial = 0; trial < 1000; ++trial) {
+        std::vector<Subnet> in = gen.list(40, trial % 3);
+        // Chains with repeats, now and then: 10.0.0.0/8 and its first /16
+        // and /24, each listed up to three times.
+        if (trial % 5 == 0) {
+            for (const int p : {8, 16, 24}) {
+                const Subnet level = Subnet::v4(Ipv4Address(10, 0, 0, 0), static_cast<std::uint8_t>(p));
+                in.insert(in.end(), 1 + gen.below(3), level);
+            }
+            std::shuffle(in.begin(), in.end(), std::mt19937_64(static_cast<std::uint64_t>(trial)));
+        }
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << ", " << in.size() << " networks");
+        const Nesting got = nest(in);
+        ASSERT_EQ(got.order.size(), in.size());
+        for (std::size_t p = 0; p < in.size(); ++p) {
+            const NestEntry& e = got.order[p];
+            ASSERT_EQ(e.network, in[e.index]);
+            ASSERT_EQ(got.position[e.index], p);
+            if (p > 0) {
+                const NestEntry& before = got.order[p - 1];
+                ASSERT_TRUE(before.network < e.network || (before.network == e.network && before.index < e.index));
+            }
+        }
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            const std::uint32_t parent = got.parent[got.position[i]];
+            const auto want = testing::slow_parent(in, i);
+            ASSERT_EQ(parent == NO_PARENT ? std::nullopt : std::optional<std::size_t>(got.order[parent].index), want)
+                << in[i].cidr() << " at " << i;
+        }
+        for (std::uint32_t p = 0; p < in.size(); ++p) {
+            for (std::uint32_t q = 0; q < in.size(); ++q) {
+                bool below = false;
+                for (std::uint32_t a = got.parent[q]; a != NO_PARENT && !below; a = got.parent[a]) below = a == p;
+                ASSERT_EQ(q > p && q < got.end[p], below) << "positions " << p << " and " << q;
+            }
+        }
+        ASSERT_EQ(got.overlapping, overlapping_by_all_pairs(in).size());
+    }
+}
+
+// The first entries up to a limit; a list given again is emptied first and
+// keeps its memory.
+TEST(ListOverlapping, FirstEntriesUpToALimit) {
+    testing::RandomNetworks gen(3);
+    std::vector<OverlapResult> out;
+    for (int trial = 0; trial < 2000; ++trial) {
+        const auto in = gen.list(60, trial % 3);
+        const Nesting nesting = nest(in);
+        const auto all = overlapping_by_all_pairs(in);
+        for (const std::size_t limit : {std::size_t{0}, std::size_t{1}, all.size() / 2, all.size(), SIZE_MAX}) {
+            const std::size_t room = out.capacity();
+            list_overlapping(nesting, out, limit);
+            const auto kept = static_cast<std::ptrdiff_t>(std::min(limit, all.size()));
+            const std::vector<OverlapResult> want(all.begin(), all.begin() + kept);
+            ASSERT_EQ(out, want) << "trial " << trial << ", limit " << limit;
+            ASSERT_GE(out.capacity(), room);
+        }
+    }
+}
+
 // The count that lets callers refuse a list before listing it; it must not
 // cost the pairs it counts.
 TEST(CountOverlapping, CountsWithoutListing) {
@@ -143,6 +205,7 @@ TEST(CountOverlapping, CountsWithoutListing) {
     const std::vector<Subnet> copies(100000, Subnet::v4(Ipv4Address(10, 0, 0, 0), 8));
     EXPECT_EQ(count_overlapping(copies), 100000ull * 99999 / 2);
     EXPECT_EQ(count_overlapping({}), 0u);
+    EXPECT_EQ(nest(copies).parent[99999], 99998u) << "each copy inside the one before it";
 }
 
 }  // namespace

@@ -8,15 +8,10 @@
 #include "cidrova/sets.hpp"
 #include "cidrova/ula.hpp"
 #include "printers.hpp"
+#include "values.hpp"
 
 namespace cidrova {
 namespace {
-
-Subnet net(const char* text) {
-    const auto s = Subnet::parse(text);
-    EXPECT_TRUE(s.has_value()) << text;
-    return s.value_or(Subnet{});
-}
 
 std::string nibbles(std::string_view reversed_hex) {
     std::string out;

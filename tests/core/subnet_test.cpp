@@ -4,17 +4,12 @@
 
 #include "cidrova/subnet.hpp"
 #include "printers.hpp"
+#include "values.hpp"
 
 namespace cidrova {
 namespace {
 
 using K = SubnetParseError::Kind;
-
-Subnet net(std::string_view text) {
-    const auto s = Subnet::parse(text);
-    EXPECT_TRUE(s.has_value()) << text;
-    return s.value_or(Subnet{});
-}
 
 TEST(SubnetParse, Table) {
     struct Case {

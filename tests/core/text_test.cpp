@@ -101,5 +101,32 @@ TEST(ToValidUtf8, Table) {
     }
 }
 
+// Encoding at the edges of each length, read back by the decoder.
+TEST(AppendUtf8, EdgesOfEachLengthReadBack) {
+    const struct Case {
+        char32_t c;
+        std::string_view want;
+        const char* why;
+    } cases[] = {
+        {U'\0', std::string_view("\0", 1), "NUL"},
+        {0x7F, "\x7F", "the last of one byte"},
+        {0x80, "\xC2\x80", "the first of two"},
+        {0x7FF, "\xDF\xBF", "the last of two"},
+        {0x800, "\xE0\xA0\x80", "the first of three"},
+        {0x4E2D, "\xE4\xB8\xAD", "an ideograph"},
+        {0xFFFF, "\xEF\xBF\xBF", "the last of three"},
+        {0x10000, "\xF0\x90\x80\x80", "the first of four"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF", "the last character"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "x";
+        append_utf8(out, c.c);
+        EXPECT_EQ(out.substr(1), c.want) << c.why;
+        char32_t back = 0;
+        EXPECT_EQ(decode_utf8_at(out, 1, back), c.want.size()) << c.why;
+        EXPECT_EQ(back, c.c) << c.why;
+    }
+}
+
 }  // namespace
 }  // namespace cidrova

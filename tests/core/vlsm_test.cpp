@@ -8,17 +8,12 @@
 
 #include "cidrova/vlsm.hpp"
 #include "printers.hpp"
+#include "values.hpp"
 
 namespace cidrova {
 namespace {
 
 using K = VlsmError::Kind;
-
-Subnet net(const char* text) {
-    const auto s = Subnet::parse(text);
-    EXPECT_TRUE(s.has_value()) << text;
-    return s.value_or(Subnet{});
-}
 
 std::vector<std::string> cidrs(const std::vector<Subnet>& list) {
     std::vector<std::string> out;

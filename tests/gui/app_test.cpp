@@ -9,6 +9,7 @@
 #include <set>
 
 #include "calculator_helpers.hpp"
+#include "cidrova/text.hpp"
 #include "fonts.hpp"
 #include "harness.hpp"
 #include "io/file_io.hpp"
@@ -652,11 +653,7 @@ TEST(Fonts, TypedCharactersAreAddedUpToTheLimit) {
     };
     const std::size_t before = ideographs();  // those of the language menu
     std::string text;
-    for (unsigned cp = 0x4E00; cp <= 0x9FFF; ++cp) {
-        text += static_cast<char>(0xE0 | (cp >> 12));
-        text += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    for (char32_t cp = 0x4E00; cp <= 0x9FFF; ++cp) append_utf8(text, cp);
     fonts_note_text(text);
     h.frame();
     const std::size_t found = ideographs();

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "platform/platform.hpp"
+#include "temp_dir.hpp"
 #include "widgets/export.hpp"
 
 namespace cidrova {
@@ -20,9 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ExportFailure, NothingWrittenNothingLeft) {
-    std::string pattern = (fs::temp_directory_path() / "cidrova-export-failure.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const testing::TempDir scratch("export-failure");
+    const fs::path& dir = scratch.path();
     const fs::path pipe = dir / "pipe.csv";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
@@ -74,7 +74,6 @@ TEST(ExportFailure, NothingWrittenNothingLeft) {
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"pipe.csv"}) << "no export and no temporary file";
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "calculator_helpers.hpp"
+#include "temp_dir.hpp"
 #include "widgets/subnet_map.hpp"
 
 namespace cidrova::testing {
@@ -73,7 +74,7 @@ TEST(SubnetMap, TinyBlocksKeepAMinimumOrAreSkipped) {
         h.frame();
         const auto strip = h.rect("map/strip");
         const auto big = h.rect("map/block/0");
-        const double w = strip.max.x - strip.min.x;
+        const auto w = static_cast<double>(strip.max.x - strip.min.x);
         const double total = w / 2 + 6.0 * 511;
         EXPECT_NEAR(big.max.x - big.min.x, (w / 2) * (w / total), 0.01) << window;
         const double tiny = 6 * w / total;
@@ -358,8 +359,7 @@ TEST(Selection, SharedBetweenTableAndMap) {
 // [SECTION] Export
 
 TEST(SubnetTableExport, WritesTheTableInTheChosenFormat) {
-    const auto dir = std::filesystem::temp_directory_path() / ("cidrova-calc-export-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TempDir dir("calc-export");
     Harness h({}, TALL);
     enter(h, "192.168.1.0", "24", "26");
 
@@ -386,7 +386,6 @@ TEST(SubnetTableExport, WritesTheTableInTheChosenFormat) {
 
     h.click("calculator/export");  // cancelled: nothing more
     EXPECT_EQ(h.dialogs_opened.size(), 3u);
-    std::filesystem::remove_all(dir);
 }
 
 // [SECTION] The map on its own, as the VLSM page uses it

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "all_langs.hpp"
 #include "calculator_helpers.hpp"
 #include "harness.hpp"
 #include "pages.hpp"
@@ -32,12 +33,6 @@ constexpr float TOOLBAR_GAP = 12;
 // The painted example of a text field starts this far in; it must end as far
 // from the field's right edge.
 constexpr float EXAMPLE_INSET = 8;
-
-std::vector<Lang> all_langs() {
-    std::vector<Lang> out;
-    for (std::size_t i = 0; i < LANG_COUNT; ++i) out.push_back(static_cast<Lang>(i));
-    return out;
-}
 
 // The window in a language, at its narrowest.
 std::unique_ptr<Harness> window_in(Lang lang) {

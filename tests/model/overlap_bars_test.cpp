@@ -10,6 +10,7 @@
 
 #include "cidrova/overlap.hpp"
 #include "model/overlap_bars.hpp"
+#include "overlap_reference.hpp"
 
 namespace cidrova::testing {
 namespace {
@@ -27,11 +28,6 @@ struct LiteralGroup {
     std::vector<BarLayout> layout;    // by sorted position
 };
 
-bool literal_contains(const Subnet& outer, const Subnet& inner) {
-    return outer.family() == inner.family() && outer.prefix() <= inner.prefix() &&
-           (inner.address() & prefix_mask(outer.prefix(), outer.width())) == outer.address();
-}
-
 LiteralGroup literal_group(const std::vector<Subnet>& list, float width) {
     LiteralGroup g;
     const std::size_t n = list.size();
@@ -46,7 +42,7 @@ LiteralGroup literal_group(const std::vector<Subnet>& list, float width) {
     g.depth.assign(n, 0);
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = i; j-- > 0;) {
-            if (!literal_contains(list[g.sorted[j]], list[g.sorted[i]])) continue;
+            if (!slow_contains(list[g.sorted[j]], list[g.sorted[i]])) continue;
             if (!g.parent[i] || g.depth[j] > g.depth[*g.parent[i]]) g.parent[i] = j;
         }
         if (g.parent[i]) g.depth[i] = g.depth[*g.parent[i]] + 1;
@@ -99,11 +95,23 @@ std::vector<Subnet> random_list(std::mt19937_64& rng, std::size_t n) {
     return out;
 }
 
+// A list's groups, built, and the nesting they were read from.
+struct Built {
+    std::vector<BarGroup> groups;
+    overlap_bars::BarBuild build;
+};
+
+Built built(const std::vector<Subnet>& list) {
+    Built b{overlap_bars::split_groups(list), {}};
+    overlap_bars::build_bars(b.groups, b.build);
+    return b;
+}
+
 TEST(OverlapBars, ModelFollowsTheLiteralRules) {
     std::mt19937_64 rng(20240611);
     for (int round = 0; round < 200; ++round) {
         const std::vector<Subnet> list = random_list(rng, 1 + rng() % 60);
-        for (BarGroup& g : overlap_bars::build_bar_groups(list)) {
+        for (BarGroup& g : built(list).groups) {
             SCOPED_TRACE(::testing::Message() << "round " << round << ", " << g.networks.size() << " networks");
             const float width = 200.0f + static_cast<float>(rng() % 900);
             overlap_bars::layout_bar_group(g, width);
@@ -111,7 +119,7 @@ TEST(OverlapBars, ModelFollowsTheLiteralRules) {
             ASSERT_EQ(g.sorted, want.sorted);
             for (std::size_t pos = 0; pos < g.sorted.size(); ++pos) {
                 std::optional<std::size_t> parent;
-                if (g.parent[pos] != overlap_bars::NO_PARENT) parent = g.parent[pos];
+                if (g.parent[pos] != NO_PARENT) parent = g.parent[pos];
                 ASSERT_EQ(parent, want.parent[pos]) << "sorted position " << pos;
                 ASSERT_EQ(g.depth[pos], want.depth[pos]);
                 ASSERT_EQ(g.layout[pos].x, want.layout[pos].x) << "same float, not merely close";
@@ -128,19 +136,20 @@ TEST(OverlapBars, OutlinesAndListedPairsMatchTheLibrary) {
     std::mt19937_64 rng(7);
     for (int round = 0; round < 200; ++round) {
         const std::vector<Subnet> list = random_list(rng, 2 + rng() % 50);
-        const auto groups = overlap_bars::build_bar_groups(list);
+        const Built b = built(list);
+        const std::vector<BarGroup>& groups = b.groups;
         const std::vector<OverlapResult> all = check_all(list);
 
         std::vector<OverlapResult> listed;
-        overlap_bars::list_pairs(groups, listed);
+        overlap_bars::list_pairs(b.build.nesting, listed);
         ASSERT_EQ(listed, all) << "round " << round;
         // Over the limit only the overlapping pairs, in the same order, cut
         // at the second limit.
         std::vector<OverlapResult> overlapping = check_overlapping(list);
-        overlap_bars::list_pairs(groups, listed, 0);
+        overlap_bars::list_pairs(b.build.nesting, listed, 0);
         ASSERT_EQ(listed, overlapping) << "round " << round;
         const std::size_t cut = overlapping.size() / 2;
-        overlap_bars::list_pairs(groups, listed, 0, cut);
+        overlap_bars::list_pairs(b.build.nesting, listed, 0, cut);
         overlapping.resize(cut);
         ASSERT_EQ(listed, overlapping);
 

@@ -129,7 +129,7 @@ TEST(StagedReading, OverlapEndsWhereReadingAtOnceEnds) {
         reading = overlap_page::update(staged, EN);
         ++calls;
     }
-    EXPECT_GE(calls, 5) << "read, split into groups, four build steps, pairs";
+    EXPECT_GE(calls, 5) << "read, split into groups, five build steps, pairs";
     EXPECT_EQ(staged.results, at_once.results);
     EXPECT_EQ(staged.error, at_once.error);
     EXPECT_EQ(staged.cache->network_count, at_once.cache->network_count);

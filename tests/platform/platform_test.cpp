@@ -15,6 +15,7 @@
 #include "io/settings.hpp"
 #include "platform/platform.hpp"
 #include "platform/settings_paths.hpp"
+#include "temp_dir.hpp"
 #include "text/strings.hpp"
 
 namespace cidrova::platform {
@@ -96,10 +97,7 @@ TEST(CacheFolder, Linux) {
 }
 
 TEST(SettingsPath, HomeThatDoesNotExist) {
-    namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "cidrova-home.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const testing::TempDir dir("home");
 
     // The first run: nothing to read; closing creates the whole folder chain.
     const auto path = linux_settings_path((dir / "no" / "such" / "home").c_str(), nullptr);
@@ -112,7 +110,6 @@ TEST(SettingsPath, HomeThatDoesNotExist) {
     const auto under_file = linux_settings_path("/dev/null", nullptr);
     EXPECT_FALSE(load_choices(under_file).found);
     EXPECT_FALSE(save_settings_file(*under_file, "theme=Light"));
-    fs::remove_all(dir);
 }
 
 // A face's characters agree with the faces the system finds for them.

@@ -17,6 +17,7 @@
 #include "io/file_io.hpp"
 #include "io/list_file.hpp"
 #include "io/settings.hpp"
+#include "temp_dir.hpp"
 
 namespace cidrova {
 namespace {
@@ -25,17 +26,6 @@ namespace fs = std::filesystem;
 
 class HostileFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "cidrova-hostile-files.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::permissions(dir_ / "read-only", fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
-    }
     fs::path fifo(const char* name) {
         const fs::path p = dir_ / name;
         EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0);
@@ -48,7 +38,8 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    fs::path dir_;
+    const testing::TempDir scratch_{"hostile-files"};
+    const fs::path dir_ = scratch_.path();
 };
 
 // A file-size limit makes every write past `bytes` fail like a full disk,

@@ -18,6 +18,7 @@
 
 #include "cidrova/notation.hpp"
 #include "io/file_io.hpp"
+#include "temp_dir.hpp"
 #include "text/list_reader.hpp"
 #include "text/network_list.hpp"
 
@@ -175,12 +176,6 @@ struct Pieces final : LineSink {
 
 class ReadLines : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "cidrova-read-lines.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // The content through a named pipe written by another thread, in
     // writes of `chunk` bytes.
@@ -191,8 +186,7 @@ protected:
         std::thread writer([&] {
             const int fd = ::open(path.c_str(), O_WRONLY);
             for (std::size_t at = 0; fd >= 0 && at < content.size(); at += chunk) {
-                const std::size_t n = std::min(chunk, content.size() - at);
-                if (::write(fd, content.data() + at, n) != static_cast<ssize_t>(n)) break;
+                if (!write_all(fd, std::string_view(content).substr(at, chunk))) break;
             }
             if (fd >= 0) ::close(fd);
         });
@@ -208,7 +202,8 @@ protected:
         return result;
     }
 
-    fs::path dir_;
+    const testing::TempDir scratch_{"read-lines"};
+    const fs::path dir_ = scratch_.path();
 };
 
 // Lines of every length from empty to longer than the block, cut where the

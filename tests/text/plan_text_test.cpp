@@ -6,16 +6,11 @@
 
 #include <string>
 
+#include "all_langs.hpp"
 #include "text/plan_text.hpp"
 
 namespace cidrova {
 namespace {
-
-std::vector<Lang> all_langs() {
-    std::vector<Lang> out;
-    for (std::size_t i = 0; i < LANG_COUNT; ++i) out.push_back(static_cast<Lang>(i));
-    return out;
-}
 
 TEST(PlanTexts, EveryFindingIsASentenceWithItsValues) {
     for (const Lang lang : all_langs()) {

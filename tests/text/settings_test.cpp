@@ -7,6 +7,7 @@
 
 #include "io/file_io.hpp"
 #include "io/settings.hpp"
+#include "temp_dir.hpp"
 
 namespace cidrova {
 namespace {
@@ -96,22 +97,12 @@ TEST(SettingsCloud, LineReadsBack) {
 
 class SettingsFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("cidrova-settings-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(dir_, ec);
-    }
     static void write(const std::filesystem::path& p, std::string_view content) {
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << content;
     }
-    std::filesystem::path dir_;
+    const testing::TempDir scratch_{"settings"};
+    const std::filesystem::path dir_ = scratch_.path();
 };
 
 // The recent plan files: their own keys beside the four choices, which

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "all_langs.hpp"
 #include "cidrova/notation.hpp"
 #include "cidrova/overlap.hpp"
 #include "cidrova/text.hpp"
@@ -18,12 +19,6 @@
 
 namespace cidrova {
 namespace {
-
-std::vector<Lang> all_langs() {
-    std::vector<Lang> out;
-    for (std::size_t i = 0; i < LANG_COUNT; ++i) out.push_back(static_cast<Lang>(i));
-    return out;
-}
 
 std::string_view text(Lang lang, const StringKey& key) { return strings_for(lang).*key.field; }
 

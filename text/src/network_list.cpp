@@ -94,33 +94,23 @@ std::size_t slice_end(std::string_view text, std::size_t offset, std::size_t byt
     return nl == std::string_view::npos ? text.size() : nl + 1;
 }
 
-namespace {
-
-// Reads the slice of `text` from `offset` into `sink`; returns its end.
-template <class Parse, class Sink>
-std::size_t read_slice(std::string_view text, std::size_t offset, std::size_t bytes, ListReader<Parse>& reader,
-                       Sink&& sink) {
-    const std::size_t end = slice_end(text, offset, bytes);
-    reader.read(text.substr(offset, end - offset), sink);
-    return end;
-}
-
-}  // namespace
-
 void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes) {
     if (parse.done) return;
     if (parse.offset == 0) parse.networks.reserve(line_estimate(text));
-    parse.offset = read_slice(text, parse.offset, bytes, parse.reader, [&](const ListEntry& e) {
+    const std::size_t end = slice_end(text, parse.offset, bytes);
+    parse.reader.read(text.substr(parse.offset, end - parse.offset), [&](const ListEntry& e) {
         for_each_network(e, [&](const Subnet& n) { parse.networks.push_back(n); });
     });
+    parse.offset = end;
     parse.done = parse.offset == text.size() || parse.reader.stopped();
 }
 
 void parse_set_slice(std::string_view text, SetListParse& parse, std::size_t bytes) {
     if (parse.done) return;
     if (parse.offset == 0) parse.builder.reserve(line_estimate(text));
-    parse.offset = read_slice(text, parse.offset, bytes, parse.reader,
-                              [&](const ListEntry& e) { std::visit([&](const auto& v) { parse.builder.add(v); }, e); });
+    const std::size_t end = slice_end(text, parse.offset, bytes);
+    parse.read(text.substr(parse.offset, end - parse.offset));
+    parse.offset = end;
     parse.done = parse.offset == text.size() || parse.reader.stopped();
 }
 

@@ -95,18 +95,7 @@ const char* lang_native_name(Lang lang) noexcept { return language_info(lang).na
 
 const Strings& strings_for(Lang lang) noexcept { return *STRINGS_TABLE[static_cast<std::size_t>(lang)]; }
 
-std::string group_digits(Count value, const Strings& s) {
-    char digits[DECIMAL_DIGITS_MAX + 1];
-    const std::size_t n = to_decimal(value, digits);
-    const std::string_view separator = s.number_group_separator;
-    std::string out;
-    out.reserve(n + n / 3 * separator.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i && (n - i) % 3 == 0) out += separator;
-        out += digits[i];
-    }
-    return out;
-}
+std::string group_digits(Count value, const Strings& s) { return grouped_decimal(value, s.number_group_separator); }
 
 std::string fill(std::string_view text, std::string_view a0) { return replace_all(text, "{0}", a0); }
 

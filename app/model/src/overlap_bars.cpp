@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
+#include <stdexcept>
 
 namespace cidrova::overlap_bars {
 
@@ -11,60 +13,50 @@ namespace cidrova::overlap_bars {
 
 namespace {
 
-// Address order: containers before what they contain, equal networks in
-// input order. The one comparison sort; everything after it is linear.
-void fill_address_order(BarGroup& g) {
-    const auto n = static_cast<std::uint32_t>(g.networks.size());
-    g.by_address.resize(n);
-    for (std::uint32_t i = 0; i < n; ++i) g.by_address[i] = {g.networks[i], i};
+// The nesting's order, made from the groups: each network with its line.
+void fill_order(const std::vector<BarGroup>& groups, BarBuild& b) {
+    std::size_t n = 0;
+    for (const BarGroup& g : groups) n += g.networks.size();
+    if (n >= NO_PARENT) throw std::length_error("a list of networks too long to nest");
+    b.nesting.order.resize(n);
+    if (groups.size() > 1) b.family_index.resize(n);
+    for (const BarGroup& g : groups) {
+        for (std::uint32_t i = 0; i < g.networks.size(); ++i) {
+            const auto line = static_cast<std::uint32_t>(g.input_index[i]);
+            b.nesting.order[line] = {g.networks[i], line};
+            if (groups.size() > 1) b.family_index[line] = i;
+        }
+    }
 }
 
-void sort_orders(BarGroup& g) {
+// A group's sorted order and parents from its run of the nesting (IPv4
+// sorts before IPv6, so the groups' runs follow one another).
+void nest_group(BarGroup& g, const Nesting& nesting, std::uint32_t run, std::span<const std::uint32_t> family_index) {
     const auto n = static_cast<std::uint32_t>(g.networks.size());
-    std::sort(g.by_address.begin(), g.by_address.end(), [](const AddressEntry& a, const AddressEntry& b) {
-        if (const auto c = a.network <=> b.network; c != 0) return c < 0;
-        return a.index < b.index;
-    });
 
     // Sorted order. Within a family more addresses means a shorter prefix
     // (the IPv6 /0 counts 2^128 - 1, still more than a /1), so the stable
-    // sort by size descending, then address, is the address order bucketed
+    // sort by size descending, then address, is the nesting order bucketed
     // by prefix: a counting sort.
     std::array<std::uint32_t, 130> bucket{};
-    for (const AddressEntry& e : g.by_address) ++bucket[e.network.prefix() + 1u];
+    for (std::uint32_t k = 0; k < n; ++k) ++bucket[nesting.order[run + k].network.prefix() + 1u];
     for (std::size_t p = 1; p < bucket.size(); ++p) bucket[p] += bucket[p - 1];
     g.sorted.resize(n);
     g.position.resize(n);
-    for (const AddressEntry& e : g.by_address) {
+    g.parent.resize(n);
+    // A parent comes earlier in the nesting's order, so its sorted position
+    // is known when its children are met.
+    std::vector<std::uint32_t> sorted_at(n);
+    for (std::uint32_t k = 0; k < n; ++k) {
+        const NestEntry& e = nesting.order[run + k];
+        const std::uint32_t index = family_index.empty() ? e.index : family_index[e.index];
         const std::uint32_t pos = bucket[e.network.prefix()]++;
-        g.sorted[pos] = e.index;
-        g.position[e.index] = pos;
+        g.sorted[pos] = index;
+        g.position[index] = pos;
+        sorted_at[k] = pos;
+        const std::uint32_t parent = nesting.parent[run + k];
+        g.parent[pos] = parent == NO_PARENT ? NO_PARENT : sorted_at[parent - run];
     }
-}
-
-void find_parents(BarGroup& g) {
-    const auto n = static_cast<std::uint32_t>(g.networks.size());
-
-    // Parents. The networks before a position that contain it form a chain
-    // whose depth grows along the sorted order, so the deepest of them is
-    // the last one: its nearest container, or an earlier twin. In address
-    // order that is the top of a stack of open blocks. A block starting
-    // inside the top lies inside it (blocks nest or are apart, and one with
-    // the same start and a shorter prefix would have come first); a top that
-    // ends before the block ends before everything after it and is dropped.
-    struct Open {
-        u128 last;  // the last address: the end overflows at the top of IPv6
-        std::uint32_t pos;
-    };
-    g.parent.assign(n, NO_PARENT);
-    std::vector<Open> open;
-    for (const AddressEntry& e : g.by_address) {
-        while (!open.empty() && open.back().last < e.network.address()) open.pop_back();
-        const std::uint32_t pos = g.position[e.index];
-        if (!open.empty()) g.parent[pos] = open.back().pos;
-        open.push_back({e.network.last_address(), pos});
-    }
-    g.by_address = {};
 
     // A parent always has the lower sorted position.
     g.depth.assign(n, 0);
@@ -115,15 +107,31 @@ void order_rows(BarGroup& g) {
 
 }  // namespace
 
-bool build_step(BarGroup& g) {
-    switch (g.steps_done) {
-        case 0: fill_address_order(g); break;
-        case 1: sort_orders(g); break;
-        case 2: find_parents(g); break;
-        case 3: order_rows(g); break;
+bool build_step(std::vector<BarGroup>& groups, BarBuild& b) {
+    switch (b.steps_done) {
+        case 0: fill_order(groups, b); break;
+        case 1: order_nesting(b.nesting); break;
+        case 2: link_nesting(b.nesting); break;
+        case 3: {
+            std::uint32_t run = 0;
+            for (BarGroup& g : groups) {
+                nest_group(g, b.nesting, run, b.family_index);
+                run += static_cast<std::uint32_t>(g.networks.size());
+            }
+            b.family_index = {};
+            break;
+        }
+        case 4:
+            for (BarGroup& g : groups) order_rows(g);
+            break;
         default: return true;
     }
-    return ++g.steps_done == BarGroup::BUILD_STEPS;
+    return ++b.steps_done == BarBuild::BUILD_STEPS;
+}
+
+void build_bars(std::vector<BarGroup>& groups, BarBuild& b) {
+    while (!build_step(groups, b)) {
+    }
 }
 
 namespace {
@@ -167,7 +175,7 @@ void layout_bar_group(BarGroup& g, float width) {
     g.layout_width = width;
 }
 
-std::vector<BarGroup> build_bar_groups(std::vector<Subnet> networks, bool build) {
+std::vector<BarGroup> split_groups(std::vector<Subnet> networks) {
     std::vector<BarGroup> groups;
     std::size_t v4 = 0;
     for (const Subnet& s : networks) v4 += s.is_v4() ? 1u : 0u;
@@ -176,8 +184,8 @@ std::vector<BarGroup> build_bar_groups(std::vector<Subnet> networks, bool build)
         if (networks.empty()) return groups;
         BarGroup& g = groups.emplace_back();
         g.family = v4 == 0 ? Family::V6 : Family::V4;
-        g.input_index.resize(networks.size());
-        for (std::size_t i = 0; i < networks.size(); ++i) g.input_index[i] = i;
+        g.input_index.assign(networks.size(), 0);
+        std::iota(g.input_index.begin(), g.input_index.end(), std::size_t{0});
         g.networks = std::move(networks);
     } else {
         for (const Family family : {Family::V4, Family::V6}) {
@@ -187,12 +195,6 @@ std::vector<BarGroup> build_bar_groups(std::vector<Subnet> networks, bool build)
                 if (networks[i].family() != family) continue;
                 g.networks.push_back(networks[i]);
                 g.input_index.push_back(i);
-            }
-        }
-    }
-    if (build) {
-        for (BarGroup& g : groups) {
-            while (!build_step(g)) {
             }
         }
     }
@@ -209,71 +211,22 @@ void make_room(std::vector<OverlapResult>& out, std::size_t needed, std::size_t 
     out.swap(fresh);
 }
 
-void list_pairs(std::span<const BarGroup> groups, std::vector<OverlapResult>& out, std::size_t all_limit,
+void list_pairs(const Nesting& nesting, std::vector<OverlapResult>& out, std::size_t all_limit,
                 std::size_t overlapping_limit) {
     out.clear();
-    std::size_t n = 0;
-    for (const BarGroup& g : groups) n += g.networks.size();
+    const std::size_t n = nesting.order.size();
     const std::size_t all = n < 2 ? 0 : n * (n - 1) / 2;
-
-    // Where each line's network is: its group and family index.
-    struct Place {
-        std::uint32_t group;
-        std::uint32_t index;
-    };
-    std::vector<Place> place(n);
-    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
-        const BarGroup& g = groups[gi];
-        for (std::size_t fi = 0; fi < g.networks.size(); ++fi) {
-            place[g.input_index[fi]] = {static_cast<std::uint32_t>(gi), static_cast<std::uint32_t>(fi)};
-        }
-    }
-    const auto network = [&](std::size_t i) -> const Subnet& {
-        return groups[place[i].group].networks[place[i].index];
-    };
-
     if (all <= all_limit) {
         // Exactly check_all, written into the kept list.
         make_room(out, all, all_limit);
         std::vector<Subnet> networks(n);
-        for (std::size_t i = 0; i < n; ++i) networks[i] = network(i);
+        for (std::size_t i = 0; i < n; ++i) networks[i] = nesting.network(i);
         check_all(networks, out);
         return;
     }
-
-    // Only the overlapping pairs. The partners of a network are its
-    // ancestors and its subtree in its family's forest (one pair per
-    // ancestor link, so the pairs number the sum of the depths). Walking the
-    // lines in order and sorting each one's later partners gives the pairs
-    // in check_all's order; a pair skipped as earlier was listed from its
-    // other end, so the work stays within twice the pairs listed.
-    std::size_t overlapping = 0;
-    for (const BarGroup& g : groups) {
-        for (const std::uint32_t d : g.depth) overlapping += d;
-    }
-    const std::size_t limit = overlapping_limit;
-    make_room(out, std::min(overlapping, limit), limit);
-    std::vector<std::size_t> partners;
-    for (std::size_t i = 0; i < n && out.size() < limit; ++i) {
-        const BarGroup& g = groups[place[i].group];
-        const std::uint32_t pos = g.position[place[i].index];
-        partners.clear();
-        for (std::uint32_t a = g.parent[pos]; a != NO_PARENT; a = g.parent[a]) {
-            const std::size_t j = g.input_index[g.sorted[a]];
-            if (j > i) partners.push_back(j);
-        }
-        const std::uint32_t first = g.row_of[pos];
-        for (std::uint32_t r = first + 1; r < first + g.subtree_rows[pos]; ++r) {
-            const std::size_t j = g.input_index[g.sorted[g.rows[r]]];
-            if (j > i) partners.push_back(j);
-        }
-        std::sort(partners.begin(), partners.end());
-        const Subnet& a = network(i);
-        for (const std::size_t j : partners) {
-            if (out.size() == limit) break;
-            out.push_back({a, network(j), classify(a, network(j))});
-        }
-    }
+    const auto overlapping = static_cast<std::size_t>(std::min<std::uint64_t>(nesting.overlapping, overlapping_limit));
+    make_room(out, overlapping, overlapping_limit);
+    list_overlapping(nesting, out, overlapping_limit);
 }
 
 }  // namespace cidrova::overlap_bars

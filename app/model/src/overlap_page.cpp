@@ -21,9 +21,10 @@ void settle(const ListParse& parse, OverlapPage& page, const Strings& s) {
     if (lines >= 2 && invalid) page.error = invalid_line_text(*invalid, s);
     if (lines < 2 || invalid) {
         overlap_bars::make_room(page.results, 0, overlap_bars::MAX_ALL_PAIRS);
-        return;
+    } else {
+        overlap_bars::list_pairs(c.build.nesting, page.results);
     }
-    overlap_bars::list_pairs(c.groups, page.results);
+    c.build = {};
 }
 
 // The text changed: nothing of the old one stays on the page.
@@ -36,6 +37,7 @@ void restart(OverlapPage& page) {
     c.field.indexed_data = nullptr;
     c.job.reset();
     c.groups.clear();
+    c.build = {};
     c.network_count = 0;
 }
 
@@ -48,16 +50,13 @@ void step(OverlapPage& page, const Strings& s) {
         case Step::Read:
             parse_slice(page.input, job.parse, LIST_SLICE_BYTES);
             if (job.parse.done) {
-                c.groups = overlap_bars::build_bar_groups(std::move(job.parse.networks), false);
+                c.groups = overlap_bars::split_groups(std::move(job.parse.networks));
                 job.step = Step::Build;
             }
             break;
-        case Step::Build: {
-            bool built = true;
-            for (BarGroup& g : c.groups) built = overlap_bars::build_step(g) && built;
-            if (built) job.step = Step::Pair;
+        case Step::Build:
+            if (overlap_bars::build_step(c.groups, c.build)) job.step = Step::Pair;
             break;
-        }
         case Step::Pair:
             settle(job.parse, page, s);
             c.job.reset();
@@ -77,7 +76,9 @@ void recalculate(OverlapPage& page, const Strings& s) {
     // Every line is read, valid or not: the bars show the ones that parse.
     ListParse parse(ListEntries::Networks, false);
     parse_slice(page.input, parse, SIZE_MAX);
-    page.cache->groups = overlap_bars::build_bar_groups(std::move(parse.networks));
+    OverlapCache& c = *page.cache;
+    c.groups = overlap_bars::split_groups(std::move(parse.networks));
+    overlap_bars::build_bars(c.groups, c.build);
     settle(parse, page, s);
 }
 
@@ -89,7 +90,7 @@ bool update(OverlapPage& page, const Strings& s) {
         } else {
             restart(page);
             overlap_bars::make_room(page.results, 0, overlap_bars::MAX_ALL_PAIRS);
-            c.job.emplace();
+            c.job = OverlapCache::Job{};
         }
     } else if (c.job) {
         step(page, s);

@@ -84,7 +84,9 @@ std::expected<AddressRange, NotationError> parse_set_entry(std::string_view text
 
 // A prefix length as typed for a block size or a split, "27" or "/27":
 // trimmed, one optional "/", then digits as parse_u8_decimal reads them.
-// The caller judges it against the width of its family.
+// Without `max_length` the caller judges it against the width of its
+// family; with it, a length above it is none.
 std::optional<std::uint8_t> parse_prefix_length(std::string_view text) noexcept;
+std::optional<std::uint8_t> parse_prefix_length(std::string_view text, unsigned max_length) noexcept;
 
 }  // namespace cidrova

@@ -49,4 +49,8 @@ std::string to_valid_utf8(std::string_view text);
 // its length; 0 when the bytes there are not one (i must be in range).
 std::size_t decode_utf8_at(std::string_view text, std::size_t i, char32_t& out) noexcept;
 
+// Appends the UTF-8 encoding of c, a Unicode scalar value (no surrogate,
+// nothing above U+10FFFF).
+void append_utf8(std::string& out, char32_t c);
+
 }  // namespace cidrova

@@ -100,6 +100,20 @@ std::size_t to_decimal(Count v, char* buf) noexcept;
 // The same, as a view of buf.
 inline std::string_view decimal(Count v, char* buf) noexcept { return {buf, to_decimal(v, buf)}; }
 
+// The decimal digits of v in groups of three, `separator` between groups:
+// 1,000,000 with ",", 1 000 000 with a no-break space.
+std::string grouped_decimal(Count v, std::string_view separator);
+
+// The decimal digits of v < 1000 (an octet, a prefix length) into buf;
+// returns the length. Inline: addresses are written by the million.
+constexpr std::size_t write_short_decimal(unsigned v, char* buf) noexcept {
+    std::size_t n = 0;
+    if (v >= 100) buf[n++] = static_cast<char>('0' + v / 100);
+    if (v >= 10) buf[n++] = static_cast<char>('0' + v / 10 % 10);
+    buf[n++] = static_cast<char>('0' + v % 10);
+    return n;
+}
+
 }  // namespace cidrova
 
 namespace cidrova {

@@ -30,11 +30,13 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "generator.hpp"
 #include "io/file_io.hpp"
 #include "session.hpp"
+#include "temp_dir.hpp"
 
 namespace cidrova::monkey {
 namespace {
@@ -72,16 +74,7 @@ class Reporter {
 public:
     explicit Reporter(int fd) : fd_(fd) {}
     void line(const std::string& text) {
-        std::string out = text;
-        out += '\n';
-        const char* p = out.data();
-        std::size_t left = out.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd_, p, left);
-            if (n <= 0) ::_exit(4);
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
+        if (!write_all(fd_, text + '\n')) ::_exit(4);
     }
 
 private:
@@ -533,17 +526,19 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    bool own_scratch = false;
+    std::optional<cidrova::testing::TempDir> own_scratch;
     if (o.scratch.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cidrova-monkey-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return 2;
-        o.scratch = pattern;
-        own_scratch = true;
+        try {
+            own_scratch.emplace("monkey");
+        } catch (const std::system_error&) {
+            return 2;
+        }
+        o.scratch = own_scratch->path();
     }
     std::filesystem::create_directories(o.scratch);
     std::cout << "monkey: seed " << o.seed << ", scratch folder " << o.scratch.string() << std::endl;
     const int status = o.replay ? replay_file(o) : random_run(o);
     // A failure's scripts stay for the user; a clean run leaves nothing.
-    if (status == 0 && own_scratch) std::filesystem::remove_all(o.scratch);
+    if (status != 0 && own_scratch) own_scratch->keep();
     return status;
 }

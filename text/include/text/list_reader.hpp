@@ -207,12 +207,18 @@ std::expected<std::vector<Subnet>, ListError> parse_network_list(std::string_vie
                                                                  ListEntries entries = ListEntries::Addresses);
 
 // The addresses of a list read so far, into one set; the first invalid line
-// ends the reading.
+// ends the reading. A text is read in slices (parse_set_slice), a file in
+// the pieces its reader hands on (read).
 struct SetListParse {
     std::size_t offset = 0;  // where the next slice starts
     ListReader<EntryParse> reader{EntryParse{ListEntries::Addresses}};
     AddressSetBuilder builder;
     bool done = false;
+
+    // Reads the next whole lines into the set, as ListReader::read takes them.
+    void read(std::string_view lines) {
+        reader.read(lines, [this](const ListEntry& e) { std::visit([this](const auto& v) { builder.add(v); }, e); });
+    }
 };
 
 // Reads whole lines of `text` from parse.offset, as parse_slice reads them.

@@ -1,7 +1,8 @@
-// The overlap page's bars as a model: each family's networks sorted and
-// nested into a forest, laid out as bars, with the networks that overlap
-// another found from the nesting; and the pairs the page lists, read off the
-// same forest. No window code; widgets/overlap_panel draws what this holds.
+// The overlap page's bars as a model: each family's networks nested into a
+// forest (the nesting of cidrova/overlap.hpp, made for the whole list),
+// laid out as bars, with the networks that overlap another found from the
+// nesting; and the pairs the page lists, read off the same nesting. No
+// window code; widgets/overlap_panel draws what this holds.
 #pragma once
 
 #include <cstddef>
@@ -14,20 +15,10 @@
 
 namespace cidrova::overlap_bars {
 
-inline constexpr std::uint32_t NO_PARENT = UINT32_MAX;
-
 // The horizontal extent of a bar, relative to the left of its group.
 struct BarLayout {
     float x = 0;
     float width = 0;
-};
-
-// A network of a group in network order, while the group is being built.
-// The network sits in the tail padding of its 16-byte alignment beside the
-// index, so an entry takes 32 bytes.
-struct AddressEntry {
-    [[no_unique_address]] Subnet network;
-    std::uint32_t index;  // in the family list
 };
 
 // One family's networks as the visualisation draws them, built once per
@@ -46,22 +37,35 @@ struct BarGroup {
     std::vector<std::uint32_t> subtree_rows;  // rows of each sorted position's subtree, itself included
     std::vector<BarLayout> layout;            // per sorted position, for layout_width
     float layout_width = -1;
-    std::vector<AddressEntry> by_address;     // while the group is being built
-    static constexpr std::uint8_t BUILD_STEPS = 4;
-    std::uint8_t steps_done = 0;              // of build_step
 
     // Whether the network at a sorted position contains, lies in or equals
     // another network of the list: it has a parent or a child.
     bool overlaps_another(std::uint32_t pos) const { return depth[pos] > 0 || subtree_rows[pos] > 1; }
 };
 
-// Sorts one family list and nests it, a step at a time for lists long
-// enough to take a frame a step: the address order, the two sorted orders,
-// the parents, the rows. The parent of a network is the nearest earlier
-// network (in sorted order) that contains it, which is the deepest such
-// network; found by one sweep in address order. Returns true when the group
-// is complete.
-bool build_step(BarGroup& group);
+// Splits a list into its family groups, IPv4 first; empty families are
+// left out. The groups are built by build_step or build_bars.
+std::vector<BarGroup> split_groups(std::vector<Subnet> networks);
+
+// What building the groups of a list keeps from one step to the next, and
+// the nesting of the whole list, which the groups are read from and
+// list_pairs reads the pairs from.
+struct BarBuild {
+    static constexpr std::uint8_t BUILD_STEPS = 5;
+    std::uint8_t steps_done = 0;
+    Nesting nesting;
+    std::vector<std::uint32_t> family_index;  // each line's index in its group, for a list of both families
+};
+
+// Builds the groups a step at a time, for lists long enough to take a frame
+// a step: the nesting's order, its sort, its links, then the groups' sorted
+// orders and parents, then their rows. The parent of a network is the
+// nesting's: the nearest earlier network (in sorted order) that contains
+// it, which is the deepest such network. Returns true when the groups are
+// complete.
+bool build_step(std::vector<BarGroup>& groups, BarBuild& build);
+// Every step at once.
+void build_bars(std::vector<BarGroup>& groups, BarBuild& build);
 
 // Bar extents for a group drawn `width` points wide: roots span the width;
 // a child sits where its addresses lie in its parent's bar, at least 4
@@ -79,19 +83,14 @@ void layout_bar_group(BarGroup& group, float width);
 inline constexpr std::size_t MAX_ALL_PAIRS = std::size_t{1} << 21;
 inline constexpr std::size_t MAX_OVERLAPPING_PAIRS = std::size_t{1} << 16;
 
-// The results of the list whose family groups are `groups`, in input
-// order: every pair (i, j), i < j, exactly as check_all gives them, when
-// there are at most `all_limit`; otherwise the overlapping ones in the same
-// order, the first `overlapping_limit` of them. The list is refilled in
-// place, so recalculating a list of about the same length reuses its memory
-// rather than faulting in fresh pages (0.45 s for 168 MB here).
-void list_pairs(std::span<const BarGroup> groups, std::vector<OverlapResult>& out,
-                std::size_t all_limit = MAX_ALL_PAIRS, std::size_t overlapping_limit = MAX_OVERLAPPING_PAIRS);
-
-// Splits a list into its family groups, IPv4 first; empty families are
-// left out. Without `build` the groups are only split, to be built with
-// build_step later.
-std::vector<BarGroup> build_bar_groups(std::vector<Subnet> networks, bool build = true);
+// The results of the list whose nesting `nesting` is, in input order:
+// every pair (i, j), i < j, exactly as check_all gives them, when there are
+// at most `all_limit`; otherwise the overlapping ones in the same order, the
+// first `overlapping_limit` of them. The list is refilled in place, so
+// recalculating a list of about the same length reuses its memory rather
+// than faulting in fresh pages (0.45 s for 168 MB here).
+void list_pairs(const Nesting& nesting, std::vector<OverlapResult>& out, std::size_t all_limit = MAX_ALL_PAIRS,
+                std::size_t overlapping_limit = MAX_OVERLAPPING_PAIRS);
 
 // Room for `needed` results in `out`. A list that must grow gets
 // a quarter more, so adding lines one by one does not fault in a fresh list

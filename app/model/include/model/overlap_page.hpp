@@ -21,7 +21,8 @@ namespace cidrova {
 // What the page keeps between frames besides its state in CidrovaApp: the
 // input field's view state, the reading of a list too long for one frame,
 // and the parsed, sorted and nested networks of the bars, rebuilt whenever
-// key changes (only this page sets it) rather than every frame.
+// key changes (only this page sets it) rather than every frame. The
+// nesting of the whole list is kept only until its pairs are listed.
 struct OverlapCache {
     ListFieldState field;
     // A long list being analysed a step per frame: its lines, then its
@@ -33,6 +34,7 @@ struct OverlapCache {
     };
     std::optional<Job> job;
     std::vector<overlap_bars::BarGroup> groups;
+    overlap_bars::BarBuild build;
     std::size_t network_count = 0;  // networks that parse, both families
 };
 

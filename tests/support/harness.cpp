@@ -2,7 +2,12 @@
 #include "harness.hpp"
 
 #include <GLFW/glfw3.h>
+#include <imgui_internal.h>  // windows by name, to scroll them
 #include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string_view>
 
 #include "fonts.hpp"
 
@@ -95,15 +100,21 @@ double thread_seconds() {
 }  // namespace
 
 void Harness::frame() {
-    const double start = thread_seconds();
+    const double start = timed_frames_ ? thread_seconds() : 0;
     ImGuiIO& io = ImGui::GetIO();
     fonts_rebuild_if_needed(io);
     io.DisplaySize = size_;
     ImGui::NewFrame();
     app_->ui();
     ImGui::Render();
-    last_frame_seconds_ = thread_seconds() - start;
+    if (timed_frames_) last_frame_seconds_ = thread_seconds() - start;
     if (after_frame) after_frame();
+}
+
+void Harness::bare_frames() {
+    probe::enabled = false;
+    timed_frames_ = false;
+    last_frame_seconds_ = 0;
 }
 
 void Harness::frames(int n) {
@@ -121,6 +132,14 @@ probe::ItemRect Harness::rect(const std::string& name) const {
     const auto it = probe::items().find(name);
     if (it == probe::items().end()) throw std::runtime_error("no item named '" + name + "' in the last frame");
     return it->second;
+}
+
+ImVec2 Harness::centre_of(const std::string& name) {
+    const bool probing = probe::enabled;
+    probe::enabled = true;
+    frame();
+    probe::enabled = probing;
+    return rect(name).centre();
 }
 
 void Harness::move_mouse(ImVec2 pos) {
@@ -191,6 +210,46 @@ void Harness::scroll(float wheel_y) {
     ImGui::GetIO().MouseWheel = wheel_y;
     frame();
     frame();
+}
+
+void Harness::scroll_to(const std::string& name, float fraction) {
+    for (int i = 0; i < 3; ++i) {
+        if (ImGuiWindow* w = ImGui::FindWindowByName(name.c_str())) ImGui::SetScrollY(w, fraction * w->ScrollMax.y);
+        frame();
+    }
+}
+
+void Harness::scroll_all_to(const std::string& prefix, float fraction) {
+    for (int i = 0; i < 3; ++i) {
+        for (ImGuiWindow* w : ImGui::GetCurrentContext()->Windows) {
+            if (std::string_view(w->Name).starts_with(prefix)) ImGui::SetScrollY(w, fraction * w->ScrollMax.y);
+        }
+        frame();
+    }
+}
+
+Harness::Timing Harness::timed_click(ImVec2 pos) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = pos;
+    frame();
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    Timing t;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto last = start;
+    do {
+        frame();
+        const auto now = Clock::now();
+        t.longest_frame = std::max(t.longest_frame, std::chrono::duration<double>(now - last).count());
+        last = now;
+    } while (app_->wants_next_frame);
+    frame();
+    const auto end = Clock::now();
+    t.longest_frame = std::max(t.longest_frame, std::chrono::duration<double>(end - last).count());
+    t.until_done = std::chrono::duration<double>(end - start).count();
+    return t;
 }
 
 std::string Harness::clipboard() const {

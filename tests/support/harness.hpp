@@ -1,6 +1,8 @@
 // A headless harness around the real CidrovaApp: an ImGui context with the
 // real fonts and no window, driven through ImGuiIO like a user would drive
-// it (mouse, keys, typed characters), several frames per action.
+// it (mouse, keys, typed characters), several frames per action. The tests
+// read what it drew through the probes; the benchmarks time its frames,
+// which are all the CPU work of the program's frame but the GPU upload.
 #pragma once
 
 #include <imgui.h>
@@ -61,9 +63,18 @@ public:
     // not count).
     double last_frame_seconds() const { return last_frame_seconds_; }
 
+    // Frames as a benchmark measures them from now on: without the probes'
+    // rectangles and without reading the processor clock around each frame
+    // (a system call of about a microsecond here), so that a frame costs
+    // what the program's frame costs; last_frame_seconds stays 0.
+    void bare_frames();
+
     // Rectangles recorded by name in the last frame.
     bool has(const std::string& name) const;
     probe::ItemRect rect(const std::string& name) const;
+    // The centre of a named item, from a frame of its own with the probes
+    // on (bare frames included).
+    ImVec2 centre_of(const std::string& name);
 
     void move_mouse(ImVec2 pos);
     // Press and release a mouse button at `pos` (0 primary, 1 secondary).
@@ -82,6 +93,21 @@ public:
     void events(const std::vector<InputEvent>& batch);
     // Scrolls the window under the pointer.
     void scroll(float wheel_y);
+    // Scrolls the window called `name` to `fraction` of its height, or
+    // every window whose name starts with `prefix` (child windows are named
+    // after their parent), over three frames.
+    void scroll_to(const std::string& name, float fraction);
+    void scroll_all_to(const std::string& prefix, float fraction);
+
+    // A primary click at `pos`, then frames until the page has no work left
+    // (wants_next_frame), then the frame that draws the finished page: the
+    // longest frame from the release on (the longest the window does not
+    // answer) and the time until the result is on screen, in seconds.
+    struct Timing {
+        double longest_frame = 0;
+        double until_done = 0;
+    };
+    Timing timed_click(ImVec2 pos);
 
     // The text ImGui put on the clipboard.
     std::string clipboard() const;
@@ -102,6 +128,7 @@ private:
     std::unique_ptr<CidrovaApp> app_;
     ImVec2 size_;
     KeyDeferral deferral_;
+    bool timed_frames_ = true;
     double last_frame_seconds_ = 0;
 };
 
