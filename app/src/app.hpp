@@ -13,7 +13,10 @@
 #include "model/supernet_page.hpp"
 #include "model/vlsm_page.hpp"
 #include "model/plan_page.hpp"
+#include "widgets/overlap_panel.hpp"
 #include "widgets/plan_panel.hpp"
+#include "widgets/sets_panel.hpp"
+#include "widgets/supernet_panel.hpp"
 #include "pages.hpp"
 #include "text/modes.hpp"
 #include "text/strings.hpp"
@@ -76,6 +79,11 @@ public:
     OverlapPage overlap;
     SetsPage sets;
     PlanPage plan;
+    // The views' own state: what they measured and laid out, their fields'
+    // line indexes, the block being edited.
+    supernet_panel::ViewState supernet_view;
+    overlap_panel::ViewState overlap_view;
+    sets_panel::ViewState sets_view;
     plan_panel::ViewState plan_view;
 
     // --- Shared state, with the initial values users see at start-up -----

@@ -206,7 +206,7 @@ TEST(SupernetPanel, LargeTextIsShownReadOnlyAndKeptWhole) {
     h->app().supernet.input = text;
     h->frame();
     ASSERT_TRUE(h->app().supernet.result);
-    ASSERT_TRUE(is_read_only(h->app().supernet.input, h->app().supernet.cache->field));
+    ASSERT_TRUE(is_read_only(h->app().supernet.input, h->app().supernet_view.field));
 
     // Clicks and typing change nothing; the text stays whole.
     h->click("supernet/input");
@@ -317,7 +317,7 @@ TEST(SupernetPanel, PasteIntoTheEditorMayPassTheLimitWhileEditing) {
     EXPECT_TRUE(h->app().supernet.input == text + "\n10.0.0.0/8");
     // Leaving the field hands it to the read-only view.
     h->click(ImVec2(h->rect("supernet/load").min.x, h->rect("supernet/load").min.y - 20));
-    EXPECT_TRUE(is_read_only(h->app().supernet.input, h->app().supernet.cache->field));
+    EXPECT_TRUE(is_read_only(h->app().supernet.input, h->app().supernet_view.field));
 }
 
 // The view draws the text exactly as ImGui's inactive editor does, so the

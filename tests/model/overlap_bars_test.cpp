@@ -114,7 +114,7 @@ TEST(OverlapBars, ModelFollowsTheLiteralRules) {
         for (BarGroup& g : built(list).groups) {
             SCOPED_TRACE(::testing::Message() << "round " << round << ", " << g.networks.size() << " networks");
             const float width = 200.0f + static_cast<float>(rng() % 900);
-            overlap_bars::layout_bar_group(g, width);
+            const std::vector<BarLayout> layout = overlap_bars::layout_bar_group(g, width);
             const LiteralGroup want = literal_group(g.networks, width);
             ASSERT_EQ(g.sorted, want.sorted);
             for (std::size_t pos = 0; pos < g.sorted.size(); ++pos) {
@@ -122,8 +122,8 @@ TEST(OverlapBars, ModelFollowsTheLiteralRules) {
                 if (g.parent[pos] != NO_PARENT) parent = g.parent[pos];
                 ASSERT_EQ(parent, want.parent[pos]) << "sorted position " << pos;
                 ASSERT_EQ(g.depth[pos], want.depth[pos]);
-                ASSERT_EQ(g.layout[pos].x, want.layout[pos].x) << "same float, not merely close";
-                ASSERT_EQ(g.layout[pos].width, want.layout[pos].width);
+                ASSERT_EQ(layout[pos].x, want.layout[pos].x) << "same float, not merely close";
+                ASSERT_EQ(layout[pos].width, want.layout[pos].width);
             }
             std::vector<std::uint32_t> rows;
             for (const std::uint32_t pos : g.rows) rows.push_back(g.sorted[pos]);

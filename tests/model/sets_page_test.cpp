@@ -427,9 +427,8 @@ TEST(SetPicture, BarsCoverExactlyTheRangesOfTheirRow) {
     EXPECT_GT(rounds_with_breaks, 50) << "the far rounds have breaks";
 }
 
-// The page lays its picture out once per result and width: a new result
-// is drawn on its own axis, not on the one before.
-TEST(SetPicture, LaidOutAgainForEachResultAndWidth) {
+// The picture of each result lies on its own axis, as wide as asked.
+TEST(SetPicture, LaidOutForEachResultAndWidth) {
     SetsPage page;
     page.input_a = "10.0.0.0/24";
     sets_page::update(page, EN);
@@ -443,8 +442,8 @@ TEST(SetPicture, LaidOutAgainForEachResultAndWidth) {
     EXPECT_EQ(ends(500), (std::pair<std::string, std::string>{"10.0.0.0", "192.168.1.255"})) << "B joined";
     page.operation = SetOperation::Intersection;
     sets_page::update(page, EN);
-    const auto& result_row = sets_page::picture(page, 500)[0].rows[set_axis::ROW_RESULT];
-    EXPECT_TRUE(result_row.empty()) << "the intersection's row, empty";
+    const auto pictured = sets_page::picture(page, 500);
+    EXPECT_TRUE(pictured[0].rows[set_axis::ROW_RESULT].empty()) << "the intersection's row, empty";
 }
 
 }  // namespace

@@ -59,6 +59,12 @@ void release_spare_room(std::string& text) {
     if (text.capacity() > 2 * text.size() + SPARE_ROOM_KEPT) text.shrink_to_fit();
 }
 
+void follow_text_changes(ListFieldState& state, std::uint64_t changes) {
+    if (state.text_changes == changes) return;
+    state.text_changes = changes;
+    state.indexed_data = nullptr;
+}
+
 bool is_read_only(const std::string& text, const ListFieldState& state) {
     if (state.editor_active) return false;
     const bool indexed = state.indexed_data == text.data() && state.indexed_size == text.size();

@@ -101,8 +101,6 @@ void order_rows(BarGroup& g) {
     for (std::uint32_t pos = n; pos-- > 0;) {
         if (g.parent[pos] != NO_PARENT) g.subtree_rows[g.parent[pos]] += g.subtree_rows[pos];
     }
-    g.layout.clear();
-    g.layout_width = -1;
 }
 
 }  // namespace
@@ -149,16 +147,16 @@ constexpr std::array<double, 129> NEGATIVE_POWERS_OF_TWO = [] {
 
 }  // namespace
 
-void layout_bar_group(BarGroup& g, float width) {
+std::vector<BarLayout> layout_bar_group(const BarGroup& g, float width) {
     const std::size_t n = g.sorted.size();
     const unsigned bits = g.family == Family::V4 ? 32 : 128;
-    g.layout.resize(n);
+    std::vector<BarLayout> layout(n);
     for (std::size_t pos = 0; pos < n; ++pos) {
         if (g.parent[pos] == NO_PARENT) {
-            g.layout[pos] = {0, width};
+            layout[pos] = {0, width};
             continue;
         }
-        const BarLayout& outer = g.layout[g.parent[pos]];
+        const BarLayout& outer = layout[g.parent[pos]];
         const Subnet& parent = g.networks[g.sorted[g.parent[pos]]];
         const Subnet& child = g.networks[g.sorted[pos]];
         // Block sizes are powers of two, so in double precision the size
@@ -170,9 +168,9 @@ void layout_bar_group(BarGroup& g, float width) {
                                                      : static_cast<double>(offset);
         const auto x_ratio = static_cast<float>(offset_d * NEGATIVE_POWERS_OF_TWO[bits - parent.prefix()]);
         const auto width_ratio = static_cast<float>(NEGATIVE_POWERS_OF_TWO[child.prefix() - parent.prefix()]);
-        g.layout[pos] = {outer.x + x_ratio * outer.width, std::max(outer.width * width_ratio, 4.0f)};
+        layout[pos] = {outer.x + x_ratio * outer.width, std::max(outer.width * width_ratio, 4.0f)};
     }
-    g.layout_width = width;
+    return layout;
 }
 
 std::vector<BarGroup> split_groups(std::vector<Subnet> networks) {

@@ -34,7 +34,7 @@ void restart(OverlapPage& page) {
     release_spare_room(page.key);
     page.results.clear();
     page.error.reset();
-    c.field.indexed_data = nullptr;
+    ++c.text_changes;
     c.job.reset();
     c.groups.clear();
     c.build = {};

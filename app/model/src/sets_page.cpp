@@ -161,14 +161,14 @@ bool update(SetsPage& page, const Strings& s) {
     SetsCache& c = cache(page);
     // The whole texts are compared every frame (a memcmp); typing, pasting
     // and loading all count as a change.
-    const std::pair<SetList*, ListFieldState*> lists[] = {{&c.a, &c.field_a}, {&c.b, &c.field_b}};
+    SetList* lists[] = {&c.a, &c.b};
     const std::string* texts[] = {&page.input_a, &page.input_b};
     for (std::size_t i = 0; i < 2; ++i) {
-        SetList& list = *lists[i].first;
+        SetList& list = *lists[i];
         const std::string& text = *texts[i];
         if (text == list.key && (list.ready || list.job)) continue;
         page.key.clear();
-        lists[i].second->indexed_data = nullptr;
+        ++c.text_changes[i];
         if (text.size() <= STAGED_LIST_BYTES) {
             read_list(list, text);
         } else {
@@ -178,7 +178,7 @@ bool update(SetsPage& page, const Strings& s) {
     }
     // One step of the first list still being read.
     for (std::size_t i = 0; i < 2; ++i) {
-        SetList& list = *lists[i].first;
+        SetList& list = *lists[i];
         if (list.ready) continue;
         step(list, *texts[i]);
         if (list.ready) page.key.clear();
@@ -187,31 +187,22 @@ bool update(SetsPage& page, const Strings& s) {
     if (!c.a.ready || !c.b.ready) {
         page.result.reset();
         page.error.reset();
-        c.picture.clear();
-        c.picture_width = -1;
         return true;
     }
     const std::string key = choice_key(page.operation, page.block_input);
     if (page.key != key) {
         page.key = key;
         calculate(c.a, c.b, page.operation, page.block_input, page.result, page.error, s);
-        c.picture.clear();
-        c.picture_width = -1;
         ++c.generation;
     }
     return false;
 }
 
-const std::vector<set_axis::FamilyRows>& picture(SetsPage& page, float width) {
+std::vector<set_axis::FamilyRows> picture(const SetsPage& page, float width) {
     // Runs at least 16 points wide: a block of a few addresses beside a /8
     // still shows its colour and takes the pointer for its tooltip.
     constexpr set_axis::Style STYLE{.break_width = 14, .min_run = 16, .max_breaks = 16};
-    SetsCache& c = cache(page);
-    if (c.picture_width != width) {
-        c.picture = set_axis::picture(c.a.set, c.b.set, page.result->set, width, STYLE);
-        c.picture_width = width;
-    }
-    return c.picture;
+    return set_axis::picture(page.cache->a.set, page.cache->b.set, page.result->set, width, STYLE);
 }
 
 std::optional<std::string> left_out_note(const SetsResult& result, const Strings& s) {

@@ -41,8 +41,7 @@ bool update(SupernetPage& page, const Strings& s) {
     if (page.input != page.key) {
         page.key = page.input;
         release_spare_room(page.key);
-        c.widths_for = nullptr;
-        c.field.indexed_data = nullptr;
+        ++c.text_changes;
         c.job.reset();
         if (page.input.size() <= STAGED_LIST_BYTES) {
             recalculate(page.input, page.result, page.error, s);

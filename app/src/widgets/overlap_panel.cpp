@@ -58,10 +58,8 @@ bool show_results(const Palette& p, const std::vector<OverlapResult>& results, c
 constexpr float ROW_PITCH = 24;
 constexpr float BAR_HEIGHT = 20;
 
-void draw_bar_group(const Palette& p, BarGroup& g, bool outlines) {
-    const float width = std::max(ImGui::GetContentRegionAvail().x, 200.0f);
-    if (g.layout_width != width) overlap_bars::layout_bar_group(g, width);
-
+void draw_bar_group(const Palette& p, const BarGroup& g, const std::vector<BarLayout>& layout, float width,
+                    bool outlines) {
     const ImVec2 area_min = ImGui::GetCursorScreenPos();
     const auto row_count = static_cast<std::uint32_t>(g.rows.size());
     const ImVec2 area_max(area_min.x + width, area_min.y + ROW_PITCH * static_cast<float>(row_count));
@@ -84,7 +82,7 @@ void draw_bar_group(const Palette& p, BarGroup& g, bool outlines) {
     for (std::uint32_t r = first; r < last; ++r) {
         const std::uint32_t pos = g.rows[r];
         const std::uint32_t index = g.sorted[pos];
-        const BarLayout& l = g.layout[pos];
+        const BarLayout& l = layout[pos];
         const float top = area_min.y + ROW_PITCH * static_cast<float>(r);
         const ImVec2 a(std::max(area_min.x, area_min.x + l.x), top);
         const ImVec2 b(std::min(area_max.x, area_min.x + l.x + l.width), top + BAR_HEIGHT);
@@ -134,13 +132,22 @@ void draw_bar_group(const Palette& p, BarGroup& g, bool outlines) {
     dl->PopClipRect();
 }
 
-void draw_overlap_bars(const Palette& p, OverlapCache& cache, bool outlines, const Strings& s) {
+void draw_overlap_bars(const Palette& p, const OverlapCache& cache, ViewState& view, bool outlines,
+                       const Strings& s) {
     const GroupFrame frame(p);
     label(s.heading_network_visualisation, 13, p.heading_text);
     space(4);
+    // The bars are laid out once per list and width, not every frame.
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 200.0f);
+    if (view.layout_for != cache.text_changes || view.layout_width != width) {
+        view.layouts.clear();
+        for (const BarGroup& g : cache.groups) view.layouts.push_back(overlap_bars::layout_bar_group(g, width));
+        view.layout_for = cache.text_changes;
+        view.layout_width = width;
+    }
     for (std::size_t i = 0; i < cache.groups.size(); ++i) {
         if (i > 0) space(8);
-        draw_bar_group(p, cache.groups[i], outlines);
+        draw_bar_group(p, cache.groups[i], view.layouts[i], width, outlines);
     }
 }
 
@@ -148,16 +155,17 @@ void draw_overlap_bars(const Palette& p, OverlapCache& cache, bool outlines, con
 
 // [SECTION] Page
 
-void show(const PageFrame& f, OverlapPage& page) {
+void show(const PageFrame& f, OverlapPage& page, ViewState& view) {
     const Palette& p = f.palette;
     const Strings& s = f.strings;
-    OverlapCache& cache = overlap_page::cache(page);
+    const OverlapCache& cache = overlap_page::cache(page);
+    follow_text_changes(view.field, cache.text_changes);
     ImGui::PushID("overlap");
 
     const char* example = f.family == IpVersion::V6 ? "2001:db8::/32\n2001:db8:1::/48\nfd00::/8"
                                                        : "10.0.0.0/8\n10.1.0.0/16\n192.168.1.0/24";
     panel_parts::network_list_group(p, s.heading_overlap, example, {"##overlap_input", "overlap/load", "overlap/input"},
-                                    page.input, cache.field, s);
+                                    page.input, view.field, s);
 
     space(8);
     if (page.error) {
@@ -168,7 +176,7 @@ void show(const PageFrame& f, OverlapPage& page) {
     const bool export_clicked = !results.empty() && show_results(p, results, s);
     if (cache.network_count >= 2) {
         space(8);
-        draw_overlap_bars(p, cache, !results.empty(), s);
+        draw_overlap_bars(p, cache, view, !results.empty(), s);
     }
     ImGui::PopID();
     if (export_clicked) {

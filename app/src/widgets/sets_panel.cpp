@@ -40,7 +40,7 @@ const char* operation_label(SetOperation op, const Strings& s) {
 // [SECTION] The lists and the operation
 
 // The two list groups side by side, each half the page wide.
-void show_lists(const Palette& p, SetsPage& page, SetsCache& cache, IpVersion ip_version, const Strings& s) {
+void show_lists(const Palette& p, SetsPage& page, ViewState& view, IpVersion ip_version, const Strings& s) {
     constexpr float GAP = 8;
     const float avail = ImGui::GetContentRegionAvail().x;
     const float half = std::floor((avail - GAP) / 2);
@@ -48,13 +48,13 @@ void show_lists(const Palette& p, SetsPage& page, SetsCache& cache, IpVersion ip
     // Each group in an ID scope of its own: their Load File buttons share a label.
     ImGui::PushID("a");
     panel_parts::network_list_group(p, s.heading_list_a, v6 ? "2001:db8::/32" : "10.0.0.0/16",
-                                    {"##sets_a", "sets/load_a", "sets/input_a"}, page.input_a, cache.field_a, s,
+                                    {"##sets_a", "sets/load_a", "sets/input_a"}, page.input_a, view.fields[0], s,
                                     s.hint_one_entry_per_line, half);
     ImGui::PopID();
     ImGui::SameLine(0, avail - 2 * half);
     ImGui::PushID("b");
     panel_parts::network_list_group(p, s.heading_list_b, v6 ? "2001:db8:8000::/33" : "10.0.128.0/17\n10.0.0.1-10.0.0.99",
-                                    {"##sets_b", "sets/load_b", "sets/input_b"}, page.input_b, cache.field_b, s,
+                                    {"##sets_b", "sets/load_b", "sets/input_b"}, page.input_b, view.fields[1], s,
                                     s.hint_one_entry_per_line, half);
     ImGui::PopID();
 }
@@ -110,7 +110,7 @@ void show_operation(const Palette& p, SetsPage& page, const Strings& s) {
 // The widest text of the table's columns, measured once per result: all of
 // a list of networks, the first and last rows of a list of blocks (which
 // all have one size, so their texts differ little).
-void measure_columns(const SetsResult& r, SetsCache& cache) {
+void measure_columns(const SetsResult& r, ViewState& view, std::uint64_t result) {
     constexpr u128 SAMPLE = 2048;
     network_table::ColumnMeasure measure;
     if (r.blocks && r.rows > 2 * SAMPLE) {
@@ -119,8 +119,8 @@ void measure_columns(const SetsResult& r, SetsCache& cache) {
     } else {
         r.for_each_row([&](const Subnet& n) { measure.add(n); });
     }
-    measure.finish(r.rows, cache.widths);
-    cache.widths_for = cache.generation;
+    measure.finish(r.rows, view.widths);
+    view.widths_for = result;
 }
 
 // The counts, side by side while they fit, each on a line of its own where
@@ -150,7 +150,8 @@ struct ResultActions {
     bool exported = false;
 };
 
-ResultActions show_result(const Palette& p, SetsPage& page, SetsCache& cache, const Strings& s) {
+ResultActions show_result(const Palette& p, SetsPage& page, ViewState& view, const Strings& s) {
+    const SetsCache& cache = *page.cache;
     const SetsResult& r = *page.result;
     ResultActions actions;
     const GroupFrame frame(p);
@@ -187,8 +188,8 @@ ResultActions show_result(const Palette& p, SetsPage& page, SetsCache& cache, co
     }
 
     space(4);
-    if (cache.widths_for != cache.generation) measure_columns(r, cache);
-    network_table::show("sets_rows", s.col_network, r.rows, cache.widths, [&](u128 row) { return r.row(row); }, p, s);
+    if (view.widths_for != cache.generation) measure_columns(r, view, cache.generation);
+    network_table::show("sets_rows", s.col_network, r.rows, view.widths, [&](u128 row) { return r.row(row); }, p, s);
     return actions;
 }
 
@@ -349,13 +350,19 @@ void draw_family(const Palette& p, const set_axis::FamilyRows& f, const char* re
     segment_tooltip(p, f.axis, track_left, origin.y, s);
 }
 
-void show_picture(const Palette& p, SetsPage& page, const Strings& s) {
+void show_picture(const Palette& p, const SetsPage& page, ViewState& view, const Strings& s) {
     const GroupFrame frame(p);
     label(s.heading_network_visualisation, 13, p.heading_text);
     space(4);
     const float width = std::max(ImGui::GetContentRegionAvail().x, 200.0f);
     const char* result_name = operation_label(page.operation, s);
-    const std::vector<set_axis::FamilyRows>& families = sets_page::picture(page, width - names_width(result_name));
+    const float picture_width = width - names_width(result_name);
+    if (view.picture_for != page.cache->generation || view.picture_width != picture_width) {
+        view.picture = sets_page::picture(page, picture_width);
+        view.picture_for = page.cache->generation;
+        view.picture_width = picture_width;
+    }
+    const std::vector<set_axis::FamilyRows>& families = view.picture;
     for (std::size_t i = 0; i < families.size(); ++i) {
         if (i > 0) space(8);
         draw_family(p, families[i], result_name, s);
@@ -366,12 +373,14 @@ void show_picture(const Palette& p, SetsPage& page, const Strings& s) {
 
 // [SECTION] Page
 
-void show(const PageFrame& f, SetsPage& page) {
+void show(const PageFrame& f, SetsPage& page, ViewState& view) {
     const Palette& p = f.palette;
     const Strings& s = f.strings;
-    SetsCache& cache = sets_page::cache(page);
+    const SetsCache& cache = sets_page::cache(page);
+    follow_text_changes(view.fields[0], cache.text_changes[0]);
+    follow_text_changes(view.fields[1], cache.text_changes[1]);
     ImGui::PushID("sets");
-    show_lists(p, page, cache, f.family, s);
+    show_lists(p, page, view, f.family, s);
     space(8);
     show_operation(p, page, s);
 
@@ -386,10 +395,10 @@ void show(const PageFrame& f, SetsPage& page) {
     }
     ResultActions actions;
     if (page.result) {
-        actions = show_result(p, page, cache, s);
+        actions = show_result(p, page, view, s);
         if (cache.a.set.range_count() + cache.b.set.range_count() > 0) {
             space(8);
-            show_picture(p, page, s);
+            show_picture(p, page, view, s);
         }
     }
     ImGui::PopID();

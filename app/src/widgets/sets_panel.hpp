@@ -12,7 +12,19 @@
 
 namespace cidrova::sets_panel {
 
+// What the view keeps between frames: its two list fields' line indexes,
+// the table's column widths, measured once per result, and the picture,
+// laid out once per result and width.
+struct ViewState {
+    ListFieldState fields[2];
+    std::uint64_t widths_for = UINT64_MAX;  // the page's result (SetsCache::generation)
+    float widths[3] = {};
+    std::vector<set_axis::FamilyRows> picture;
+    std::uint64_t picture_for = UINT64_MAX;
+    float picture_width = -1;
+};
+
 // Draws the page (sets_page::update has brought it up to date).
-void show(const PageFrame& frame, SetsPage& page);
+void show(const PageFrame& frame, SetsPage& page, ViewState& view);
 
 }  // namespace cidrova::sets_panel

@@ -17,16 +17,16 @@ namespace cidrova::supernet_panel {
 namespace {
 
 // The route table's column widths, measured once per result.
-void measure_columns(const std::vector<Subnet>& routes, SupernetCache& cache) {
+void measure_columns(const std::vector<Subnet>& routes, ViewState& view, std::uint64_t result) {
     network_table::ColumnMeasure measure;
     for (const Subnet& r : routes) measure.add(r);
-    measure.finish(routes.size(), cache.widths);
-    cache.widths_for = routes.data();
-    cache.widths_for_size = routes.size();
+    measure.finish(routes.size(), view.widths);
+    view.widths_for = result;
 }
 
 // Returns true when Export was clicked.
-bool show_results(const Palette& p, const std::vector<Subnet>& routes, const Strings& s, SupernetCache& cache) {
+bool show_results(const Palette& p, const std::vector<Subnet>& routes, const Strings& s, ViewState& view,
+                  std::uint64_t result) {
     const GroupFrame frame(p);
     const auto heading =
         panel_parts::begin_heading_row(s.heading_summary_routes, 13, p.heading_text, s.button_export);
@@ -35,9 +35,9 @@ bool show_results(const Palette& p, const std::vector<Subnet>& routes, const Str
     panel_parts::end_heading_row(heading);
     space(4);
 
-    if (cache.widths_for != routes.data() || cache.widths_for_size != routes.size()) measure_columns(routes, cache);
+    if (view.widths_for != result) measure_columns(routes, view, result);
     network_table::show(
-        "supernet_routes", s.col_summary_route, routes.size(), cache.widths,
+        "supernet_routes", s.col_summary_route, routes.size(), view.widths,
         [&](u128 row) { return routes[static_cast<std::size_t>(row)]; }, p, s);
 
     space(8);
@@ -53,24 +53,25 @@ bool show_results(const Palette& p, const std::vector<Subnet>& routes, const Str
 
 // [SECTION] Page
 
-void show(const PageFrame& f, SupernetPage& page) {
+void show(const PageFrame& f, SupernetPage& page, ViewState& view) {
     const Palette& p = f.palette;
     const Strings& s = f.strings;
-    SupernetCache& cache = supernet_page::cache(page);
+    const SupernetCache& cache = supernet_page::cache(page);
+    follow_text_changes(view.field, cache.text_changes);
     ImGui::PushID("supernet");
 
     const char* example =
         f.family == IpVersion::V6 ? "2001:db8::/32\n2001:db8:1::/48" : "192.168.0.0/24\n192.168.1.0/24";
     panel_parts::network_list_group(p, s.heading_summarisation, example,
                                     {"##supernet_input", "supernet/load", "supernet/input"}, page.input,
-                                    cache.field, s);
+                                    view.field, s);
 
     space(8);
     if (page.error) {
         label(*page.error, 13, p.error);
         space(4);
     }
-    const bool export_clicked = page.result && show_results(p, *page.result, s, cache);
+    const bool export_clicked = page.result && show_results(p, *page.result, s, view, cache.text_changes);
     ImGui::PopID();
     if (export_clicked) {
         const std::vector<Subnet>& routes = *page.result;

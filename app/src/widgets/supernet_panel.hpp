@@ -10,7 +10,15 @@
 
 namespace cidrova::supernet_panel {
 
+// What the view keeps between frames: its list field's line index, and
+// the route table's column widths, measured once per result.
+struct ViewState {
+    ListFieldState field;
+    std::uint64_t widths_for = UINT64_MAX;  // the page's text_changes the widths belong to
+    float widths[3] = {};
+};
+
 // Draws the page (supernet_page::update has brought it up to date).
-void show(const PageFrame& frame, SupernetPage& page);
+void show(const PageFrame& frame, SupernetPage& page, ViewState& view);
 
 }  // namespace cidrova::supernet_panel

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,13 @@ struct ListFieldState {
     bool editor_active = false;  // ImGui's editor had the focus last frame
     bool view_focused = false;   // the read-only view was clicked last
     bool all_selected = false;   // Ctrl+A in the read-only view
+    std::uint64_t text_changes = 0;  // the page's count of its text's changes the index was made after
 };
+
+// Edits are made in place, so a text may change and keep its buffer and
+// size: the page counts the changes it sees, and a count the field has not
+// seen drops its index.
+void follow_text_changes(ListFieldState& state, std::uint64_t changes);
 
 // Indexes the lines of `text` unless the index already belongs to it.
 void ensure_indexed(const std::string& text, ListFieldState& state);

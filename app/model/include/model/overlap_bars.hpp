@@ -35,8 +35,6 @@ struct BarGroup {
     std::vector<std::uint32_t> rows;          // sorted position of each drawn row, depth first
     std::vector<std::uint32_t> row_of;        // row of each sorted position
     std::vector<std::uint32_t> subtree_rows;  // rows of each sorted position's subtree, itself included
-    std::vector<BarLayout> layout;            // per sorted position, for layout_width
-    float layout_width = -1;
 
     // Whether the network at a sorted position contains, lies in or equals
     // another network of the list: it has a parent or a child.
@@ -70,7 +68,7 @@ void build_bars(std::vector<BarGroup>& groups, BarBuild& build);
 // Bar extents for a group drawn `width` points wide: roots span the width;
 // a child sits where its addresses lie in its parent's bar, at least 4
 // points wide.
-void layout_bar_group(BarGroup& group, float width);
+std::vector<BarLayout> layout_bar_group(const BarGroup& group, float width);
 
 // [SECTION] Results
 

@@ -19,12 +19,13 @@
 namespace cidrova {
 
 // What the page keeps between frames besides its state in CidrovaApp: the
-// input field's view state, the reading of a list too long for one frame,
-// and the parsed, sorted and nested networks of the bars, rebuilt whenever
-// key changes (only this page sets it) rather than every frame. The
-// nesting of the whole list is kept only until its pairs are listed.
+// reading of a list too long for one frame, and the parsed, sorted and
+// nested networks of the bars, rebuilt whenever key changes (only this page
+// sets it) rather than every frame. The nesting of the whole list is kept
+// only until its pairs are listed. The view keeps its own state (the
+// field's line index, the bars laid out for a width) and follows
+// text_changes.
 struct OverlapCache {
-    ListFieldState field;
     // A long list being analysed a step per frame: its lines, then its
     // groups, then its pairs.
     struct Job {
@@ -36,6 +37,7 @@ struct OverlapCache {
     std::vector<overlap_bars::BarGroup> groups;
     overlap_bars::BarBuild build;
     std::size_t network_count = 0;  // networks that parse, both families
+    std::uint64_t text_changes = 0;  // counts the texts analysed afresh
 };
 
 // The page's state in the application object.

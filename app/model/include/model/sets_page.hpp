@@ -77,19 +77,14 @@ struct SetsResult {
 };
 
 // What the page keeps between frames besides its state in CidrovaApp: the
-// two fields' view state, the two lists as read, the picture, laid out once
-// per result and width, and the table's column widths, measured once per
-// result.
+// two lists as read, and counts of the changes the view follows (it keeps
+// its own state: the fields' line index, the picture and the column widths
+// it measured).
 struct SetsCache {
-    ListFieldState field_a;
-    ListFieldState field_b;
     SetList a;
     SetList b;
-    std::uint64_t generation = 0;               // counts the results made
-    std::vector<set_axis::FamilyRows> picture;  // laid out for picture_width
-    float picture_width = -1;                   // -1 until laid out for the current result
-    std::uint64_t widths_for = UINT64_MAX;      // the result the widths belong to
-    float widths[3] = {};
+    std::uint64_t generation = 0;      // counts the results made
+    std::uint64_t text_changes[2] = {};  // counts the changes seen of A's and B's texts
 };
 
 // The page's state in the application object.
@@ -137,8 +132,8 @@ void read_list(SetList& list, const std::string& text);
 std::string rows_text(const SetsResult& result);
 
 // The picture of the current result (there must be one) `width` points
-// wide: laid out again only for a new result or another width.
-const std::vector<set_axis::FamilyRows>& picture(SetsPage& page, float width);
+// wide, as the page draws it.
+std::vector<set_axis::FamilyRows> picture(const SetsPage& page, float width);
 
 // The line that tells what the rows and counts leave out, and why: "IPv4
 // not listed: /34 blocks exist only in IPv6"; nothing when nothing is.

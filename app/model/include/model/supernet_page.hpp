@@ -18,15 +18,12 @@
 namespace cidrova {
 
 // What the page keeps between frames besides its state in CidrovaApp: the
-// input field's view state, the reading of a list too long for one frame,
-// and the route table's column widths, measured once per result rather than
-// every frame.
+// reading of a list too long for one frame, and the count of the texts read
+// afresh, which the view follows (its field's line index, the route
+// table's column widths measured once per result).
 struct SupernetCache {
-    ListFieldState field;
-    std::optional<ListParse> job;        // a long list being read
-    const Subnet* widths_for = nullptr;  // the result the widths belong to
-    std::size_t widths_for_size = 0;
-    float widths[3] = {};
+    std::optional<ListParse> job;  // a long list being read
+    std::uint64_t text_changes = 0;
 };
 
 // The page's state in the application object.
