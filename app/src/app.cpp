@@ -315,8 +315,11 @@ void CidrovaApp::status_bar(const Palette& p, const Strings& s) {
     ImGui::GetWindowDrawList()->AddLine(pos, ImVec2(pos.x + display.x, pos.y), col(p.group_border));
     const float line = prop(11)->FontSize * ImGui::GetIO().FontGlobalScale;
     ImGui::SetCursorPosY((STATUS_HEIGHT - line) * 0.5f);
+    const Page& page = page_of(calc_mode);
     if (status) {
         label(status.text(s), 11, status.is_error ? p.error : p.muted_text);
+    } else if (const auto said = page.status ? page.status(*this) : std::nullopt) {
+        label(said->text, 11, said->is_error ? p.error : p.muted_text);
     } else {
         label(calculator.result ? s.status_ready : s.hint_enter_address, 11, p.muted_text);
     }

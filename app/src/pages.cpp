@@ -18,6 +18,13 @@ namespace cidrova {
 
 namespace {
 
+// A list page's error on the status bar when it names the file and line
+// ("routes.txt:120384: Invalid network …").
+std::optional<Page::Said> list_error_status(const std::optional<std::string>& error, bool names_file) {
+    if (!error || !names_file) return std::nullopt;
+    return Page::Said{*error, true};
+}
+
 // [SECTION] Calculator
 
 // The calculator's IPv6 network, which an empty EUI-64 prefix field of the
@@ -101,17 +108,23 @@ const Page ROWS[] = {
      [](CidrovaApp& a, const Strings& s) { return supernet_page::update(a.supernet, s); },
      [](CidrovaApp& a, const PageFrame& f) { supernet_panel::show(f, a.supernet, a.supernet_view); },
      [](CidrovaApp& a) { a.supernet.key.clear(); },
-     [](const CidrovaApp& a) { return a.supernet.input.size() + a.supernet.key.size(); }},
+     [](const CidrovaApp& a) { return a.supernet.input.size() + a.supernet.key.size(); },
+     nullptr,
+     [](const CidrovaApp& a) { return list_error_status(a.supernet.error, a.supernet.error_names_file); }},
     {CalcMode::Overlap, "Overlap", &Strings::mode_overlap, 5, false,
      [](CidrovaApp& a, const Strings& s) { return overlap_page::update(a.overlap, s); },
      [](CidrovaApp& a, const PageFrame& f) { overlap_panel::show(f, a.overlap, a.overlap_view); },
      [](CidrovaApp& a) { a.overlap.key.clear(); },
-     [](const CidrovaApp& a) { return a.overlap.input.size() + a.overlap.key.size(); }},
+     [](const CidrovaApp& a) { return a.overlap.input.size() + a.overlap.key.size(); },
+     nullptr,
+     [](const CidrovaApp& a) { return list_error_status(a.overlap.error, a.overlap.error_names_file); }},
     {CalcMode::Sets, "Sets", &Strings::mode_sets, 7, false,
      [](CidrovaApp& a, const Strings& s) { return sets_page::update(a.sets, s); },
      [](CidrovaApp& a, const PageFrame& f) { sets_panel::show(f, a.sets, a.sets_view); },
      [](CidrovaApp& a) { a.sets.key.clear(); },
-     sets_text_bytes},
+     sets_text_bytes,
+     nullptr,
+     [](const CidrovaApp& a) { return list_error_status(a.sets.error, a.sets.error_names_file); }},
     {CalcMode::Plan, "Plan", &Strings::mode_plan, 8, false,
      [](CidrovaApp& a, const Strings&) {
          plan_page::update(a.plan, ImGui::GetTime());
@@ -126,7 +139,12 @@ const Page ROWS[] = {
          a.plan_view.fields_for.reset();
      },
      plan_text_bytes,
-     [](CidrovaApp& a, bool redo) { return redo ? plan_page::redo(a.plan) : plan_page::undo(a.plan); }},
+     [](CidrovaApp& a, bool redo) { return redo ? plan_page::redo(a.plan) : plan_page::undo(a.plan); },
+     // The plan's file, named in full.
+     [](const CidrovaApp& a) -> std::optional<Page::Said> {
+         if (!a.plan.doc.path) return std::nullopt;
+         return Page::Said{a.plan.doc.path->string(), false};
+     }},
 };
 
 }  // namespace

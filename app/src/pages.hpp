@@ -83,6 +83,13 @@ struct Page {
     // Control+Z and Control+Y on the page (without: the Calculator's map
     // history, wherever one is).
     bool (*undo)(CidrovaApp& app, bool redo) = nullptr;
+    // What the status bar says on the page (without: the Calculator's
+    // Ready or its hint), unless a message of the page's is up.
+    struct Said {
+        std::string text;
+        bool is_error = false;
+    };
+    std::optional<Said> (*status)(const CidrovaApp& app) = nullptr;
 };
 
 extern const std::span<const Page> PAGES;

@@ -12,6 +12,8 @@
 #include "harness.hpp"
 #include "io/settings.hpp"
 #include "pages.hpp"
+#include "temp_dir.hpp"
+#include "text/list_reader.hpp"
 
 namespace cidrova::testing {
 namespace {
@@ -118,6 +120,46 @@ TEST(Pages, ALanguageSwitchRewordsEveryPage) {
         german.frames(3);
         EXPECT_NE(german.drawn_text(), english) << page.settings_name << ": the inputs word nothing";
         EXPECT_EQ(after_switch, german.drawn_text()) << page.settings_name;
+    }
+}
+
+// A list loaded from a file names the file and the line of its first
+// invalid line, under the field and on the status bar, as cidrova-cli does;
+// once the text is edited it names no file any more.
+TEST(Pages, AnInvalidLineOfALoadedFileIsNamedByFileAndLine) {
+    TempDir dir;
+    const auto file = dir.write("routes.txt", "10.0.0.0/8\n10.1.0.0/16\n10.0.0.300/24\n");
+    const struct {
+        CalcMode mode;
+        const char* load;
+        std::string& (*input)(CidrovaApp&);
+        const char* prefix;  // what the page's sentence starts with
+    } cases[] = {
+        {CalcMode::Supernet, "supernet/load", [](CidrovaApp& a) -> std::string& { return a.supernet.input; }, ""},
+        {CalcMode::Overlap, "overlap/load", [](CidrovaApp& a) -> std::string& { return a.overlap.input; }, ""},
+        {CalcMode::Sets, "sets/load_b", [](CidrovaApp& a) -> std::string& { return a.sets.input_b; }, "B"},
+    };
+    const Strings& s = strings_for(Lang::En);
+    for (const auto& c : cases) {
+        Harness h({}, ImVec2(1000, 800));
+        h.app().calc_mode = c.mode;
+        h.frame();
+        h.dialog_answers.push_back(file);
+        h.click(c.load);
+        h.frames(3);
+        const auto said = page_of(c.mode).status(h.app());
+        ASSERT_TRUE(said) << page_of(c.mode).settings_name;
+        EXPECT_NE(said->text.find("routes.txt:3: "), std::string::npos) << said->text;
+        EXPECT_TRUE(said->is_error);
+        EXPECT_TRUE(h.shows(said->text)) << "under the field";
+        if (*c.prefix) {
+            EXPECT_TRUE(said->text.starts_with(fill(s.err_in_list, c.prefix, ""))) << said->text;
+        }
+
+        c.input(h.app()) += "\n";  // an edit: the text is no longer the file's
+        h.frames(2);
+        EXPECT_FALSE(page_of(c.mode).status(h.app())) << page_of(c.mode).settings_name;
+        EXPECT_FALSE(h.shows("routes.txt:3:")) << page_of(c.mode).settings_name;
     }
 }
 

@@ -1,6 +1,8 @@
 // The line index of a network list field.
 #include "model/list_text.hpp"
 
+#include "io/file_stamp.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -57,6 +59,15 @@ std::size_t longest_line(std::string_view text) noexcept {
 
 void release_spare_room(std::string& text) {
     if (text.capacity() > 2 * text.size() + SPARE_ROOM_KEPT) text.shrink_to_fit();
+}
+
+ListSource list_source(std::string name, std::string_view text) {
+    return {std::move(name), text.size(), content_hash(text)};
+}
+
+std::string_view source_name(const std::optional<ListSource>& source, std::string_view text) {
+    if (!source || source->size != text.size() || source->hash != content_hash(text)) return {};
+    return source->name;
 }
 
 void follow_text_changes(ListFieldState& state, std::uint64_t changes) {

@@ -18,7 +18,11 @@ void settle(const ListParse& parse, OverlapPage& page, const Strings& s) {
     for (const BarGroup& g : c.groups) c.network_count += g.networks.size();
     const std::size_t lines = parse.reader.entries();
     const auto& invalid = parse.reader.invalid();
-    if (lines >= 2 && invalid) page.error = invalid_line_text(*invalid, s);
+    if (lines >= 2 && invalid) {
+        const std::string_view from = source_name(page.source, page.input);
+        page.error = invalid_line_text(*invalid, s, from);
+        page.error_names_file = !from.empty();
+    }
     if (lines < 2 || invalid) {
         overlap_bars::make_room(page.results, 0, overlap_bars::MAX_ALL_PAIRS);
     } else {
@@ -34,6 +38,7 @@ void restart(OverlapPage& page) {
     release_spare_room(page.key);
     page.results.clear();
     page.error.reset();
+    page.error_names_file = false;
     ++c.text_changes;
     c.job.reset();
     c.groups.clear();

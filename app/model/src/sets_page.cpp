@@ -80,8 +80,8 @@ Count block_addresses(Count count, std::uint8_t prefix, Family family) {
     return count.times_pow2(width - prefix);
 }
 
-std::string list_error(const char* letter, const ListError& invalid, const Strings& s) {
-    return cidrova::fill(s.err_in_list, letter, invalid_line_text(invalid, s));
+std::string list_error(const char* letter, const ListError& invalid, const Strings& s, std::string_view source) {
+    return cidrova::fill(s.err_in_list, letter, invalid_line_text(invalid, s, source));
 }
 
 }  // namespace
@@ -103,15 +103,16 @@ void read_list(SetList& list, const std::string& text) {
 }
 
 void calculate(const SetList& a, const SetList& b, SetOperation op, const std::string& block_input,
-               std::optional<SetsResult>& result, std::optional<std::string>& error, const Strings& s) {
+               std::optional<SetsResult>& result, std::optional<std::string>& error, const Strings& s,
+               std::string_view source_a, std::string_view source_b) {
     result.reset();
     error.reset();
     if (a.invalid) {
-        error = list_error("A", *a.invalid, s);
+        error = list_error("A", *a.invalid, s, source_a);
         return;
     }
     if (b.invalid) {
-        error = list_error("B", *b.invalid, s);
+        error = list_error("B", *b.invalid, s, source_b);
         return;
     }
     if (a.lines == 0 && b.lines == 0) return;
@@ -186,13 +187,18 @@ bool update(SetsPage& page, const Strings& s) {
     }
     if (!c.a.ready || !c.b.ready) {
         page.result.reset();
+        page.error_names_file = false;
         page.error.reset();
         return true;
     }
     const std::string key = choice_key(page.operation, page.block_input);
     if (page.key != key) {
         page.key = key;
-        calculate(c.a, c.b, page.operation, page.block_input, page.result, page.error, s);
+        // A list's file is named only where its error is.
+        const std::string_view from_a = c.a.invalid ? source_name(page.sources[0], page.input_a) : "";
+        const std::string_view from_b = !c.a.invalid && c.b.invalid ? source_name(page.sources[1], page.input_b) : "";
+        calculate(c.a, c.b, page.operation, page.block_input, page.result, page.error, s, from_a, from_b);
+        page.error_names_file = !from_a.empty() || !from_b.empty();
         ++c.generation;
     }
     return false;

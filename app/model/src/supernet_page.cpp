@@ -10,9 +10,9 @@ namespace cidrova::supernet_page {
 namespace {
 
 void finish(const ListParse& parse, std::optional<std::vector<Subnet>>& result, std::optional<std::string>& error,
-            const Strings& s) {
+            const Strings& s, std::string_view source) {
     if (const auto& invalid = parse.reader.invalid()) {
-        error = invalid_line_text(*invalid, s);
+        error = invalid_line_text(*invalid, s, source);
     } else if (!parse.networks.empty()) {
         result = summarise(parse.networks);
     }
@@ -26,12 +26,12 @@ SupernetCache& cache(SupernetPage& page) {
 }
 
 void recalculate(const std::string& input, std::optional<std::vector<Subnet>>& result,
-                 std::optional<std::string>& error, const Strings& s) {
+                 std::optional<std::string>& error, const Strings& s, std::string_view source) {
     result.reset();
     error.reset();
     ListParse parse(ListEntries::Addresses, true);
     parse_slice(input, parse, SIZE_MAX);
-    finish(parse, result, error, s);
+    finish(parse, result, error, s, source);
 }
 
 bool update(SupernetPage& page, const Strings& s) {
@@ -43,8 +43,11 @@ bool update(SupernetPage& page, const Strings& s) {
         release_spare_room(page.key);
         ++c.text_changes;
         c.job.reset();
+        page.error_names_file = false;
         if (page.input.size() <= STAGED_LIST_BYTES) {
-            recalculate(page.input, page.result, page.error, s);
+            const std::string_view from = source_name(page.source, page.input);
+            recalculate(page.input, page.result, page.error, s, from);
+            page.error_names_file = page.error && !from.empty();
         } else {
             page.result.reset();
             page.error.reset();
@@ -54,7 +57,9 @@ bool update(SupernetPage& page, const Strings& s) {
         // One slice a call; the call in which the reading ends summarises.
         parse_slice(page.input, *c.job, LIST_SLICE_BYTES);
         if (c.job->done) {
-            finish(*c.job, page.result, page.error, s);
+            const std::string_view from = source_name(page.source, page.input);
+            finish(*c.job, page.result, page.error, s, from);
+            page.error_names_file = page.error && !from.empty();
             c.job.reset();
         }
     }

@@ -254,26 +254,30 @@ bool network_list_field(const Palette& p, const char* id, std::string& text, Lis
 
 namespace {
 
-bool replace_with_file(std::string& text, const std::optional<std::filesystem::path>& path) {
+bool replace_with_file(std::string& text, const std::optional<std::filesystem::path>& path,
+                       std::optional<ListSource>* source) {
     if (!path) return false;
     auto content = read_network_list_file(*path);
     if (!content) return false;
     fonts_note_text(*content);
     text = std::move(*content);
+    if (source) *source = list_source(path->filename().string(), text);
     return true;
 }
 
 }  // namespace
 
-bool load_network_file(std::string& text, const Strings& s, std::string_view requester) {
+bool load_network_file(std::string& text, const Strings& s, std::string_view requester,
+                       std::optional<ListSource>* source) {
     const platform::FileFilter filters[] = {{s.filter_text, {"txt", "csv"}}, {s.filter_all, {}}};
-    return replace_with_file(text, platform::open_file_dialog(filters, requester));
+    return replace_with_file(text, platform::open_file_dialog(filters, requester), source);
 }
 
 // [SECTION] The list group
 
 void network_list_group(const Palette& p, std::string_view heading, const char* example, const ListGroupIds& ids,
-                        std::string& text, ListFieldState& state, const Strings& s, const char* hint, float width) {
+                        std::string& text, ListFieldState& state, const Strings& s, const char* hint, float width,
+                        std::optional<ListSource>* source) {
     bool load = false;
     {
         const GroupFrame frame(p, width);
@@ -287,8 +291,8 @@ void network_list_group(const Palette& p, std::string_view heading, const char* 
         network_list_field(p, ids.field, text, state, 6, example, ids.field_probe);
     }
     if (load) {
-        load_network_file(text, s, ids.field);
-    } else if (replace_with_file(text, platform::take_late_answer(ids.field))) {
+        load_network_file(text, s, ids.field, source);
+    } else if (replace_with_file(text, platform::take_late_answer(ids.field), source)) {
         // In the browser the chosen file arrives on a later frame, perhaps
         // while the user edits the field: ImGui's editor keeps its own copy
         // of the text, which would hide the file and overwrite it at the

@@ -63,7 +63,8 @@ bool network_list_field(const Palette& p, const char* id, std::string& text, Lis
 // live in memory at once) change nothing.
 // Returns true when the text was replaced. `requester` names the field for
 // answers that come late (platform::take_late_answer).
-bool load_network_file(std::string& text, const Strings& s, std::string_view requester = {});
+bool load_network_file(std::string& text, const Strings& s, std::string_view requester = {},
+                       std::optional<ListSource>* source = nullptr);
 
 // [SECTION] The list group
 
@@ -78,9 +79,11 @@ struct ListGroupIds {
     std::string_view load_probe;
     std::string_view field_probe;
 };
+// The file loaded into the field is kept in `source`, for the error
+// sentences that name the file and line.
 void network_list_group(const Palette& p, std::string_view heading, const char* example, const ListGroupIds& ids,
                         std::string& text, ListFieldState& state, const Strings& s, const char* hint = nullptr,
-                        float width = 0);
+                        float width = 0, std::optional<ListSource>* source = nullptr);
 
 // [SECTION] Result tables
 

@@ -559,12 +559,6 @@ FileAction show(const PageFrame& f, PlanPage& page, ViewState& view) {
     const Strings& s = f.strings;
     FileAction action;
     ImGui::PushID("plan");
-    // The status bar names the plan's file in full.
-    if (page.doc.path) {
-        f.status.set([path = page.doc.path->string()](const Strings&) { return path; }, false);
-    } else {
-        f.status.clear();
-    }
 
     const FileButtons file = file_group(p, s, page);
     space(8);

@@ -199,7 +199,8 @@ std::optional<Failure> Invariants::check_supernet(const CidrovaApp& app) {
     }
     std::optional<std::vector<Subnet>> result;
     std::optional<std::string> error;
-    supernet_page::recalculate(app.supernet.input, result, error, strings_for(app.lang));
+    supernet_page::recalculate(app.supernet.input, result, error, strings_for(app.lang),
+                               source_name(app.supernet.source, app.supernet.input));
     ++stats_.recomputations;
     if (result != app.supernet.result || error != app.supernet.error) {
         supernet_.valid = false;
@@ -221,6 +222,7 @@ std::optional<Failure> Invariants::check_overlap(const CidrovaApp& app) {
     }
     OverlapPage fresh;
     fresh.input = app.overlap.input;
+    fresh.source = app.overlap.source;
     overlap_page::recalculate(fresh, strings_for(app.lang));
     ++stats_.recomputations;
     const std::size_t networks = app.overlap.cache ? app.overlap.cache->network_count : 0;
@@ -258,7 +260,9 @@ std::optional<Failure> Invariants::check_sets(const CidrovaApp& app) {
     sets_page::read_list(b, app.sets.input_b);
     std::optional<SetsResult> result;
     std::optional<std::string> error;
-    sets_page::calculate(a, b, app.sets.operation, app.sets.block_input, result, error, strings_for(app.lang));
+    sets_page::calculate(a, b, app.sets.operation, app.sets.block_input, result, error, strings_for(app.lang),
+                         a.invalid ? source_name(app.sets.sources[0], app.sets.input_a) : "",
+                         !a.invalid && b.invalid ? source_name(app.sets.sources[1], app.sets.input_b) : "");
     ++stats_.recomputations;
     const auto same = [](const std::optional<SetsResult>& x, const std::optional<SetsResult>& y) {
         if (x.has_value() != y.has_value()) return false;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,19 @@ struct ListFieldState {
     bool all_selected = false;   // Ctrl+A in the read-only view
     std::uint64_t text_changes = 0;  // the page's count of its text's changes the index was made after
 };
+
+// The file a list's text was loaded from: its name as the error sentences
+// name it ("routes.txt:120384: Invalid network …"), and what the text was,
+// so that a text edited since no longer names the file.
+struct ListSource {
+    std::string name;
+    std::size_t size = 0;
+    std::uint64_t hash = 0;
+};
+ListSource list_source(std::string name, std::string_view text);
+// The file's name while `text` is what was loaded from it; empty otherwise
+// (and without a source).
+std::string_view source_name(const std::optional<ListSource>& source, std::string_view text);
 
 // Edits are made in place, so a text may change and keep its buffer and
 // size: the page counts the changes it sees, and a count the field has not

@@ -47,6 +47,8 @@ struct OverlapPage {
     std::optional<std::string> error;
     std::string key;  // the text the results belong to
     std::unique_ptr<OverlapCache> cache;
+    std::optional<ListSource> source;  // the file the text was loaded from
+    bool error_names_file = false;
 };
 
 namespace overlap_page {

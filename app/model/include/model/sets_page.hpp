@@ -100,6 +100,8 @@ struct SetsPage {
     // error text are made again.
     std::string key;
     std::unique_ptr<SetsCache> cache;
+    std::optional<ListSource> sources[2];  // the files A's and B's texts were loaded from
+    bool error_names_file = false;
 };
 
 namespace sets_page {
@@ -122,7 +124,8 @@ bool update(SetsPage& page, const Strings& s);
 // block size: `error` names the first invalid line (of A, then of B) or an
 // invalid block size; neither is set while both lists are blank.
 void calculate(const SetList& a, const SetList& b, SetOperation op, const std::string& block_input,
-               std::optional<SetsResult>& result, std::optional<std::string>& error, const Strings& s);
+               std::optional<SetsResult>& result, std::optional<std::string>& error, const Strings& s,
+               std::string_view source_a = {}, std::string_view source_b = {});
 
 // Reads a whole list at once.
 void read_list(SetList& list, const std::string& text);

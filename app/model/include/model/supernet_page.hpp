@@ -33,6 +33,8 @@ struct SupernetPage {
     std::optional<std::string> error;
     std::string key;  // the text the result belongs to
     std::unique_ptr<SupernetCache> cache;
+    std::optional<ListSource> source;  // the file the text was loaded from
+    bool error_names_file = false;
 };
 
 namespace supernet_page {
@@ -51,7 +53,7 @@ bool update(SupernetPage& page, const Strings& s);
 // `result`, or `error` naming the first invalid line, or neither for a
 // blank text.
 void recalculate(const std::string& input, std::optional<std::vector<Subnet>>& result,
-                 std::optional<std::string>& error, const Strings& s);
+                 std::optional<std::string>& error, const Strings& s, std::string_view source = {});
 
 }  // namespace supernet_page
 }  // namespace cidrova
