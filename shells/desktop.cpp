@@ -311,7 +311,8 @@ int main(int argc, char** argv) {
     // layout settle), while a mouse button or a key is held and while the
     // application asks for another frame. Otherwise the loop sleeps until
     // the next event; with a text field focused it wakes for one frame when
-    // the caret shows or hides, and with none it draws nothing at all.
+    // the caret shows or hides, with a plan it wakes for its autosave and
+    // the look at its file, and with neither it draws nothing at all.
     int busy_frames = 3;
     std::string window_title = "Cidrova";
     while (!glfwWindowShouldClose(window)) {
@@ -319,9 +320,9 @@ int main(int argc, char** argv) {
         if (busy_frames > 0) {
             glfwPollEvents();
             --busy_frames;
-        } else if (const auto caret = seconds_until_caret_blinks()) {
+        } else if (const auto wait = seconds_until_work(*app)) {
             // A little past the change, so that the frame sees the new phase.
-            glfwWaitEventsTimeout(*caret + 0.01);
+            glfwWaitEventsTimeout(*wait + 0.01);
         } else {
             glfwWaitEvents();
         }

@@ -394,6 +394,13 @@ void CidrovaApp::fit_to_content(float content_height, float central_height) {
     last_fit_height = wanted;
 }
 
+std::optional<double> seconds_until_work(const CidrovaApp& app) {
+    std::optional<double> soonest = seconds_until_caret_blinks();
+    const auto plan = plan_page::seconds_until_work(app.plan, ImGui::GetTime(), app.calc_mode == CalcMode::Plan);
+    if (plan) soonest = soonest ? std::min(*soonest, *plan) : *plan;
+    return soonest;
+}
+
 std::optional<double> seconds_until_caret_blinks() {
     const ImGuiContext& g = *ImGui::GetCurrentContext();
     if (!g.IO.ConfigInputTextCursorBlink || g.ActiveId == 0 || g.InputTextState.ID != g.ActiveId) return std::nullopt;

@@ -117,6 +117,11 @@ private:
     WindowShell* shell_;
 };
 
+// Seconds until the application has work no event brings: the caret of
+// the focused field shows or hides (see below), the plan's autosave or the
+// look at its file is due. The frame loop sleeps no longer than that.
+std::optional<double> seconds_until_work(const CidrovaApp& app);
+
 // Seconds until the text caret of the focused field next shows or hides
 // (ImGui: on for 0.8 s, off for 0.4 s, on again at once after a keystroke);
 // nothing when no text field is focused or the caret does not blink. The

@@ -154,6 +154,32 @@ TEST(PlanPanel, AFileChangedOnDiskIsOfferedForReload) {
     EXPECT_FALSE(plan_page::unsaved(app.plan));
 }
 
+// An idle window sleeps until an event, but not past the plan's work: the
+// look at its file while the page is shown, the autosave while changes are
+// unsaved; with neither, it sleeps as long as no event comes.
+TEST(PlanPanel, AnIdleWindowWakesForThePlansWork) {
+    TempDir dir;
+    const auto file = dir.write("sheet.csv", SHEET);
+    auto h = with_plan(file, dir.path() / "cache");
+    CidrovaApp& app = h->app();
+    const auto wait = [&] { return plan_page::seconds_until_work(app.plan, ImGui::GetTime(), true); };
+    ASSERT_TRUE(wait());
+    EXPECT_LE(*wait(), plan_page::DISK_CHECK_INTERVAL) << "the file is looked at";
+    EXPECT_FALSE(plan_page::seconds_until_work(app.plan, ImGui::GetTime(), false)) << "not while another page is shown";
+    // A first change is autosaved at once; the next one after the interval,
+    // which the window wakes for.
+    h->click("plan/row/" + std::to_string(*row_of(app, "10.1.0.0/16")));
+    h->click("plan/delete");
+    ASSERT_TRUE(app.plan.autosave.file);
+    EXPECT_FALSE(plan_page::seconds_until_work(app.plan, ImGui::GetTime(), false)) << "written: nothing left to do";
+    h->click("plan/row/" + std::to_string(*row_of(app, "10.0.2.0/24")));
+    h->click("plan/delete");
+    const auto due = plan_page::seconds_until_work(app.plan, ImGui::GetTime(), false);
+    ASSERT_TRUE(due) << "the second change's autosave is due";
+    EXPECT_GT(*due, 0);
+    EXPECT_LE(*due, plan_page::AUTOSAVE_INTERVAL);
+}
+
 TEST(PlanPanel, AnAutosaveACrashLeftIsOfferedAtTheStart) {
     TempDir dir;
     const auto file = dir.write("sheet.csv", SHEET);

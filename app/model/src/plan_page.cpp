@@ -529,6 +529,19 @@ void autosave(PlanPage& page, double now) {
     if (written) a.revision = page.revision;
 }
 
+std::optional<double> seconds_until_work(const PlanPage& page, double now, bool watching) {
+    std::optional<double> soonest;
+    const auto after = [&](const std::optional<double>& since, double interval) {
+        const double wait = since && now >= *since ? std::max(0.0, interval - (now - *since)) : 0.0;
+        soonest = soonest ? std::min(*soonest, wait) : wait;
+    };
+    const PlanAutosave& a = page.autosave;
+    if (unsaved(page) && a.folder && !(a.file && a.revision == page.revision)) after(a.written_at, AUTOSAVE_INTERVAL);
+    if (unsaved(page) == false && a.file) soonest = 0.0;  // an autosave to remove
+    if (watching && page.doc.path && page.doc.stamp && !page.disk.asking) after(page.disk.looked_at, DISK_CHECK_INTERVAL);
+    return soonest;
+}
+
 // [SECTION] Changes on disk
 
 void check_disk(PlanPage& page, double now) {

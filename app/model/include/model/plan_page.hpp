@@ -250,6 +250,12 @@ void discard_recovery(PlanPage& page);
 // frame's time in seconds), and removes it once there are none.
 void autosave(PlanPage& page, double now);
 
+// Seconds from `now` until autosave() or check_disk() has work that no
+// event brings (an idle window must still wake for them); nothing when
+// neither has. `watching` says whether the file is looked at (the Plan
+// page is shown).
+std::optional<double> seconds_until_work(const PlanPage& page, double now, bool watching);
+
 // [SECTION] Changes on disk
 
 // Looks at the file, at most once a DISK_CHECK_INTERVAL: new bytes bring up
