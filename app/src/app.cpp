@@ -204,6 +204,14 @@ void CidrovaApp::ui() {
     const float central_height = std::max(0.0f, display.y - TOOLBAR_HEIGHT - STATUS_HEIGHT);
     const float content_height = central_page(page, palette, strings);
     fit_to_content(content_height, central_height);
+
+    // A window that opens or closes (a prompt, a menu) takes a frame to find
+    // its size before it shows: one that opened without an event (the file
+    // changed on disk) gets that frame too. Only ImGui's internal state says
+    // which popups are open.
+    const int popups = ImGui::GetCurrentContext()->OpenPopupStack.Size;
+    if (popups != open_popups_) wants_next_frame = true;
+    open_popups_ = popups;
 }
 
 // [SECTION] Toolbar and status bar

@@ -115,6 +115,7 @@ private:
     void fit_to_content(float content_height, float central_height);
 
     WindowShell* shell_;
+    int open_popups_ = 0;
 };
 
 // Seconds until the application has work no event brings: the caret of
