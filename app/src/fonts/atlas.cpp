@@ -27,6 +27,7 @@
 #include "fonts/rasteriser.hpp"
 #include "fonts/symbols.hpp"
 #include "io/file_io.hpp"
+#include "io/file_stamp.hpp"
 #include "platform/platform.hpp"
 
 namespace cidrova {
@@ -113,7 +114,7 @@ std::string cache_key(const State& s) {
     std::snprintf(scale, sizeof scale, "%a", static_cast<double>(s.scale));
     add("\nlang ", lang_code(s.lang), " scale ", static_cast<const char*>(scale), "\n");
     const auto ranges = [](const glyph_sets::Ranges& r) {
-        return atlas_cache::hash64(std::string_view(reinterpret_cast<const char*>(r.data()), r.size() * sizeof(r[0])));
+        return content_hash(std::string_view(reinterpret_cast<const char*>(r.data()), r.size() * sizeof(r[0])));
     };
     add("glyphs ", ranges(s.glyphs.narrow), " ", ranges(s.glyphs.wide), "\n");
     const auto face = [&](const char* role, const std::optional<LoadedFace>& f) {

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <span>
 
+#include "io/file_stamp.hpp"
+
 namespace cidrova::atlas_cache {
 
 namespace {
@@ -58,22 +60,9 @@ private:
 
 }  // namespace
 
-std::uint64_t hash64(std::string_view bytes) noexcept {
-    constexpr std::uint64_t PRIME = 0x100000001b3u;
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + i, 8);
-        hash = (hash ^ word) * PRIME;
-    }
-    for (; i < bytes.size(); ++i) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * PRIME;
-    return hash;
-}
-
 std::filesystem::path file_for(const std::filesystem::path& folder, std::string_view key) {
     char name[32];
-    std::snprintf(name, sizeof name, "atlas-%016llx.bin", static_cast<unsigned long long>(hash64(key)));
+    std::snprintf(name, sizeof name, "atlas-%016llx.bin", static_cast<unsigned long long>(content_hash(key)));
     return folder / name;
 }
 
@@ -117,7 +106,7 @@ std::string serialise(const ImFontAtlas& atlas, std::string_view key) {
     std::string out(MAGIC);
     put(out, static_cast<std::uint32_t>(key.size()));
     out += key;
-    put(out, hash64(body));
+    put(out, content_hash(body));
     out += body;
     return out;
 }
@@ -129,7 +118,7 @@ bool deserialise(ImFontAtlas& atlas, std::string_view content, std::string_view 
     std::string_view stored_key;
     std::uint64_t checksum = 0;
     if (!r.get(key_size) || !r.take(key_size, stored_key) || stored_key != key || !r.get(checksum)) return false;
-    if (hash64(r.rest()) != checksum) return false;
+    if (content_hash(r.rest()) != checksum) return false;
 
     std::int32_t w = 0, h = 0, font_count = 0;
     ImVec2 white;

@@ -27,8 +27,4 @@ std::string serialise(const ImFontAtlas& atlas, std::string_view key);
 // content is whole and made for `key`; false (atlas untouched) otherwise.
 bool deserialise(ImFontAtlas& atlas, std::string_view content, std::string_view key);
 
-// FNV-1a taken over 8-byte words (the rest byte by byte), for the key's
-// file name and the checksum: a megabyte in a fraction of a millisecond.
-std::uint64_t hash64(std::string_view bytes) noexcept;
-
 }  // namespace cidrova::atlas_cache
