@@ -12,7 +12,9 @@
 //   the slowest frame measured under the sanitizers), and no page keeps
 //   asking for frames for ever;
 // - the memory in use stays below a bound that grows with the texts the
-//   window holds.
+//   window holds;
+// - the Plan page's tree, view and files are what they must be
+//   (plan_invariants.hpp).
 #pragma once
 
 #include <array>
@@ -22,6 +24,7 @@
 #include <string>
 
 #include "harness.hpp"
+#include "plan_invariants.hpp"
 #include "script.hpp"
 #include "text/modes.hpp"
 #include "pages.hpp"
@@ -76,6 +79,14 @@ enum class Seen : std::uint8_t {
     NibbleSplits,
     BuiltAddress,
     BuilderError,
+    PlanBlocks,
+    PlanLarge,
+    PlanCollapsed,
+    PlanSelection,
+    PlanUnsaved,
+    PlanFindings,
+    PlanError,
+    PlanPrompt,
     Count
 };
 inline constexpr const char* SEEN_NAMES[] = {
@@ -83,7 +94,8 @@ inline constexpr const char* SEEN_NAMES[] = {
     "redo history",      "VLSM plan",        "VLSM error",   "routes",        "supernet error",
     "overlap pairs",     "overlap error",    "set result",   "set error",     "list reading",
     "language change",   "theme change",     "cloud rules",  "nibble splits", "built address",
-    "builder error",
+    "builder error",     "plan blocks",       "plan of 10^5 rows", "plan collapsed", "plan selection",
+    "plan unsaved",      "plan findings",     "plan error",        "plan prompt",
 };
 static_assert(std::size(SEEN_NAMES) == static_cast<std::size_t>(Seen::Count));
 
@@ -101,6 +113,7 @@ struct FrameStats {
     // from them the characters typed. Frames without input are not counted.
     std::uint64_t input_events = 0;
     std::uint64_t typed_characters = 0;
+    PlanCheckCounts plan;
 };
 
 class Invariants {
@@ -108,7 +121,12 @@ public:
     explicit Invariants(const Limits& limits) : limits_(limits) {}
     // Checks the frame that just ended.
     std::optional<Failure> check(Harness& h);
-    const FrameStats& stats() const { return stats_; }
+    const FrameStats& stats() const {
+        stats_.plan = plan_.counts();
+        return stats_;
+    }
+    // The Plan page's files and folder (plan_invariants.hpp).
+    PlanInvariants& plan() { return plan_; }
     // The action whose frames are being checked.
     void set_action(const Action* action) { action_ = action; }
     void count_input(std::uint64_t n) { stats_.input_events += n; }
@@ -141,7 +159,8 @@ private:
     bool needs_check(Checked& c, const std::string& key, Lang lang, std::size_t result_size, bool error) const;
 
     Limits limits_;
-    FrameStats stats_;
+    mutable FrameStats stats_;
+    PlanInvariants plan_;
     Checked supernet_;
     Checked overlap_;
     Checked sets_;
