@@ -121,6 +121,9 @@ public:
     explicit Invariants(const Limits& limits) : limits_(limits) {}
     // Checks the frame that just ended.
     std::optional<Failure> check(Harness& h);
+    // Checks what is left at the end of an action: the comparisons the
+    // frames of a large plan leave to it.
+    std::optional<Failure> check_action_end(Harness& h) { return plan_.check_action_end(h.app()); }
     const FrameStats& stats() const {
         stats_.plan = plan_.counts();
         return stats_;

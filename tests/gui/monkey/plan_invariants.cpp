@@ -193,8 +193,13 @@ std::vector<std::uint32_t> reference_visible(const PlanPage& page) {
     const Plan& plan = page.doc.plan;
     const PlanView& v = page.view;
     std::vector<char> folded(plan.nodes().size(), 0);
+    // Only the blocks of a collapsed network are looked at closely (a key
+    // with its VRF's name is made for those alone).
+    std::set<Subnet> networks;
+    for (const PlanBlockKey& k : v.collapsed) networks.insert(k.network);
     std::set<PlanBlockKey> seen;
-    for (std::uint32_t n = 0; n < plan.nodes().size(); ++n) {
+    for (std::uint32_t n = 0; n < plan.nodes().size() && !networks.empty(); ++n) {
+        if (!networks.contains(plan.network(n))) continue;
         const PlanBlockKey key{std::string(plan.vrf_name(plan.row_of(n).vrf)), plan.network(n)};
         if (!seen.insert(key).second) continue;
         if (v.collapsed.contains(key)) folded[n] = 1;
@@ -281,7 +286,7 @@ std::optional<Failure> PlanInvariants::check_tree(const PlanPage& page) {
     return std::nullopt;
 }
 
-std::optional<Failure> PlanInvariants::check_view(const PlanPage& page) {
+std::optional<Failure> PlanInvariants::check_view(const PlanPage& page, bool deep) {
     const PlanView& v = page.view;
     // Only a view brought up to date with the plan is the plan's.
     if (v.built_for != page.revision || v.visible_stale) return std::nullopt;
@@ -291,6 +296,7 @@ std::optional<Failure> PlanInvariants::check_view(const PlanPage& page) {
             return fail("plan_visible", "visible line " + std::to_string(i) + " is line " + std::to_string(v.visible[i]));
         }
     }
+    if (!deep) return std::nullopt;
     // What the lines were checked for: the plan, the collapsed blocks, the
     // lines shown; small plans every few frames besides.
     std::uint64_t key = page.revision * 1000003u + v.collapsed.size() * 7919u + v.visible.size();
@@ -410,10 +416,20 @@ std::optional<Failure> PlanInvariants::check_autosave(const PlanPage& page) {
     return std::nullopt;
 }
 
+std::optional<Failure> PlanInvariants::check_action_end(const CidrovaApp& app) {
+    const PlanPage& page = app.plan;
+    if (page.doc.plan.rows().size() <= LARGE) return std::nullopt;  // checked after each frame
+    if (auto f = check_tree(page)) return f;
+    return check_view(page, true);
+}
+
 std::optional<Failure> PlanInvariants::check(const CidrovaApp& app) {
     const PlanPage& page = app.plan;
-    if (auto f = check_tree(page)) return f;
-    if (auto f = check_view(page)) return f;
+    const bool deep = page.doc.plan.rows().size() <= LARGE;
+    if (deep) {
+        if (auto f = check_tree(page)) return f;
+    }
+    if (auto f = check_view(page, deep)) return f;
     if (auto f = check_read_back(page)) return f;
     if (auto f = check_files(page)) return f;
     return check_autosave(page);

@@ -51,12 +51,20 @@ public:
     // Another page's export was answered with this path: it may write there.
     void excuse(const std::filesystem::path& path);
 
+    // After a frame. The comparisons with what is computed afresh (the tree
+    // against the reference, the lines, findings and visible lines against
+    // theirs) are made for every frame of a plan up to LARGE rows, and for a
+    // larger one by check_action_end, on the plan each action leaves (a
+    // burst of 39 undos of a 10^6-row plan took the monkey's own checks past
+    // the hang guard).
     std::optional<Failure> check(const CidrovaApp& app);
+    std::optional<Failure> check_action_end(const CidrovaApp& app);
     const PlanCheckCounts& counts() const { return counts_; }
+    static constexpr std::size_t LARGE = 100000;
 
 private:
     std::optional<Failure> check_tree(const PlanPage& page);
-    std::optional<Failure> check_view(const PlanPage& page);
+    std::optional<Failure> check_view(const PlanPage& page, bool deep);
     std::optional<Failure> check_read_back(const PlanPage& page);
     std::optional<Failure> check_files(const PlanPage& page);
     std::optional<Failure> check_autosave(const PlanPage& page);

@@ -338,6 +338,7 @@ std::optional<Failure> Session::apply(const Action& a) {
             h.frame();
             break;
     }
+    if (!failure_) failure_ = invariants_->check_action_end(h);
     invariants_->set_action(nullptr);
     if (limited) ::setrlimit(RLIMIT_FSIZE, &before);
     // An answer is for the dialogs of the action after it; one they did not
