@@ -24,8 +24,8 @@ struct ViewState {
     std::array<std::string, PLAN_COLUMN_COUNT> fields;
     // The network column's widest line (100 × its depth + its characters),
     // found once for the lines of each revision of the plan (the lines'
-    // built_for): looking at every line each
-    // frame cost a frame of a 10^6-row plan 30 ms.
+    // built_for): looking at every line each frame cost a frame of a
+    // 10^6-row plan 31 ms.
     std::uint64_t widest_revision = UINT64_MAX;
     std::size_t widest = 0;
 };
