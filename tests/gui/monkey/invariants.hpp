@@ -36,8 +36,8 @@ using testing::Harness;
 struct Limits {
     // One frame's processor time, font rebuild included: a guard against
     // hangs, over twice the slowest frame measured under the sanitizers
-    // (8.1 s: an export of 4,194,304 IPv6 blocks, a 630 MB file, written in
-    // the frame of its click; 3.1 s without them).
+    // (9.7 s: a plan of 10^6 rows opened in the frame of its click; 8.1 s:
+    // an export of 4,194,304 IPv6 blocks, a 630 MB file; 3.8 s without them).
     double frame_seconds = 20.0;
     // Memory in use: this much, and this many bytes per byte of text the
     // window holds (inputs, change keys, clipboard).
