@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace cidrova {
 
@@ -148,15 +149,31 @@ std::expected<void, std::error_code> write_all(int fd, std::string_view content)
     return {};
 }
 
+namespace {
+
+// The file a path names through its symbolic links (a relative one read from
+// the link's folder), what a write must replace: a link that points at no
+// file yet names where the file goes, and stays a link. Nothing for a loop.
+std::optional<std::filesystem::path> through_links(const std::filesystem::path& requested) {
+    std::filesystem::path path = requested;
+    for (int hops = 0; hops < 40; ++hops) {  // the kernel's own limit (ELOOP)
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(path, ec)) return path;
+        std::filesystem::path to = std::filesystem::read_symlink(path, ec);
+        if (ec) return path;
+        path = to.is_absolute() ? std::move(to) : path.parent_path() / to;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::expected<void, std::error_code> write_file_atomically(const std::filesystem::path& requested,
                                                            std::string_view content) {
     // Replace the file a symbolic link points to, not the link itself.
-    std::filesystem::path path = requested;
-    std::error_code link_error;
-    if (std::filesystem::is_symlink(requested, link_error)) {
-        const auto resolved = std::filesystem::weakly_canonical(requested, link_error);
-        if (!link_error) path = resolved;
-    }
+    const auto resolved = through_links(requested);
+    if (!resolved) return std::unexpected(std::make_error_code(std::errc::too_many_symbolic_link_levels));
+    const std::filesystem::path& path = *resolved;
     // Devices and pipes cannot be replaced by renaming (and must not be): the
     // user asked to write into them, so write directly.
     struct stat st {};

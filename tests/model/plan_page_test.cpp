@@ -790,6 +790,45 @@ TEST(PlanLines, CellsAndFindingsOfEachLine) {
     EXPECT_EQ(p.view.warnings, 2u);
 }
 
+// A cell longer than the table shows is its head: CELL_TEXT_MAX bytes at
+// most, cut where a character starts, unquoted, and the other cells of its
+// row as they are (a frame asks for the cells of every row it shows).
+TEST(PlanLines, ALongCellIsItsHead) {
+    const std::size_t MAX = plan_page::CELL_TEXT_MAX;
+    // Texts joined with append (g++ 12 warns of a literal + string).
+    const auto join = [](std::initializer_list<std::string_view> parts) {
+        std::string out;
+        for (const std::string_view part : parts) out.append(part);
+        return out;
+    };
+    struct Case {
+        std::string name;    // as the file writes it
+        std::string shown;   // the name cell
+        const char* why;
+    } cases[] = {
+        {"Lab", "Lab", "a short cell as it is"},
+        {std::string(MAX, 'n'), std::string(MAX, 'n'), "exactly the most"},
+        {std::string(MAX + 1, 'n'), std::string(MAX, 'n'), "one byte over"},
+        {std::string(4 << 20, 'n'), std::string(MAX, 'n'), "4 MB"},
+        {join({std::string(MAX - 1, 'n'), "\xE3\x81\x82", "tail"}), std::string(MAX - 1, 'n'), "not inside a character"},
+        {join({"\"", std::string(MAX, 'q'), "\""}), std::string(MAX - 1, 'q'), "quoted: the head of its value"},
+        {join({"\"a\"\"b", std::string(MAX, ' '), "\""}), "a\"b", "doubled quotes single, blanks trimmed"},
+    };
+    for (const Case& c : cases) {
+        PlanPage p;
+        p.doc.plan = *Plan::load(join({"prefix,name,status,description\n10.0.0.0/24,", c.name, ",active,Note\n"}));
+        plan_page::refresh(p);
+        const plan_page::PlanCells cells = plan_page::cells(p, line_of(p, "10.0.0.0/24"), EN);
+        EXPECT_EQ(cells.name.size(), c.shown.size()) << c.why;
+        EXPECT_EQ(cells.name, c.shown) << c.why;
+        EXPECT_EQ(cells.status, "active") << c.why;
+        EXPECT_EQ(cells.description, "Note") << c.why;
+        // The field being edited is the whole cell.
+        plan_page::select_line(p, line_of(p, "10.0.0.0/24"));
+        EXPECT_EQ(plan_page::field_value(p, PlanColumn::Name).size(), csv_value(c.name).size()) << c.why;
+    }
+}
+
 // [SECTION] Operations
 
 TEST(PlanOperations, RefusalsSaySoAndChangeNothing) {

@@ -3,6 +3,7 @@
 // they are, and rewritten records keep the bytes of the fields not set.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,54 @@ std::vector<std::vector<std::string>> values_of(const CsvTable& t) {
         out.push_back(row);
     }
     return out;
+}
+
+// Long records are split by a search of their own (a cell of megabytes at
+// memory speed): the same fields as the plain loop gives, whatever the
+// quotes, around the length where the search takes over and far past it.
+TEST(CsvFields, LongRecordsSplitAsTheFieldLoopSplitsThem) {
+    const auto reference = [](std::string_view record, char delimiter) {
+        std::vector<std::string_view> out;
+        for_each_raw_field(record, delimiter, [&](std::string_view f) { out.push_back(f); });
+        return out;
+    };
+    std::mt19937 rng(5);
+    const auto filler = [&](std::size_t n, std::string_view alphabet) {
+        std::string out(n, 'x');
+        for (char& c : out) c = alphabet[rng() % alphabet.size()];
+        return out;
+    };
+    // Records joined with append (g++ 12 warns of a literal + string).
+    const auto join = [](std::initializer_list<std::string_view> parts) {
+        std::string out;
+        for (const std::string_view part : parts) out.append(part);
+        return out;
+    };
+    const std::string q(5000, 'q');
+    std::vector<std::string> records = {
+        std::string(5000, 'x'),                                            // one field
+        std::string(5000, ','),                                            // 5,001 empty fields
+        join({"\"", q}),                                                   // a quote that never closes
+        join({"\"", q, "\"tail,after"}),                                   // text after the closing quote
+        join({std::string(4000, 'a'), ",\"b\"\"c", std::string(3000, 'd'), "\",e"}),  // doubled quotes inside
+        join({"a,\"", std::string(10000, ','), "\",b"}),                    // delimiters inside quotes
+        join({"\"\"", q, ",\""}),                                           // an empty quoted field, then more
+    };
+    for (const std::size_t n : {4095u, 4096u, 4097u, 4098u, 6000u, 100000u, 1000000u}) {
+        for (int k = 0; k < 20; ++k) records.push_back(filler(n, k % 2 ? "ab,\"" : "abcdefgh,;\"\""));
+    }
+    for (const char delimiter : {',', ';'}) {
+        for (const std::string& r : records) {
+            std::vector<std::string_view> fields;
+            split_raw_fields(r, delimiter, fields);
+            const auto want = reference(r, delimiter);
+            ASSERT_EQ(fields.size(), want.size()) << r.size() << " bytes, delimiter " << delimiter;
+            for (std::size_t i = 0; i < want.size(); ++i) {
+                ASSERT_EQ(fields[i].data(), want[i].data()) << "field " << i << " of " << r.size() << " bytes";
+                ASSERT_EQ(fields[i].size(), want[i].size()) << "field " << i << " of " << r.size() << " bytes";
+            }
+        }
+    }
 }
 
 TEST(CsvTable, ReadsRecordsAndGivesBackTheSameBytes) {

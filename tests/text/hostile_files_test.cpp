@@ -125,6 +125,37 @@ TEST_F(HostileFiles, FailedExportLeavesNothingBehind) {
     EXPECT_EQ(entries(dir_), std::vector<std::string>{"old.csv"});
 }
 
+// A file saved through a symbolic link is the file the link points to; the
+// link stays a link. One that points nowhere is written where it points, or
+// refused when that folder is not there, and never replaced by a file.
+TEST_F(HostileFiles, LinksAreWrittenThroughNeverReplaced) {
+    const fs::path target = dir_ / "plan.csv";
+    ASSERT_TRUE(write_file_atomically(target, "old\n").has_value());
+    struct Case {
+        const char* link;
+        fs::path points_to;
+        bool written;
+        const char* why;
+    } cases[] = {
+        {"to-file.csv", target, true, "a link to a file: the file is replaced"},
+        {"to-new.csv", dir_ / "new.csv", true, "a link to a file not yet there: it is made"},
+        {"to-missing-folder.csv", dir_ / "no-such-folder" / "x.csv", false, "a link into a missing folder: refused"},
+        {"chain.csv", dir_ / "to-file.csv", true, "a link to a link to a file"},
+    };
+    for (const Case& c : cases) fs::create_symlink(c.points_to, dir_ / c.link);
+    for (const Case& c : cases) {
+        const fs::path link = dir_ / c.link;
+        const std::string content = std::string("through ") + c.link + "\n";
+        EXPECT_EQ(write_file_atomically(link, content).has_value(), c.written) << c.why;
+        EXPECT_TRUE(fs::is_symlink(link)) << c.why << ": the link stays";
+        EXPECT_EQ(fs::read_symlink(link), c.points_to) << c.why;
+        if (c.written) {
+            EXPECT_EQ(read_whole_file(link).value_or(""), content) << c.why;
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "no-such-folder")) << "no folder made";
+}
+
 TEST_F(HostileFiles, ExportIntoAFolderThatCannotBeWritten) {
     // A folder without write permission; root writes there all the same, so
     // then a folder of the kernel's that nobody can create files in.

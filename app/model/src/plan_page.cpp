@@ -709,7 +709,23 @@ PlanCells cells(const PlanPage& page, std::size_t line, const Strings& s) {
     const std::uint32_t n = l.node;
     const std::size_t record = plan.node(n).row;
     const PlanRow& row = plan.row_of(n);
-    const auto trimmed = [&](PlanColumn column) { return std::string(trim_white_space(plan.cell(record, column))); };
+    // The row split once, and of each cell its head only: a frame asks for
+    // the cells of every row it shows, and a note of 100 MB was copied (and
+    // unquoted byte by byte) for each of them every frame.
+    thread_local std::vector<std::string_view> raw;
+    plan.table().raw_fields(record, raw);
+    std::string scratch;
+    const auto trimmed = [&](PlanColumn column) {
+        const auto index = plan.columns().of(column);
+        if (!index || *index >= raw.size()) return std::string();
+        std::string_view field = raw[*index];
+        if (field.size() > CELL_TEXT_MAX) {
+            std::size_t cut = CELL_TEXT_MAX;
+            while (cut > 0 && (static_cast<unsigned char>(field[cut]) & 0xC0) == 0x80) --cut;  // where a character starts
+            field = field.substr(0, cut);
+        }
+        return std::string(trim_white_space(csv_value(field, scratch)));
+    };
     c.network = row.network.cidr();
     c.name = trimmed(PlanColumn::Name);
     c.status = block_status_name(plan.status(n));

@@ -299,14 +299,19 @@ bool cut_text(ImDrawList* dl, ImVec2 pos, float room, std::string_view text, ImF
     if (text.empty() || room <= 0) return !text.empty();
     const float h = f->FontSize * ImGui::GetIO().FontGlobalScale;
     const auto width = [&](std::string_view t) { return f->CalcTextSizeA(h, FLT_MAX, 0, t.data(), t.data() + t.size()).x; };
-    if (width(text) <= room) {
+    // Only the head that fits in the room is measured (ImGui stops at the
+    // first character past it), so that a cell of 100 MB costs what a short
+    // one does: no longer head can fit, with the ellipsis or without.
+    const char* past_room = nullptr;
+    f->CalcTextSizeA(h, std::nextafter(room, FLT_MAX), 0, text.data(), text.data() + text.size(), &past_room);
+    if (past_room == text.data() + text.size()) {
         dl->AddText(f, h, pos, colour, text.data(), text.data() + text.size());
         return false;
     }
     static constexpr std::string_view ELLIPSIS = "\xE2\x80\xA6";
     const float ellipsis_w = width(ELLIPSIS);
     // The longest head that fits with the ellipsis, found by halving.
-    std::size_t lo = 0, hi = text.size();
+    std::size_t lo = 0, hi = static_cast<std::size_t>(past_room - text.data());
     while (lo < hi) {
         const std::size_t mid = (lo + hi + 1) / 2;
         if (width(text.substr(0, mid)) + ellipsis_w <= room) {

@@ -148,13 +148,19 @@ std::string findings_text(const PlanPage& page, std::size_t line, const Strings&
 
 // The network column is as wide as its deepest, longest line needs: the
 // addresses are monospace, so their lengths give it without measuring.
-float network_column_width(const PlanPage& page) {
-    std::size_t widest = 0;
-    for (const PlanLine& l : page.view.lines) {
-        const Subnet& n = l.kind == PlanLine::Kind::Free ? l.free : page.doc.plan.network(l.node);
-        const std::size_t chars = n.is_v4() ? 18 : 43;
-        widest = std::max(widest, static_cast<std::size_t>(l.depth) * 100 + std::min(chars, n.cidr().size()));
+float network_column_width(const PlanPage& page, ViewState& view) {
+    if (view.widest_revision != page.view.built_for) {
+        std::size_t widest = 0;
+        char buf[64];
+        for (const PlanLine& l : page.view.lines) {
+            const Subnet& n = l.kind == PlanLine::Kind::Free ? l.free : page.doc.plan.network(l.node);
+            const std::size_t chars = n.is_v4() ? 18 : 43;
+            widest = std::max(widest, static_cast<std::size_t>(l.depth) * 100 + std::min(chars, n.write_cidr(buf)));
+        }
+        view.widest = widest;
+        view.widest_revision = page.view.built_for;
     }
+    const std::size_t widest = view.widest;
     const float advance = mono(12)->GetCharAdvance('0') * ImGui::GetIO().FontGlobalScale;
     const float depth = static_cast<float>(widest / 100);
     return std::ceil(depth * INDENT + TOGGLE + MARK + 10 + static_cast<float>(widest % 100) * advance);
@@ -564,7 +570,7 @@ FileAction show(const PageFrame& f, PlanPage& page, ViewState& view) {
     space(8);
     TableClicks clicks;
     if (!page.view.visible.empty()) {
-        clicks = show_table(p, s, page, network_column_width(page));
+        clicks = show_table(p, s, page, network_column_width(page, view));
         space(8);
     }
     const Edits edits = edit_group(p, s, page, view);

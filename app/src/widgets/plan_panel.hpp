@@ -22,6 +22,12 @@ struct ViewState {
     std::optional<PlanSelection> fields_for;
     std::uint64_t fields_revision = UINT64_MAX;
     std::array<std::string, PLAN_COLUMN_COUNT> fields;
+    // The network column's widest line (100 × its depth + its characters),
+    // found once for the lines of each revision of the plan (the lines'
+    // built_for): looking at every line each frame cost a frame of a
+    // 10^6-row plan 31 ms.
+    std::uint64_t widest_revision = UINT64_MAX;
+    std::size_t widest = 0;
 };
 
 // What the user asked of the file that needs the window (a dialog, the

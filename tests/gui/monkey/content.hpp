@@ -17,15 +17,33 @@
 //   binary           `size` random bytes
 //   latin1, nul      a list with a byte that is not UTF-8; with a NUL
 //   blank, empty     white space only; nothing
+//   plan             an address plan of `size` rows in a spreadsheet's style
+//                    (its delimiter, a byte-order mark, CRLF, address and mask
+//                    apart, a title above the header, a VRF column, headers in
+//                    other languages), blocks nested in one another, both
+//                    families, now and then a duplicate, host bits, a VLAN or
+//                    status that is none, quotes, delimiters and line breaks
+//                    in cells
+//   plan-roots       the same under ::/0 and 0.0.0.0/0, the families mixed
+//   plan-text        a network column holding text in about half the rows
+//   plan-dups        headers named twice, networks written twice
+//   plan-quote       a plan with a quote that never closes
+//   plan-cell        a short plan with one cell of `size` bytes
+//   plan-nonet       a table without a column of networks
 // As the answer of a file dialog also:
 //   dir, fifo, devzero, missing    a folder, a named pipe, /dev/zero, no file
 //   out-csv, out-html, out-txt     a file in the scratch folder to write
 //   devfull, nofolder              /dev/full, a file in a missing folder
 //   cancel                         the dialog is cancelled
+// As the answer of the plan's dialogs also:
+//   save, save-noext               a file to save to: saved-N.csv, saved-N
+//   link                           a link to a file in a missing folder
+// and for `disk`: the plan kinds, and touch (the same bytes, a new time).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -54,12 +72,21 @@ std::string make_text(const Content& c);
 Content random_list_content(Rng& rng, bool large);
 // A random answer to an open or save dialog.
 Content random_answer(Rng& rng, bool large);
+// A plan to open (mostly sound, often hostile, a few files that are no
+// plan); `large` allows 10^6 rows and a 100 MB cell.
+Content random_plan(Rng& rng, bool large);
+// Where to save a plan: mostly a file of the plans' folder, sometimes one
+// that cannot be written.
+Content random_save_target(Rng& rng);
+bool is_plan_kind(const std::string& kind);
 
 // Valid inputs of a family (4 or 6; 0 for either): an address with host
 // bits, a network, a list of networks one per line.
 std::string random_address(Rng& rng, int family);
 std::string random_network(Rng& rng, int family);
 std::string random_list(Rng& rng, std::size_t lines, int family);
+// A text that is nearly a network ("10.0.0.0/33", one character off).
+std::string near_valid_network(Rng& rng);
 
 // A short text for a field: a valid address, network, prefix or count,
 // one nearly valid, or a hostile one (invalid UTF-8, bidirectional
@@ -76,7 +103,10 @@ class ContentFiles {
 public:
     explicit ContentFiles(std::filesystem::path folder);
     // The path a dialog answers for `c`; nothing for a cancelled dialog.
-    std::optional<std::filesystem::path> answer(const Content& c);
+    // `written` is told of every path the answer made or wrote.
+    std::optional<std::filesystem::path> answer(const Content& c,
+                                                const std::function<void(const std::filesystem::path&)>& written = {});
+    const std::filesystem::path& folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;

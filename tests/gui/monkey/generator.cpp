@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "model/plan_page.hpp"
 #include "pages.hpp"
 #include "text/strings.hpp"
 
@@ -18,7 +19,15 @@ bool ends_with(const std::string& s, std::string_view suffix) {
 
 // The text fields of every page go by these names (page/field); the
 // calculator's input mode radio buttons are "calculator/mode/…".
+// The Plan page's fields: the selected block's (but its status, a list),
+// and those of the edits.
+bool is_plan_field(const std::string& name) {
+    if (starts_with(name, "plan/field/")) return !starts_with(name, "plan/field/status");
+    return name == "plan/add_prefix" || name == "plan/add_name" || name == "plan/network" || name == "plan/split_prefix";
+}
+
 bool is_field(const std::string& name) {
+    if (starts_with(name, "plan/")) return is_plan_field(name);
     static constexpr std::array<std::string_view, 11> SUFFIXES = {
         "/address", "/prefix", "/hosts", "/subnets", "/split", "/name", "/input", "/input_a", "/input_b", "/blocks",
         "/mac"};
@@ -34,6 +43,29 @@ float fraction(Rng& rng) { return static_cast<float>(pick(rng, 1, 63)) / 64.0f; 
 
 const std::string& any(Rng& rng, const std::vector<std::string>& names) {
     return names[pick<std::size_t>(rng, 0, names.size() - 1)];
+}
+
+template <typename T, std::size_t N>
+const T& one_of(Rng& rng, const std::array<T, N>& options) {
+    return options[pick<std::size_t>(rng, 0, N - 1)];
+}
+
+// The page's place in the list of pages.
+int page_index(CalcMode mode) {
+    for (std::size_t i = 0; i < std::size(PAGES); ++i) {
+        if (PAGES[i].mode == mode) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+// A block inside `n`, 1 to `most` bits longer (n itself for a host).
+Subnet inside(Rng& rng, const Subnet& n, int most) {
+    if (n.prefix() >= n.width()) return n;
+    const unsigned grow = std::min<unsigned>(static_cast<unsigned>(pick(rng, 1, most)), n.width() - n.prefix());
+    const auto prefix = static_cast<std::uint8_t>(n.prefix() + grow);
+    const u128 span = prefix >= n.width() ? 1 : static_cast<u128>(1) << (n.width() - prefix);
+    const u128 offset = (static_cast<u128>(rng()) % (static_cast<u128>(1) << std::min(grow, 63u))) * span;
+    return Subnet::of(n.family(), n.address() + offset, prefix);
 }
 
 }  // namespace
@@ -68,6 +100,11 @@ Header Generator::header() {
             h.settings = bytes;
             break;
         }
+    }
+    // Now and then a window crashed with a plan unsaved.
+    if (chance(rng_, 0.06)) {
+        Content c = random_plan(rng_, false);
+        if (is_plan_kind(c.kind)) h.recovery = c;
     }
     return h;
 }
@@ -115,6 +152,8 @@ void Generator::queue_typing(const std::string& field) {
     if (chance(rng_, 0.2)) queued_.push_back(keys({Chord{false, false, false, chance(rng_, 0.5) ? "enter" : "tab"}}));
 }
 
+void Generator::queue_keys(std::vector<Chord> chords) { queued_.push_back(keys(std::move(chords))); }
+
 void Generator::queue_click(const std::string& item) {
     Action click;
     click.kind = Action::Kind::Click;
@@ -124,6 +163,7 @@ void Generator::queue_click(const std::string& item) {
 
 std::string Generator::valid_text(const std::string& field, const Harness& h) {
     const CidrovaApp& app = h.app();
+    if (starts_with(field, "plan/")) return plan_text(field, h);
     // The address builder: prefixes of the lengths EUI-64 and NAT64 take,
     // MACs in every spelling, the addresses to embed or read out.
     if (starts_with(field, "builder/")) {
@@ -210,6 +250,221 @@ void Generator::queue_map_edits(const std::vector<std::string>& blocks) {
     }
 }
 
+
+// [SECTION] The Plan page
+
+// What a user types into a field of the Plan page: mostly what the field
+// takes for the selected block, now and then what it refuses.
+std::string Generator::plan_text(const std::string& field, const Harness& h) {
+    const PlanPage& page = h.app().plan;
+    const auto node = plan_page::selected_node(page);
+    const std::optional<Subnet> block =
+        node ? std::optional<Subnet>(page.doc.plan.network(*node))
+             : page.view.selection ? std::optional<Subnet>(page.view.selection->free.value_or(page.view.selection->block.network))
+                                   : std::nullopt;
+    if (chance(rng_, 0.08)) return random_field_text(rng_);  // anything at all
+    if (field == "plan/add_prefix" || field == "plan/split_prefix") {
+        const int base = block ? block->prefix() : pick(rng_, 0, 64);
+        const int width = block ? static_cast<int>(block->width()) : 128;
+        const bool far = field == "plan/split_prefix" && chance(rng_, 0.1);  // past the most a split makes
+        const int prefix = std::min(width, base + (far ? pick(rng_, 15, 18) : pick(rng_, 1, field == "plan/split_prefix" ? 4 : 8)));
+        if (chance(rng_, 0.05)) return std::to_string(pick(rng_, 0, 200));
+        return (chance(rng_, 0.1) ? "/" : "") + std::to_string(prefix);
+    }
+    if (field == "plan/network" || field == "plan/field/prefix") {
+        const int roll = pick(rng_, 0, 9);
+        if (block && roll < 6) return inside(rng_, *block, 8).cidr();
+        if (block && roll == 6) return block->cidr();  // the block itself: there already
+        if (roll == 7) return near_valid_network(rng_);
+        if (roll == 8) return chance(rng_, 0.5) ? "::/0" : "0.0.0.0/0";
+        return random_network(rng_, 0);
+    }
+    if (field == "plan/field/vlan") {
+        static constexpr std::array<const char*, 8> VLANS = {"10", "VLAN 20", "Servers (30)", "4094", "4095", "0", "", "x"};
+        return chance(rng_, 0.3) ? std::to_string(pick(rng_, 1, 4094)) : one_of(rng_, VLANS);
+    }
+    static constexpr std::array<const char*, 12> TEXTS = {
+        "Servers", "Lab", "Büro 2", "サーバー", "a;b,c|d", "say \"hi\"", " padded ", "=SUM(A1)", "\xE2\x80\xAE" "evil",
+        "x\xFF", "", "ops,prod"};
+    if (chance(rng_, 0.02)) return std::string(pick<std::size_t>(rng_, 1000, 6000), 'n');
+    return one_of(rng_, TEXTS);
+}
+
+// Edits a field of the selected block: click, select all, type, and leave
+// it by Return, Tab, a click elsewhere or not at all (it is applied when
+// it is left).
+void Generator::queue_plan_field(const std::string& field, const Harness& h) {
+    if (field == "plan/field/status") {
+        queue_click(field);
+        static constexpr std::array<const char*, 5> WORDS = {"none", "container", "active", "reserved", "deprecated"};
+        queue_click(std::string("plan/field/status/") + one_of(rng_, WORDS));
+        return;
+    }
+    queue_click(field);
+    queue_keys({Chord{true, false, false, "a"}});
+    Action type;
+    type.kind = Action::Kind::Type;
+    type.text = plan_text(field, h);
+    queued_.push_back(type);
+    const int leave = pick(rng_, 0, 9);
+    if (leave < 5) queue_keys({Chord{false, false, false, "enter"}});
+    else if (leave < 7) queue_keys({Chord{false, false, false, "tab"}});
+    else if (leave < 9) queue_click("plan/title");
+}
+
+// The dialogs a click or key opens, answered before it: a plan to open, a
+// place to save to; for a prompt, the dialogs its answer leads to.
+void Generator::queue_answers_for(const std::string& item, const Harness& h) {
+    const PlanPage& page = h.app().plan;
+    const auto answer = [&](Content c) {
+        Action a;
+        a.kind = Action::Kind::Answer;
+        a.content = std::move(c);
+        queued_.push_back(a);
+    };
+    const bool untitled = !page.doc.path;
+    if (item == "plan/open" || item == "ctrl+o") answer(random_plan(rng_, large_files_));
+    if (item == "plan/save_as" || item == "ctrl+shift+s" || ((item == "plan/save" || item == "ctrl+s") && untitled)) {
+        answer(random_save_target(rng_));
+    }
+    if (item == "prompt/save" || item == "prompt/discard") {
+        if (item == "prompt/save" && untitled) answer(random_save_target(rng_));
+        if (page.prompt.pending.kind == PlanRequest::Kind::Open) answer(random_plan(rng_, large_files_));
+    }
+}
+
+void Generator::queue_plan_file(const Harness& h) {
+    const PlanPage& page = h.app().plan;
+    const int roll = pick(rng_, 0, 99);
+    const bool by_key = chance(rng_, 0.4);
+    std::string item;
+    std::vector<Chord> chord;
+    if (roll < 15) {
+        item = by_key ? "ctrl+n" : "plan/new";
+        chord = {Chord{true, false, false, "n"}};
+    } else if (roll < 45) {
+        item = by_key ? "ctrl+o" : "plan/open";
+        chord = {Chord{true, false, false, "o"}};
+    } else if (roll < 60) {
+        queue_click("plan/recent");
+        if (!page.recent.empty()) queue_click("plan/recent/" + std::to_string(pick<std::size_t>(rng_, 0, page.recent.size() - 1)));
+        return;
+    } else if (roll < 85) {
+        item = by_key ? "ctrl+s" : "plan/save";
+        chord = {Chord{true, false, false, "s"}};
+    } else {
+        item = by_key ? "ctrl+shift+s" : "plan/save_as";
+        chord = {Chord{true, true, false, "s"}};
+    }
+    queue_answers_for(item, h);
+    // Now and then the disk fills up while the file is written.
+    if (starts_with(item, "ctrl+s") || starts_with(item, "plan/save") || starts_with(item, "ctrl+shift+s")) {
+        if (chance(rng_, 0.1)) {
+            Action limit;
+            limit.kind = Action::Kind::FileLimit;
+            const auto size = static_cast<int>(std::min<std::size_t>(page.doc.plan.table().byte_size(), 1 << 30));
+            limit.count = pick(rng_, 0, std::max(1, size - 1));
+            queued_.push_back(limit);
+        }
+    }
+    if (by_key) {
+        queue_keys(chord);
+    } else {
+        queue_click(item);
+    }
+}
+
+void Generator::queue_plan(const Harness& h) {
+    const PlanPage& page = h.app().plan;
+    std::vector<std::string> rows, toggles, fields;
+    for (const auto& [name, rect] : probe::items()) {
+        if (starts_with(name, "plan/row/")) rows.push_back(name);
+        if (starts_with(name, "plan/toggle/")) toggles.push_back(name);
+        if (starts_with(name, "plan/field/") && name.find('/', 11) == std::string::npos) fields.push_back(name);
+    }
+    const auto maybe_select = [&](double p) {
+        if (!rows.empty() && chance(rng_, p)) queue_click(any(rng_, rows));
+    };
+    const auto fill = [&](const char* field) {
+        queue_click(field);
+        queue_keys({Chord{true, false, false, "a"}});
+        Action type;
+        type.kind = Action::Kind::Type;
+        type.text = plan_text(field, h);
+        queued_.push_back(type);
+    };
+    const int roll = pick(rng_, 0, 99);
+    if (roll < 20) {
+        if (!rows.empty()) queue_click(any(rng_, rows));
+    } else if (roll < 27) {
+        if (!toggles.empty() && chance(rng_, 0.7)) {
+            queue_click(any(rng_, toggles));
+        } else if (!rows.empty()) {
+            Action a;
+            a.kind = Action::Kind::DoubleClick;
+            a.at = Target{any(rng_, rows), fraction(rng_), fraction(rng_), 0, 0};
+            queued_.push_back(a);
+        }
+    } else if (roll < 40) {
+        maybe_select(0.5);
+        if (chance(rng_, 0.7)) fill("plan/add_prefix");
+        if (chance(rng_, 0.4)) fill("plan/add_name");
+        queue_click("plan/add");
+    } else if (roll < 48) {
+        maybe_select(0.4);
+        fill("plan/network");
+        if (chance(rng_, 0.3)) fill("plan/add_name");
+        queue_click("plan/add_network");
+    } else if (roll < 55) {
+        maybe_select(0.6);
+        fill("plan/split_prefix");
+        queue_click("plan/split");
+    } else if (roll < 60) {
+        maybe_select(0.6);
+        queue_click(chance(rng_, 0.7) ? "plan/delete" : "plan/delete_all");
+    } else if (roll < 76) {
+        maybe_select(0.3);
+        if (!fields.empty()) {
+            const int edits = chance(rng_, 0.8) ? 1 : pick(rng_, 2, 6);  // a block renamed again and again
+            const std::string field = any(rng_, fields);
+            for (int i = 0; i < edits; ++i) queue_plan_field(field, h);
+        }
+    } else if (roll < 83) {
+        if (chance(rng_, 0.5)) {
+            const int n = pick(rng_, 1, 5);
+            const bool redo = chance(rng_, 0.4);
+            for (int i = 0; i < n; ++i) queue_click(redo ? "plan/redo" : "plan/undo");
+        } else {
+            std::vector<Chord> chords;
+            const int n = pick(rng_, 1, 30);
+            for (int i = 0; i < n; ++i) chords.push_back(Chord{true, false, false, chance(rng_, 0.6) ? "z" : "y"});
+            queue_keys(std::move(chords));
+        }
+    } else if (roll < 95) {
+        queue_plan_file(h);
+    } else if (roll < 98) {
+        Action a;
+        a.kind = Action::Kind::Scroll;
+        a.at = Target{"plan/table", fraction(rng_), fraction(rng_), 0, 0};
+        a.wheel = static_cast<float>(pick(rng_, -80, 80)) / 2.0f;
+        queued_.push_back(a);
+    } else if (page.doc.path) {
+        // Another program changes the file; the page looks once a second.
+        Action a;
+        a.kind = Action::Kind::Disk;
+        const int what = pick(rng_, 0, 9);
+        a.content = what < 2 ? Content{"touch", 0, 0} : what < 3 ? Content{"gone", 0, 0} : random_plan(rng_, false);
+        if (!is_plan_kind(a.content->kind) && a.content->kind != "touch" && a.content->kind != "gone") a.content = Content{"plan", 20, 1};
+        queued_.push_back(a);
+        Action idle;
+        idle.kind = Action::Kind::Idle;
+        idle.count = pick(rng_, 60, 70);
+        queued_.push_back(idle);
+    }
+}
+
+// [SECTION] The next action
+
 Action Generator::next(const Harness& h) {
     if (!queued_.empty()) {
         Action a = std::move(queued_.front());
@@ -218,7 +473,8 @@ Action Generator::next(const Harness& h) {
     }
 
     // What the last frame shows.
-    std::vector<std::string> items, texts, fields, loads, exports, popup, blocks;
+    std::vector<std::string> items, texts, fields, loads, exports, popup, blocks, prompts;
+    bool plan_page_shown = false;
     for (const auto& [name, rect] : probe::items()) {
         if (starts_with(name, "text:") || starts_with(name, "example:")) {
             texts.push_back(name);
@@ -229,15 +485,41 @@ Action Generator::next(const Harness& h) {
         if (ends_with(name, "/load") || ends_with(name, "/load_a") || ends_with(name, "/load_b")) loads.push_back(name);
         if (ends_with(name, "/export")) exports.push_back(name);
         if (starts_with(name, "map/menu/") || starts_with(name, "menu:") || starts_with(name, "lang:") ||
-            starts_with(name, "cloud:")) {
+            starts_with(name, "cloud:") || starts_with(name, "plan/recent/") || starts_with(name, "plan/field/status/")) {
             popup.push_back(name);
         }
+        if (starts_with(name, "prompt/")) prompts.push_back(name);
+        if (starts_with(name, "plan/")) plan_page_shown = true;
         if (starts_with(name, "map/block/")) blocks.push_back(name);
     }
     const std::vector<std::string>& clickable = !texts.empty() && chance(rng_, 0.1) ? texts : items;
 
-    // An open menu is answered more often than not.
+    // An open menu is answered more often than not, and so is a question,
+    // with the dialogs its answer leads to answered first.
     if (!popup.empty() && chance(rng_, 0.5)) return pointer(Action::Kind::Click, popup, h);
+    if (!prompts.empty() && chance(rng_, 0.6)) {
+        const std::string& button = any(rng_, prompts);
+        queue_answers_for(button, h);
+        queue_click(button);
+        return next(h);
+    }
+    if (plan_page_shown && chance(rng_, 0.3)) {
+        queue_plan(h);
+        if (!queued_.empty()) return next(h);
+    }
+    // Add to Plan under the Calculator's map and the VLSM results.
+    for (const char* offer : {"calculator/add_to_plan", "vlsm/add_to_plan"}) {
+        if (h.has(offer) && chance(rng_, 0.04)) {
+            queue_click(offer);
+            return next(h);
+        }
+    }
+    if (!plan_page_shown && chance(rng_, 0.01)) {
+        Action a;
+        a.kind = Action::Kind::Page;
+        a.count = page_index(CalcMode::Plan);
+        return a;
+    }
 
     // Now and then a purposeful sequence.
     if (fill_again_ > 0 && !fields.empty()) {
@@ -297,6 +579,15 @@ Action Generator::next(const Harness& h) {
         return keys(std::move(chords));
     }
     if (within(50)) {
+        // The plan's file commands, from any page: the dialogs they open
+        // answered first.
+        if (chance(rng_, 0.2)) {
+            static constexpr std::array<const char*, 4> COMMANDS = {"ctrl+n", "ctrl+o", "ctrl+s", "ctrl+shift+s"};
+            const std::string command = one_of(rng_, COMMANDS);
+            queue_answers_for(command, h);
+            queue_keys({Chord{true, command == "ctrl+shift+s", false, command == "ctrl+n" ? "n" : command == "ctrl+o" ? "o" : "s"}});
+            return next(h);
+        }
         // The shortcuts, digits of both rows, the unbound ones too.
         std::string key = std::to_string(pick(rng_, 0, 9));
         if (chance(rng_, 0.2)) key = "kp" + key;

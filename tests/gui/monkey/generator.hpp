@@ -4,7 +4,10 @@
 // whole repertoire of a user: clicks anywhere, typing, shortcuts, paste,
 // resizing, languages, themes, Load File and Export with generated files,
 // undo and redo in bursts, and frames without input. Some actions come in
-// short sequences (click a field, select all, type), queued here.
+// short sequences (click a field, select all, type), queued here. On the
+// Plan page: its rows, triangles, fields and buttons, its file commands and
+// prompts answered with generated plans and places to save, and the file
+// changed behind its back.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +43,15 @@ private:
     void queue_fill(const std::vector<std::string>& fields, const Harness& h);
     void queue_map_edits(const std::vector<std::string>& blocks);
     void queue_click(const std::string& item);
+    void queue_keys(std::vector<Chord> chords);
     std::string valid_text(const std::string& field, const Harness& h);
+    // The Plan page: a purposeful step (an edit, a file command, a prompt
+    // answered), with the dialogs it opens answered first.
+    void queue_plan(const Harness& h);
+    void queue_plan_field(const std::string& field, const Harness& h);
+    void queue_plan_file(const Harness& h);
+    void queue_answers_for(const std::string& item, const Harness& h);
+    std::string plan_text(const std::string& field, const Harness& h);
 
     Rng rng_;
     bool large_files_;

@@ -382,6 +382,15 @@ void Invariants::count_seen(const CidrovaApp& app) {
     seen(Seen::NibbleSplits, app.calculator.nibble && app.ip_version == IpVersion::V6 && !app.calculator.map_subnets.empty());
     seen(Seen::BuiltAddress, app.calculator.builder.eui64 || app.calculator.builder.nat64);
     seen(Seen::BuilderError, app.calculator.builder.eui64_error || app.calculator.builder.nat64_error);
+    const PlanPage& plan = app.plan;
+    seen(Seen::PlanBlocks, !plan.doc.plan.nodes().empty());
+    seen(Seen::PlanLarge, plan.doc.plan.rows().size() >= 100000);
+    seen(Seen::PlanCollapsed, !plan.view.collapsed.empty());
+    seen(Seen::PlanSelection, plan.view.selection.has_value());
+    seen(Seen::PlanUnsaved, plan_page::unsaved(plan));
+    seen(Seen::PlanFindings, plan.view.errors + plan.view.warnings > 0);
+    seen(Seen::PlanError, plan.error.has_value());
+    seen(Seen::PlanPrompt, plan.prompt.stage != PlanPrompt::Stage::Idle || plan.disk.asking || !plan.recoveries.empty());
     last_lang_ = app.lang;
     last_theme_ = app.theme;
 }
@@ -397,6 +406,7 @@ std::optional<Failure> Invariants::check(Harness& h) {
     for (const Page& page : PAGES) {
         if (auto f = check_page(app, page.mode)) return f;
     }
+    if (auto f = plan_.check(app)) return f;
     return check_resources(h);
 }
 

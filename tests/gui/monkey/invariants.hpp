@@ -12,7 +12,9 @@
 //   the slowest frame measured under the sanitizers), and no page keeps
 //   asking for frames for ever;
 // - the memory in use stays below a bound that grows with the texts the
-//   window holds.
+//   window holds;
+// - the Plan page's tree, view and files are what they must be
+//   (plan_invariants.hpp).
 #pragma once
 
 #include <array>
@@ -22,6 +24,7 @@
 #include <string>
 
 #include "harness.hpp"
+#include "plan_invariants.hpp"
 #include "script.hpp"
 #include "text/modes.hpp"
 #include "pages.hpp"
@@ -33,8 +36,8 @@ using testing::Harness;
 struct Limits {
     // One frame's processor time, font rebuild included: a guard against
     // hangs, over twice the slowest frame measured under the sanitizers
-    // (8.1 s: an export of 4,194,304 IPv6 blocks, a 630 MB file, written in
-    // the frame of its click; 3.1 s without them).
+    // (9.7 s: a plan of 10^6 rows opened in the frame of its click; 8.1 s:
+    // an export of 4,194,304 IPv6 blocks, a 630 MB file; 3.8 s without them).
     double frame_seconds = 20.0;
     // Memory in use: this much, and this many bytes per byte of text the
     // window holds (inputs, change keys, clipboard).
@@ -76,6 +79,14 @@ enum class Seen : std::uint8_t {
     NibbleSplits,
     BuiltAddress,
     BuilderError,
+    PlanBlocks,
+    PlanLarge,
+    PlanCollapsed,
+    PlanSelection,
+    PlanUnsaved,
+    PlanFindings,
+    PlanError,
+    PlanPrompt,
     Count
 };
 inline constexpr const char* SEEN_NAMES[] = {
@@ -83,7 +94,8 @@ inline constexpr const char* SEEN_NAMES[] = {
     "redo history",      "VLSM plan",        "VLSM error",   "routes",        "supernet error",
     "overlap pairs",     "overlap error",    "set result",   "set error",     "list reading",
     "language change",   "theme change",     "cloud rules",  "nibble splits", "built address",
-    "builder error",
+    "builder error",     "plan blocks",       "plan of 10^5 rows", "plan collapsed", "plan selection",
+    "plan unsaved",      "plan findings",     "plan error",        "plan prompt",
 };
 static_assert(std::size(SEEN_NAMES) == static_cast<std::size_t>(Seen::Count));
 
@@ -101,6 +113,7 @@ struct FrameStats {
     // from them the characters typed. Frames without input are not counted.
     std::uint64_t input_events = 0;
     std::uint64_t typed_characters = 0;
+    PlanCheckCounts plan;
 };
 
 class Invariants {
@@ -108,7 +121,15 @@ public:
     explicit Invariants(const Limits& limits) : limits_(limits) {}
     // Checks the frame that just ended.
     std::optional<Failure> check(Harness& h);
-    const FrameStats& stats() const { return stats_; }
+    // Checks what is left at the end of an action: the comparisons the
+    // frames of a large plan leave to it.
+    std::optional<Failure> check_action_end(Harness& h) { return plan_.check_action_end(h.app()); }
+    const FrameStats& stats() const {
+        stats_.plan = plan_.counts();
+        return stats_;
+    }
+    // The Plan page's files and folder (plan_invariants.hpp).
+    PlanInvariants& plan() { return plan_; }
     // The action whose frames are being checked.
     void set_action(const Action* action) { action_ = action; }
     void count_input(std::uint64_t n) { stats_.input_events += n; }
@@ -141,7 +162,8 @@ private:
     bool needs_check(Checked& c, const std::string& key, Lang lang, std::size_t result_size, bool error) const;
 
     Limits limits_;
-    FrameStats stats_;
+    mutable FrameStats stats_;
+    PlanInvariants plan_;
     Checked supernet_;
     Checked overlap_;
     Checked sets_;

@@ -195,6 +195,8 @@ void report_stats(Reporter& r, const Session& s) {
     for (const std::uint64_t n : st.frames_per_page) out << " " << n;
     for (const std::uint64_t n : st.seen) out << " " << n;
     out << " " << st.input_events << " " << st.typed_characters;
+    const PlanCheckCounts& p = st.plan;
+    out << " " << p.trees << " " << p.views << " " << p.read_back << " " << p.saves << " " << p.refusals;
     r.line("W " + st.worst_frame_action);
     r.line("S " + out.str());
 }
@@ -298,6 +300,7 @@ struct Totals {
     std::uint64_t recomputations = 0;
     std::uint64_t input_events = 0;
     std::uint64_t typed_characters = 0;
+    PlanCheckCounts plan;
     std::vector<std::uint64_t> frames_per_page = std::vector<std::uint64_t>(std::size(PAGES));
     std::vector<std::uint64_t> seen = std::vector<std::uint64_t>(std::size(SEEN_NAMES));
     void add(const std::string& stats, const std::string& slowest, std::uint64_t segment_actions) {
@@ -326,6 +329,13 @@ struct Totals {
         in >> events >> typed;
         input_events += events;
         typed_characters += typed;
+        PlanCheckCounts p;
+        in >> p.trees >> p.views >> p.read_back >> p.saves >> p.refusals;
+        plan.trees += p.trees;
+        plan.views += p.views;
+        plan.read_back += p.read_back;
+        plan.saves += p.saves;
+        plan.refusals += p.refusals;
     }
 };
 
@@ -340,7 +350,9 @@ void print_totals(const Totals& t, double seconds, std::uint64_t segments) {
     for (std::size_t i = 0; i < std::size(SEEN_NAMES); ++i) {
         std::cout << (i ? ", " : " ") << SEEN_NAMES[i] << " " << t.seen[i];
     }
-    std::cout << std::endl;
+    std::cout << "\nmonkey: the plan: " << t.plan.trees << " trees against the reference, " << t.plan.views
+              << " views against theirs, " << t.plan.read_back << " files read back, " << t.plan.saves
+              << " files written by the page, " << t.plan.refusals << " refusals and failures shown" << std::endl;
 }
 
 int random_run(const Options& o) {
@@ -454,6 +466,11 @@ int replay_file(const Options& o) {
                   << " result " << (app.calculator.result ? app.calculator.result->subnet.cidr() : app.calculator.error.value_or("-"))
                   << " map " << app.calculator.map_subnets.size() << " undo " << app.calculator.undo_stack.size() << " frame "
                   << session.harness().last_frame_seconds() * 1000 << " ms\n";
+        const PlanPage& plan = app.plan;
+        std::cout << "    plan: " << (plan.doc.path ? plan.doc.path->filename().string() : "untitled") << " rows "
+                  << plan.doc.plan.rows().size() << " lines " << plan.view.lines.size() << " shown "
+                  << plan.view.visible.size() << (plan_page::unsaved(plan) ? " unsaved" : "") << " error "
+                  << quoted(plan.error.value_or("-").substr(0, 120)) << "\n";
     }
     if (!failure) {
         if (auto f = session.close()) failure = ScriptFailure{*f, script.actions.size()};

@@ -126,6 +126,19 @@ click "supernet/input" 0.359375 0.796875
 keys ctrl+a
 type "/"
 )"},
+    {"SaveAsThroughALinkToAMissingFile",
+     "Save As answered with a symbolic link to a file not yet there: the writer resolved the link only when its target "
+     "existed, wrote the plan beside it and renamed it over the link, which became a file",
+     R"(size 800 600
+locale none
+settings none
+page 5
+click "plan/network" 0.5 0.5
+type "10.0.0.0/16"
+click "plan/add_network" 0.5 0.5
+answer link:0:0
+keys ctrl+shift+s
+)"},
 };
 
 TEST(MonkeyRegressions, ScriptsRunWithoutBreakingAnInvariant) {
@@ -144,6 +157,7 @@ TEST(MonkeyScript, ActionsReadBackAsWritten) {
     const char* text = R"(size 720 400
 locale "de_DE.UTF-8"
 settings "theme=Light\n\x00\xff"
+recovery plan-cell:2000:3
 click "map/block/3" 0.25 0.5
 click @-8,612.5
 rclick "text:\xe2\x80\xae\"quoted\"" 0.015625 1
@@ -162,16 +176,19 @@ page 2
 family v6
 idle 12
 leave
+disk plan:40:7
+fsize 3000
 )";
     const Script s = parse_script(text);
-    ASSERT_EQ(s.actions.size(), 18u);
+    ASSERT_EQ(s.actions.size(), 20u);
+    EXPECT_EQ(s.header.recovery, (Content{"plan-cell", 2000, 3}));
     EXPECT_EQ(s.header.settings, std::string("theme=Light\n\0\xff", 14));
     EXPECT_EQ(s.actions[7].text, "10.0.0.0/8\t\\\xe2\x80\xae\xff");
     EXPECT_EQ(to_text(s), text) << "written back byte for byte";
     for (const Action& a : s.actions) EXPECT_EQ(parse_action(to_line(a)), a) << to_line(a);
 
     for (const char* bad : {"click", "click \"x\" 0.5", "type \"open", "keys ctrl+", "resize 720", "idle x",
-                            "size 1", "settings \"\\q\""}) {
+                            "size 1", "settings \"\\q\"", "recovery plan", "fsize", "disk"}) {
         EXPECT_THROW(parse_script(bad), std::invalid_argument) << bad;
     }
 }

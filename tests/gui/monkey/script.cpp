@@ -20,7 +20,7 @@ constexpr KindName KIND_NAMES[] = {
     {Action::Kind::Type, "type"},     {Action::Kind::Paste, "paste"},       {Action::Kind::Answer, "answer"},
     {Action::Kind::Resize, "resize"}, {Action::Kind::Lang, "lang"},         {Action::Kind::Theme, "theme"},
     {Action::Kind::Page, "page"},     {Action::Kind::Family, "family"},     {Action::Kind::Idle, "idle"},
-    {Action::Kind::Leave, "leave"},
+    {Action::Kind::Leave, "leave"},   {Action::Kind::Disk, "disk"},           {Action::Kind::FileLimit, "fsize"},
 };
 
 std::string_view kind_name(Action::Kind kind) {
@@ -107,7 +107,8 @@ std::string to_line(const Action& a) {
             break;
         case Action::Kind::Type: add(quoted(a.text)); break;
         case Action::Kind::Paste:
-        case Action::Kind::Answer: add(a.content ? content_text(*a.content) : quoted(a.text)); break;
+        case Action::Kind::Answer:
+        case Action::Kind::Disk: add(a.content ? content_text(*a.content) : quoted(a.text)); break;
         case Action::Kind::Resize:
             add(std::to_string(a.width));
             add(std::to_string(a.height));
@@ -116,7 +117,8 @@ std::string to_line(const Action& a) {
         case Action::Kind::Theme:
         case Action::Kind::Family: add(a.text); break;
         case Action::Kind::Page:
-        case Action::Kind::Idle: add(std::to_string(a.count)); break;
+        case Action::Kind::Idle:
+        case Action::Kind::FileLimit: add(std::to_string(a.count)); break;
         case Action::Kind::Leave: break;
     }
     return out;
@@ -127,6 +129,8 @@ std::string to_text(const Header& h) {
     out.append(std::to_string(h.width)).append(" ").append(std::to_string(h.height)).append("\n");
     out.append("locale ").append(h.locale ? quoted(*h.locale) : "none").append("\n");
     out.append("settings ").append(h.settings ? quoted(*h.settings) : "none").append("\n");
+    // Written only when there is one, so that scripts without stay as they were.
+    if (h.recovery) out.append("recovery ").append(content_text(*h.recovery)).append("\n");
     return out;
 }
 
@@ -313,6 +317,7 @@ std::optional<Action> parse_action(std::string_view line) {
         case Action::Kind::Type: a.text = t.quoted_text(); break;
         case Action::Kind::Paste:
         case Action::Kind::Answer:
+        case Action::Kind::Disk:
             if (t.next_is_quote()) {
                 a.text = t.quoted_text();
             } else {
@@ -327,7 +332,8 @@ std::optional<Action> parse_action(std::string_view line) {
         case Action::Kind::Theme:
         case Action::Kind::Family: a.text = t.word(); break;
         case Action::Kind::Page:
-        case Action::Kind::Idle: a.count = t.number<int>(); break;
+        case Action::Kind::Idle:
+        case Action::Kind::FileLimit: a.count = t.number<int>(); break;
         case Action::Kind::Leave: break;
     }
     if (!t.done()) t.fail();
@@ -359,6 +365,10 @@ Script parse_script(std::string_view text) {
                 value = t.quoted_text();
             }
             (first == "locale" ? s.header.locale : s.header.settings) = value;
+        } else if (first == "recovery") {
+            t.word();
+            s.header.recovery = parse_content(t, t.word());
+            if (!t.done()) t.fail();
         } else if (auto a = parse_action(line)) {
             s.actions.push_back(std::move(*a));
         } else {

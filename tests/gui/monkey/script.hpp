@@ -7,6 +7,7 @@
 //   size 800 600                    the window's inner size at start
 //   locale "de_DE.UTF-8"            or: locale none
 //   settings "theme=Light\n…"       or: settings none
+//   recovery plan:30:4              an autosave a crashed window left (optional)
 //   click "map/block/3" 0.25 0.5    a named item of the last frame, at a
 //   click @312,80                   fraction of its rectangle; or a point
 //   rclick …   dclick …             secondary click, double click
@@ -17,7 +18,15 @@
 //   type "10.0.0.0/8\xe2\x80\xae"   characters typed in one batch
 //   paste v4:20000:7                clipboard set to a generated text, Control+V
 //   paste "2001:db8::/32"           or to a literal one
-//   answer v4:5000:3                what the next file dialog answers
+//   answer v4:5000:3                what the next file dialog answers (several
+//                                   answers in a row answer the dialogs that
+//                                   follow, in order; answers the next action
+//                                   does not take are dropped)
+//   disk plan:40:7                  the plan's file rewritten by another program
+//                                   with a generated text (disk touch:0:0: the
+//                                   same bytes, a new time)
+//   fsize 3000                      files of the next action cut at 3,000 bytes
+//                                   (a disk that fills up while a file is written)
 //   resize 720 400
 //   lang de      theme light      page 2      family v6
 //   idle 12      leave            (the pointer leaves the window)
@@ -79,6 +88,8 @@ struct Action {
         Family,
         Idle,
         Leave,
+        Disk,
+        FileLimit,
     };
     Kind kind = Kind::Idle;
     Target at;                       // pointer actions
@@ -86,10 +97,10 @@ struct Action {
     float wheel = 0;                 // Scroll
     std::vector<Chord> chords;       // Keys
     std::string text;                // Type, Paste (literal); Lang code; Theme "light" or "dark"; Family "v4" or "v6"
-    std::optional<Content> content;  // Paste (generated), Answer
+    std::optional<Content> content;  // Paste (generated), Answer, Disk
     int width = 0;                   // Resize
     int height = 0;
-    int count = 0;                   // Idle frames; Page index in the list of pages
+    int count = 0;                   // Idle frames; Page index in the list of pages; FileLimit bytes
     friend bool operator==(const Action&, const Action&) = default;
 };
 
@@ -99,6 +110,10 @@ struct Header {
     int height = 600;
     std::optional<std::string> locale;
     std::optional<std::string> settings;  // the settings file's bytes; none: no file
+    // The plan an autosave of a crashed window holds, offered back at the
+    // start; even seeds belong to a new plan, odd ones to a file of the
+    // scratch folder.
+    std::optional<Content> recovery;
     friend bool operator==(const Header&, const Header&) = default;
 };
 

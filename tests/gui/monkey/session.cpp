@@ -5,6 +5,9 @@
 #include "session.hpp"
 
 #include <GLFW/glfw3.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -12,6 +15,7 @@
 #include <map>
 
 #include "io/file_io.hpp"
+#include "io/recovery.hpp"
 #include "io/settings.hpp"
 #include "pages.hpp"
 
@@ -19,24 +23,64 @@ namespace cidrova::monkey {
 
 // [SECTION] Start and close
 
+// A process number no process has (above any pid_max): the autosave of a
+// window that crashed.
+constexpr std::int64_t CRASHED_PID = 2147483647;
+
 Session::Session(const Header& header, const std::filesystem::path& scratch, const Limits& limits)
-    : settings_(scratch / "settings" / "cidrova.ini"), files_(scratch / "files") {
+    : settings_(scratch / "settings" / "cidrova.ini"), cache_(scratch / "cache"), files_(scratch / "files") {
     std::filesystem::remove_all(settings_.parent_path());
+    std::filesystem::remove_all(cache_);
     if (header.settings) {
         std::filesystem::create_directories(settings_.parent_path());
         std::ofstream(settings_, std::ios::binary) << *header.settings;
     }
-    harness_ = std::make_unique<Harness>(StartupEnvironment{header.locale, settings_},
-                                         ImVec2(static_cast<float>(header.width), static_cast<float>(header.height)));
     invariants_ = std::make_unique<Invariants>(limits);
+    invariants_->plan().watch(files_.folder());
+    if (header.recovery) write_recovery_of_crash(*header.recovery);
+    StartupEnvironment env{header.locale, settings_};
+    env.cache = cache_;
+    harness_ = std::make_unique<Harness>(env, ImVec2(static_cast<float>(header.width), static_cast<float>(header.height)));
     harness_->after_frame = [this] { after_frame(); };
     harness_->frame();
 }
 
+void Session::write_recovery_of_crash(const Content& c) {
+    // An odd seed: the work of a plan file, which is there with other bytes.
+    std::optional<std::filesystem::path> original;
+    if (c.seed % 2 == 1) {
+        original = files_.answer(Content{c.kind, c.size, c.seed + 1},
+                                 [this](const std::filesystem::path& p) { invariants_->plan().note_written(p); });
+    }
+    const auto folder = cache_ / plan_page::RECOVERY_FOLDER;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / ("plan-" + std::to_string(CRASHED_PID) + "-1.recovery"), std::ios::binary)
+        << format_recovery(CRASHED_PID, original, make_text(c));
+}
+
 Session::~Session() = default;
+
+namespace {
+
+// The plan's dialogs offer plan files and all files; the exports offer
+// their formats only.
+bool is_plan_dialog(const std::vector<platform::FileFilter>& filters) {
+    return filters.size() == 2 && filters[1].extensions.empty();
+}
+
+}  // namespace
 
 void Session::after_frame() {
     Harness& h = *harness_;
+    // Each dialog took the first answer left: an export told to write into
+    // the scratch folder may, without being taken for the plan.
+    for (std::size_t i = 0; i < h.dialogs_opened.size() && !answers_.empty(); ++i) {
+        const auto answer = answers_.front();
+        answers_.pop_front();
+        if (answer && h.dialogs_opened[i] == platform::DialogKind::Save && !is_plan_dialog(h.dialog_filters[i])) {
+            invariants_->plan().excuse(*answer);
+        }
+    }
     if (!failure_) failure_ = invariants_->check(h);
     // The window grants the size the application asks for, within its
     // limits, by the next frame.
@@ -57,11 +101,13 @@ std::optional<Failure> Session::close() {
     const auto written = read_whole_file(settings_);
     if (!written) return Failure{"settings_file", "nothing written on closing"};
     const StoredChoices back = read_choices(*written);
+    const auto recent = read_recent_files(*written);
     const std::string want = app.settings_text();
     if (!back.found || !back.lang ||
-        format_settings(back.theme, back.ip_version, back.page, *back.lang) + "\n" + cloud_setting_line(back.cloud) !=
+        format_settings(back.theme, back.ip_version, back.page, *back.lang) + "\n" + cloud_setting_line(back.cloud) +
+                format_recent_files(recent) !=
             *written ||
-        back.cloud != app.cloud || *written != want) {
+        back.cloud != app.cloud || recent != app.plan.recent || *written != want) {
         return Failure{"settings_file", "wrote " + monkey::quoted(*written) + " for " + monkey::quoted(want)};
     }
     return std::nullopt;
@@ -174,10 +220,45 @@ void Session::keys(const std::vector<Chord>& chords) {
 
 constexpr std::size_t TYPED_PER_FRAME = 256;
 
+void Session::change_on_disk(const Content& c) {
+    const auto& path = harness_->app().plan.doc.path;
+    if (!path || path->parent_path() != files_.folder()) return;
+    std::error_code ec;
+    if (c.kind == "touch") {
+        // The same bytes, a time a second later.
+        struct stat st {};
+        if (::stat(path->c_str(), &st) == 0) {
+            const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+            ::utimensat(AT_FDCWD, path->c_str(), times, 0);
+        }
+    } else if (c.kind == "gone") {
+        std::filesystem::remove(*path, ec);
+    } else {
+        // Written in place, as an editor without atomic saves writes.
+        std::ofstream(*path, std::ios::binary | std::ios::trunc) << make_text(c);
+    }
+    invariants_->plan().note_written(*path);
+}
+
 std::optional<Failure> Session::apply(const Action& a) {
     if (failure_) return failure_;
     Harness& h = *harness_;
     const Strings& s = strings_for(h.app().lang);
+    if (a.kind == Action::Kind::FileLimit) {
+        file_limit_ = static_cast<std::uint64_t>(std::max(a.count, 0));
+        return failure_;
+    }
+    // Files written in this action are cut at the limit: writes past it fail
+    // (EFBIG) as on a full disk, instead of the signal ending the process.
+    rlimit before{};
+    const bool limited = file_limit_ && ::getrlimit(RLIMIT_FSIZE, &before) == 0;
+    if (limited) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit cut = before;
+        cut.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(*file_limit_), before.rlim_max);
+        ::setrlimit(RLIMIT_FSIZE, &cut);
+    }
+    file_limit_.reset();
     invariants_->set_action(&a);
     switch (a.kind) {
         case Action::Kind::Click: click(a.at, 0, 1); break;
@@ -209,14 +290,22 @@ std::optional<Failure> Session::apply(const Action& a) {
             keys({Chord{true, false, false, "v"}});
             break;
         }
-        case Action::Kind::Answer:
-            h.dialog_answers.clear();
+        case Action::Kind::Answer: {
+            std::optional<std::filesystem::path> path;
             if (a.content) {
-                h.dialog_answers.push_back(files_.answer(*a.content));
+                path = files_.answer(*a.content, [this](const std::filesystem::path& p) { invariants_->plan().note_written(p); });
             } else {
-                h.dialog_answers.push_back(std::filesystem::path(a.text));
+                path = std::filesystem::path(a.text);
             }
+            h.dialog_answers.push_back(path);
+            answers_.push_back(path);
             break;
+        }
+        case Action::Kind::Disk:
+            if (a.content) change_on_disk(*a.content);
+            h.frame();
+            break;
+        case Action::Kind::FileLimit: break;
         case Action::Kind::Resize:
             invariants_->count_input(1);
             h.resize(ImVec2(static_cast<float>(a.width), static_cast<float>(a.height)));
@@ -249,7 +338,15 @@ std::optional<Failure> Session::apply(const Action& a) {
             h.frame();
             break;
     }
+    if (!failure_) failure_ = invariants_->check_action_end(h);
     invariants_->set_action(nullptr);
+    if (limited) ::setrlimit(RLIMIT_FSIZE, &before);
+    // An answer is for the dialogs of the action after it; one they did not
+    // take is not left for a later dialog.
+    if (a.kind != Action::Kind::Answer) {
+        h.dialog_answers.clear();
+        answers_.clear();
+    }
     return failure_;
 }
 

@@ -5,6 +5,9 @@
 // frame (invariants.hpp).
 #pragma once
 
+#include <sys/resource.h>
+
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -47,12 +50,21 @@ private:
     void keys(const std::vector<Chord>& chords);
     void click_item(const std::string& name);
     void after_frame();
+    // Another program's change of the plan's file (the `disk` action).
+    void change_on_disk(const Content& c);
+    void write_recovery_of_crash(const Content& c);
 
     std::filesystem::path settings_;
+    std::filesystem::path cache_;
     ContentFiles files_;
-    std::unique_ptr<Harness> harness_;
     std::unique_ptr<Invariants> invariants_;
+    std::unique_ptr<Harness> harness_;
     std::optional<Failure> failure_;
+    // The paths handed to the dialogs still to come, as the harness holds
+    // them, so that the one an export takes is known.
+    std::deque<std::optional<std::filesystem::path>> answers_;
+    // The limit on a file's size the next action runs with (`fsize`).
+    std::optional<std::uint64_t> file_limit_;
 };
 
 // Runs `script` in a fresh session; the first failure and the index of the

@@ -303,7 +303,9 @@ std::optional<std::uint32_t> selected_node(const PlanPage& page);
 std::span<const Finding> findings_of(const PlanPage& page, std::size_t line);
 std::optional<Severity> severity_of(const PlanPage& page, std::size_t line);
 
-// The cells of a line of the table.
+// The cells of a line of the table. A cell's text is its first
+// CELL_TEXT_MAX bytes at most, more than a table's cell or a tooltip shows.
+inline constexpr std::size_t CELL_TEXT_MAX = 16 << 10;
 struct PlanCells {
     std::string network;
     std::string name;
