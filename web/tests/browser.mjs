@@ -89,8 +89,17 @@ export class Browser {
     });
   }
 
-  async newPage(width, height, pixelRatio = 1) {
-    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+  // A context of its own: storage (localStorage, IndexedDB, the private
+  // file system), permissions and downloads apart from every other's, as
+  // another browser profile has them.
+  async newContext() {
+    const { browserContextId } = await this.send('Target.createBrowserContext', { disposeOnDetach: true });
+    return browserContextId;
+  }
+
+  // A tab, in the default context or in `browserContextId`'s.
+  async newPage(width, height, pixelRatio = 1, browserContextId = undefined) {
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank', browserContextId });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(this, sessionId);
     await page.send('Page.enable');

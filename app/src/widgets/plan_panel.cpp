@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fonts.hpp"
+#include "platform/platform.hpp"
 #include "probe.hpp"
 #include "text/plan_text.hpp"
 #include "widgets/common.hpp"
@@ -74,6 +75,7 @@ struct FileButtons {
     bool save_as = false;
     bool undo = false;
     bool redo = false;
+    bool copy_link = false;
 };
 
 FileButtons file_group(const Palette& p, const Strings& s, const PlanPage& page) {
@@ -125,6 +127,12 @@ FileButtons file_group(const Palette& p, const Strings& s, const PlanPage& page)
     b.undo = button_if(plan_page::can_undo(page), s.plan_undo, p, "plan/undo");
     ImGui::SameLine();
     b.redo = button_if(plan_page::can_redo(page), s.plan_redo, p, "plan/redo");
+    // A link that carries the plan needs an address to carry it: the
+    // browser's page has one, a desktop window none (the button is absent).
+    if (platform::makes_links()) {
+        ImGui::SameLine(0, 16);
+        b.copy_link = button_if(!page.view.lines.empty(), s.plan_copy_link, p, "plan/copy_link");
+    }
     ImGui::PopID();
     return b;
 }
@@ -580,10 +588,14 @@ FileAction show(const PageFrame& f, PlanPage& page, ViewState& view) {
         label(*page.error, 13, p.error);
         ImGui::PopTextWrapPos();
         probe::item("plan/error");
+        if (probe::enabled) probe::item("text:" + *page.error);
     } else if (page.notice) {
         space(6);
+        ImGui::PushTextWrapPos(0);
         label(*page.notice, 13, p.success);
+        ImGui::PopTextWrapPos();
         probe::item("plan/notice");
+        if (probe::enabled) probe::item("text:" + *page.notice);
     }
 
     switch (question_of(page)) {
@@ -634,6 +646,7 @@ FileAction show(const PageFrame& f, PlanPage& page, ViewState& view) {
     if (file.recent) action.next = plan_page::request(page, {PlanRequest::Kind::OpenRecent, *file.recent}, s);
     if (file.save) action.next = plan_page::save_command(page, s);
     if (file.save_as) action.next = PlanNext::ChooseSavePath;
+    action.copy_link = file.copy_link;
     return action;
 }
 
