@@ -31,12 +31,12 @@
 // Strings returned by the page are allocated with malloc and freed here.
 EM_JS(char*, js_take_answers, (), { return Module.cidrova.takeAnswers(); });
 EM_JS(void, js_open_file, (const char* requester, const char* accept, const char* description, double max_bytes,
-                           int document), {
+                           int for_document), {
     Module.cidrova.openFile(UTF8ToString(requester), UTF8ToString(accept), UTF8ToString(description), max_bytes,
-                            document !== 0);
+                            for_document !== 0);
 });
-EM_JS(void, js_save_dialog_begin, (const char* requester, const char* proposed, int document),
-      { Module.cidrova.saveDialogBegin(UTF8ToString(requester), UTF8ToString(proposed), document !== 0); });
+EM_JS(void, js_save_dialog_begin, (const char* requester, const char* proposed, int for_document),
+      { Module.cidrova.saveDialogBegin(UTF8ToString(requester), UTF8ToString(proposed), for_document !== 0); });
 EM_JS(void, js_save_dialog_filter, (const char* name, const char* extension),
       { Module.cidrova.saveDialogFilter(UTF8ToString(name), UTF8ToString(extension)); });
 EM_JS(void, js_save_dialog_show, (), { Module.cidrova.saveDialogShow(); });
@@ -269,8 +269,7 @@ std::optional<std::filesystem::path> open_file_dialog(std::span<const FileFilter
         if (description.empty() && !f.extensions.empty()) description = f.name;
         for (const auto& ext : f.extensions) accept += (accept.empty() ? "." : ",.") + ext;
     }
-    // Lists and plans are read up to the same size.
-    static_assert(NETWORK_LIST_MAX_BYTES == std::size_t{256} << 20);
+    // Plans are read up to the same 256 MiB as lists (model/plan_page.hpp).
     js_open_file(std::string(requester).c_str(), accept.c_str(), description.c_str(),
                  static_cast<double>(NETWORK_LIST_MAX_BYTES), use == FileUse::Document ? 1 : 0);
     return std::nullopt;

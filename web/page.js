@@ -18,7 +18,9 @@
 // address-family shortcuts (main row and keypad; it names them when it
 // starts), which browsers would take for "go to tab N"; the other digits
 // and every other browser shortcut (new tab, close, reload, find, zoom,
-// address bar, Control+Tab) stay the browser's. Copy, cut and paste keep the browser's clipboard events.
+// address bar, Control+Tab) stay the browser's, but for Control+S and
+// Control+O, the plan's Save and Open. Copy, cut and paste keep the
+// browser's clipboard events.
 // While the export dialog is open, keys go to it and not to the program.
 // On a Mac, text editing takes Command, as Mac programs do (Command+A, C,
 // V, X, Z); the program's own shortcuts stay on Control, since browsers
@@ -56,6 +58,11 @@ Module['cidrova'] = (function () {
   // [SECTION] Input: what wakes the frame loop, and the shortcuts
 
   const CLAIMED = new Set();
+  // The plan's Save (with Shift, Save As) and Open, which browsers would
+  // take for saving the page and opening a file of their own. (Control+N,
+  // the plan's New, browsers keep for a new window; the Plan page has a
+  // button for it.)
+  const PLAN_KEYS = new Set(['KeyS', 'KeyO']);
   page.claimShortcutDigits = function (digits) {
     CLAIMED.clear();
     for (const d of digits) {
@@ -71,7 +78,9 @@ Module['cidrova'] = (function () {
       e.stopImmediatePropagation();
       return;
     }
-    if (e.type === 'keydown' && e.ctrlKey && !e.altKey && !e.metaKey && CLAIMED.has(e.code)) e.preventDefault();
+    if (e.type === 'keydown' && e.ctrlKey && !e.altKey && !e.metaKey && (CLAIMED.has(e.code) || PLAN_KEYS.has(e.code))) {
+      e.preventDefault();
+    }
     if (page.mac && e.type === 'keydown' && e.metaKey && !MODIFIERS.has(e.key)) releaseAfterPress(e.keyCode);
   }
   // Browsers on a Mac send no keyup for a key pressed while Command is held,
@@ -587,7 +596,12 @@ Module['cidrova'] = (function () {
     }
     return tab;
   }
-  async function startKept() {
+  // The most the program waits for the storage at start-up. Opening it can
+  // hang (another tab holding an older version of the database open; a
+  // browser that runs the page on virtual time): the program then starts
+  // without it, and keeps no autosave this time.
+  const KEPT_WAIT_MS = 5000;
+  async function startKept(late) {
     if (!window.indexedDB) return;
     const db = await openKept();
     const tab = await claimTab();
@@ -598,6 +612,7 @@ Module['cidrova'] = (function () {
       }
     }
     const records = await request(db.transaction('kept').objectStore('kept').getAll());
+    if (late()) return;
     FS.mkdirTree(KEPT);
     for (const record of records) {
       if (typeof record.path !== 'string' || !(record.data instanceof Uint8Array)) continue;
@@ -620,9 +635,22 @@ Module['cidrova'] = (function () {
     FS.mkdirTree(SHARED);
     openLinkInAddress();
     addRunDependency('cidrova-kept');
-    startKept()
+    let started = false;
+    const start = () => {
+      if (started) return;
+      started = true;
+      removeRunDependency('cidrova-kept');
+    };
+    const timer = setTimeout(() => {
+      console.warn('Cidrova: the browser\'s storage did not answer; no autosaves this time');
+      start();
+    }, KEPT_WAIT_MS);
+    startKept(() => started)
       .catch((e) => console.warn(`Cidrova: no autosaves in the browser's storage (${e.message || e})`))
-      .finally(() => removeRunDependency('cidrova-kept'));
+      .finally(() => {
+        clearTimeout(timer);
+        start();
+      });
   });
 
   page.keepsFiles = function () { return kept.db !== null; };
@@ -783,8 +811,8 @@ Module['cidrova'] = (function () {
     _free(at);
     return name || null;
   };
-  // The files kept in the browser's storage: [{tab, path}], this tab's
-  // name first.
+  // This tab's name and the files kept in the browser's storage:
+  // [tab, [{tab, path}, …]].
   page.keptFiles = async function () {
     if (!kept.db) return [];
     const records = await request(kept.db.transaction('kept').objectStore('kept').getAll());

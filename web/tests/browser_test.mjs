@@ -5,6 +5,10 @@
 // exported as a download whose bytes are the desktop export's, the fonts of
 // Thai and Japanese arrive only when chosen, and nothing is logged as an
 // error. Screens are checked by pixels, as the desktop smoke test does.
+// Plans, the page's documents: opened, edited and saved as downloads
+// without file pickers and through the File System Access API with them,
+// their autosave offered back after a reload or a crash, and carried to
+// another tab in a link.
 //
 //   node --test web/tests/browser_test.mjs   with CIDROVA_WEB_BUILD (the
 //   build folder of `make web`) and CIDROVA_CLI (cidrova-cli, whose export
@@ -590,8 +594,12 @@ describe('Plans in the browser', () => {
     assert.equal(saveOptions.suggestedName, 'plan.csv');
     await tab.clickItem('plan/row/1');
     await tab.clickItem('plan/delete');
-    await tab.clickItem('plan/save');
+    // Control+S: the plan's Save, which the browser does not take for
+    // saving the page.
+    await tab.evaluate('addEventListener("keydown", (e) => { if (e.code === "KeyS") window.cidrovaSaveKept = e.defaultPrevented; })');
+    await tab.control('s');
     await waitUntil(async () => (await fileOf(tab, 'copy.csv'))?.equals(edited) === false, 'copy.csv written again');
+    assert.equal(await tab.evaluate('window.cidrovaSaveKept'), true, 'Control+S kept from the browser');
     assert.ok((await fileOf(tab, 'plan.csv')).equals(edited), 'plan.csv as it was saved');
     await waitForTitle(tab, 'copy.csv \u2014 Cidrova');
 

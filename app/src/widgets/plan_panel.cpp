@@ -93,6 +93,16 @@ FileButtons file_group(const Palette& p, const Strings& s, const PlanPage& page)
         label(count, 12, page.view.errors > 0 ? p.error : p.warning);
         probe::item("plan/findings");
     }
+    // A link that carries the plan needs an address to carry it: the
+    // browser's page has one, a desktop window none (the button is absent).
+    // At the right end of the title's row: the row of file buttons has no
+    // room left for it in the longer languages.
+    if (platform::makes_links()) {
+        ImGui::SameLine(0, 16);
+        const float room = ImGui::GetContentRegionAvail().x - button_width(s.plan_copy_link);
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, room));
+        b.copy_link = button_if(!page.view.lines.empty(), s.plan_copy_link, p, "plan/copy_link");
+    }
     space(4);
     b.new_plan = button(s.plan_new, p);
     probe::item("plan/new");
@@ -127,12 +137,6 @@ FileButtons file_group(const Palette& p, const Strings& s, const PlanPage& page)
     b.undo = button_if(plan_page::can_undo(page), s.plan_undo, p, "plan/undo");
     ImGui::SameLine();
     b.redo = button_if(plan_page::can_redo(page), s.plan_redo, p, "plan/redo");
-    // A link that carries the plan needs an address to carry it: the
-    // browser's page has one, a desktop window none (the button is absent).
-    if (platform::makes_links()) {
-        ImGui::SameLine(0, 16);
-        b.copy_link = button_if(!page.view.lines.empty(), s.plan_copy_link, p, "plan/copy_link");
-    }
     ImGui::PopID();
     return b;
 }
