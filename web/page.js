@@ -660,6 +660,9 @@ Module['cidrova'] = (function () {
     // a desktop's that cannot be written.
     transaction.onabort = () => console.warn(`Cidrova: an autosave was not stored (${transaction.error})`);
     done(transaction.objectStore('kept'));
+    // At once, not when this task ends: the page may be on its way out
+    // (the autosave of a page that is closing), and its task never end.
+    if (transaction.commit) transaction.commit();
   }
   page.keepFile = function (path) {
     if (!kept.db) return;
