@@ -194,6 +194,16 @@ export class Page {
     await this.click((x0 + x1) / 2, (y0 + y1) / 2, button);
   }
 
+  // Clicks a text field and waits for its border in the theme's `accent`:
+  // a key that reached the program in the frame of the click would be
+  // taken before the click places the caret, which then drops a selection
+  // the key made (Control+A).
+  async focusField(name, accent) {
+    const [x0, y0, x1] = await this.rect(name);
+    await this.clickItem(name);
+    await this.waitForScreen((s) => s.hex((x0 + x1) / 2, y0) === accent, `${name} focused`);
+  }
+
   // Types text as key presses, as a keyboard would; "\n" is Return.
   async type(text) {
     for (const ch of text) {

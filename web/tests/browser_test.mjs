@@ -332,13 +332,13 @@ describe('Cidrova in the browser', () => {
     await mac.evaluate('localStorage.setItem("cidrova.ini", "theme=Dark\\nip_version=V4\\ncalc_mode=Calculator\\nlanguage=en")');
     await mac.open();
     // Command+A selects a field's text, which typing then replaces.
-    await mac.clickItem('calculator/prefix');
+    await mac.focusField('calculator/prefix', ACCENT_DARK);
     await mac.command('a');
     await mac.type('24');
     // Command+V held for over a second, its keyup never sent: one paste,
     // not one per key repeat.
     await mac.evaluate('Module.cidrova.setClipboard("10.9.8.7")');
-    await mac.clickItem('calculator/address');
+    await mac.focusField('calculator/address', ACCENT_DARK);
     await mac.command('a');
     await mac.command('v', 1200);
     await mac.rect('text:10.9.8.0/24');
@@ -520,10 +520,10 @@ describe('Plans in the browser', () => {
   // Adds the next free /26 of the campus, named Cameras, as a user would.
   async function addCameras(tab) {
     await tab.clickItem('plan/row/0');
-    await tab.clickItem('plan/add_prefix');
+    await tab.focusField('plan/add_prefix', ACCENT_DARK);
     await tab.control('a');
     await tab.type('26');
-    await tab.clickItem('plan/add_name');
+    await tab.focusField('plan/add_name', ACCENT_DARK);
     await tab.control('a');
     await tab.type('Cameras');
     await tab.clickItem('plan/add');
@@ -594,6 +594,7 @@ describe('Plans in the browser', () => {
     assert.equal(saveOptions.suggestedName, 'plan.csv');
     await tab.clickItem('plan/row/1');
     await tab.clickItem('plan/delete');
+    await waitForTitle(tab, '*copy.csv \u2014 Cidrova');
     // Control+S: the plan's Save, which the browser does not take for
     // saving the page.
     await tab.evaluate('addEventListener("keydown", (e) => { if (e.code === "KeyS") window.cidrovaSaveKept = e.defaultPrevented; })');
