@@ -209,13 +209,17 @@ std::optional<FontFace> match_lang(const char* lang) {
 
 void set_dialog_hook(DialogHook hook) { dialog_hook() = std::move(hook); }
 
-std::optional<std::filesystem::path> open_file_dialog(std::span<const FileFilter> filters, std::string_view) {
+// The desktop reads and writes the user's files themselves: what a file is
+// for changes nothing here.
+std::optional<std::filesystem::path> open_file_dialog(std::span<const FileFilter> filters, std::string_view,
+                                                      FileUse) {
     if (dialog_hook()) return dialog_hook()(DialogKind::Open, filters, {});
     return run_chooser(GTK_FILE_CHOOSER_ACTION_OPEN, filters, nullptr);
 }
 
 std::optional<std::filesystem::path> save_file_dialog(std::span<const FileFilter> filters,
-                                                      const std::string& proposed_name, std::string_view) {
+                                                      const std::string& proposed_name, std::string_view,
+                                                      FileUse) {
     if (dialog_hook()) return dialog_hook()(DialogKind::Save, filters, proposed_name);
     return run_chooser(GTK_FILE_CHOOSER_ACTION_SAVE, filters, &proposed_name);
 }
@@ -223,6 +227,11 @@ std::optional<std::filesystem::path> save_file_dialog(std::span<const FileFilter
 std::optional<std::filesystem::path> take_late_answer(std::string_view) { return std::nullopt; }
 
 bool answers_late() { return false; }
+
+// A desktop program has no address of its own to put a document in.
+bool makes_links() { return false; }
+
+void make_link(std::string_view, std::string_view, std::string_view) {}
 
 std::optional<std::string> preferred_locale() {
     // gettext's order: the first entry of LANGUAGE (a list separated by

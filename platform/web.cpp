@@ -1,13 +1,19 @@
-// The browser: the page's file chooser and a download instead of the native
-// dialogs, the browser's preferred languages instead of the locale, the
-// browser's storage instead of a settings folder, and fonts from the page's
-// font data instead of the system's. Files live in emscripten's in-memory
-// file system: chosen files under /chosen, exports under /export, fonts
+// The browser: the page's file chooser, the File System Access pickers and
+// downloads instead of the native dialogs, the browser's preferred languages
+// instead of the locale, the browser's storage instead of a settings and a
+// cache folder, and fonts from the page's font data instead of the system's.
+// Files live in emscripten's in-memory file system: lists chosen once under
+// /chosen, exports under /export, documents (plans) under /documents and
+// those opened from a link under /shared, the files the page keeps in the
+// browser's storage (autosaves) under /cache, links made under /links, fonts
 // under /fonts, the settings file under /settings. The page's side of every
 // call is web/page.js.
 #include <emscripten.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -24,21 +30,35 @@
 
 // Strings returned by the page are allocated with malloc and freed here.
 EM_JS(char*, js_take_answers, (), { return Module.cidrova.takeAnswers(); });
-EM_JS(void, js_open_file, (const char* requester, const char* accept, double max_bytes),
-      { Module.cidrova.openFile(UTF8ToString(requester), UTF8ToString(accept), max_bytes); });
-EM_JS(void, js_save_dialog_begin, (const char* requester, const char* proposed),
-      { Module.cidrova.saveDialogBegin(UTF8ToString(requester), UTF8ToString(proposed)); });
+EM_JS(void, js_open_file, (const char* requester, const char* accept, const char* description, double max_bytes,
+                           int for_document), {
+    Module.cidrova.openFile(UTF8ToString(requester), UTF8ToString(accept), UTF8ToString(description), max_bytes,
+                            for_document !== 0);
+});
+EM_JS(void, js_save_dialog_begin, (const char* requester, const char* proposed, int for_document),
+      { Module.cidrova.saveDialogBegin(UTF8ToString(requester), UTF8ToString(proposed), for_document !== 0); });
 EM_JS(void, js_save_dialog_filter, (const char* name, const char* extension),
       { Module.cidrova.saveDialogFilter(UTF8ToString(name), UTF8ToString(extension)); });
 EM_JS(void, js_save_dialog_show, (), { Module.cidrova.saveDialogShow(); });
 EM_JS(void, js_download, (const char* path, const char* name), {
     Module.cidrova.download(UTF8ToString(path), UTF8ToString(name));
 });
+EM_JS(void, js_document_written, (const char* path), { Module.cidrova.documentWritten(UTF8ToString(path)); });
+EM_JS(int, js_keeps_files, (), { return Module.cidrova.keepsFiles() ? 1 : 0; });
+EM_JS(void, js_keep_file, (const char* path), { Module.cidrova.keepFile(UTF8ToString(path)); });
+EM_JS(void, js_forget_file, (const char* path), { Module.cidrova.forgetFile(UTF8ToString(path)); });
+EM_JS(int, js_makes_links, (), { return Module.cidrova.makesLinks() ? 1 : 0; });
+EM_JS(void, js_make_link, (const char* bytes, double size, const char* name, const char* requester), {
+    Module.cidrova.makeLink(HEAPU8.subarray(bytes, bytes + size), UTF8ToString(name), UTF8ToString(requester));
+});
+EM_JS(void, js_set_unsaved, (int unsaved), { Module.cidrova.setUnsaved(unsaved !== 0); });
+EM_JS(void, js_set_title, (const char* title), { Module.cidrova.setTitle(UTF8ToString(title)); });
 EM_JS(char*, js_preferred_language, (), { return Module.cidrova.preferredLanguage(); });
 EM_JS(int, js_settings_to_file, (const char* path), { return Module.cidrova.settingsToFile(UTF8ToString(path)); });
 EM_JS(void, js_store_settings, (const char* text), { Module.cidrova.storeSettings(UTF8ToString(text)); });
-EM_JS(void, js_set_page_language, (const char* code, const char* label),
-      { Module.cidrova.setPageLanguage(UTF8ToString(code), UTF8ToString(label)); });
+EM_JS(void, js_set_page_language, (const char* code, const char* export_label, const char* save_label), {
+    Module.cidrova.setPageLanguage(UTF8ToString(code), UTF8ToString(export_label), UTF8ToString(save_label));
+});
 EM_JS(void, js_claim_shortcut_digits, (const char* digits),
       { Module.cidrova.claimShortcutDigits(UTF8ToString(digits)); });
 EM_JS(void, js_request_font, (const char* file), { Module.cidrova.requestFont(UTF8ToString(file)); });
@@ -70,6 +90,12 @@ std::string take_js_string(char* text) {
 }
 
 // [SECTION] Late dialog answers
+
+// The page's answers for a plan it was opened with (or whose link was then
+// opened in the tab): the plan's file under /shared, or a name for a link
+// that holds none.
+constexpr std::string_view LINK_OPENED = "page/link";
+constexpr std::string_view LINK_DAMAGED = "page/link-damaged";
 
 struct Answer {
     std::string requester;
@@ -109,6 +135,12 @@ void remove_quietly(const std::filesystem::path& path) {
     if (path.has_parent_path()) std::filesystem::remove(path.parent_path(), ec);  // only when empty
 }
 
+// Folders whose files answer for one frame only: lists read once, links.
+bool read_once(const std::filesystem::path& path) {
+    const std::string& p = path.native();
+    return p.starts_with("/chosen/") || p.starts_with("/links/");
+}
+
 // Files written under /export are downloads: each waits in a folder of its
 // own (/export/N/name), and the temporary files of an atomic write start
 // with a dot.
@@ -123,6 +155,76 @@ void hand_over_downloads() {
             remove_quietly(entry.path());
         }
     }
+}
+
+// [SECTION] Documents and kept files
+
+// The folders of documents: each file the program writes there goes back
+// to the user's file (web/page.js). The page puts the plans it opens there,
+// named as the user's file, so that a plan restored after a reload finds
+// its folder again.
+constexpr const char* DOCUMENT_FOLDERS[] = {"/documents", "/shared"};
+// The folder whose files the page keeps in the browser's storage.
+constexpr const char* KEPT_FOLDER = "/cache";
+
+// A file as the file system has it: the inode changes with every atomic
+// write (a new file renamed over the old), the time and size with others.
+struct FileMark {
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t mtime_ns = 0;
+    friend bool operator==(const FileMark&, const FileMark&) = default;
+};
+using FileMarks = std::map<std::string, FileMark>;
+
+// The files under a folder, without the temporary files of atomic writes
+// (their names start with a dot).
+FileMarks marks_under(const char* folder) {
+    FileMarks out;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        struct stat st {};
+        if (name.empty() || name[0] == '.' || ::stat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        out[it->path().string()] = {static_cast<std::uint64_t>(st.st_ino), static_cast<std::int64_t>(st.st_size),
+                                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                                        static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+    }
+    return out;
+}
+
+FileMarks document_marks() {
+    FileMarks out;
+    for (const char* folder : DOCUMENT_FOLDERS) out.merge(marks_under(folder));
+    return out;
+}
+
+// What the program changed since `before`: written files, and removed ones.
+template <typename Written, typename Removed>
+void changes_since(const FileMarks& before, const FileMarks& now, Written written, Removed removed) {
+    for (const auto& [path, mark] : now) {
+        const auto it = before.find(path);
+        if (it == before.end() || it->second != mark) written(path);
+    }
+    for (const auto& [path, mark] : before) {
+        if (!now.contains(path)) removed(path);
+    }
+}
+
+// The files as the frame began: what differs at its end, the program wrote.
+struct Watch {
+    FileMarks documents;
+    FileMarks kept;
+};
+Watch watch;
+
+void hand_over_changes() {
+    changes_since(watch.documents, document_marks(), [](const std::string& path) { js_document_written(path.c_str()); },
+                  [](const std::string&) {});
+    if (!web::kept_folder()) return;
+    changes_since(watch.kept, marks_under(KEPT_FOLDER), [](const std::string& path) { js_keep_file(path.c_str()); },
+                  [](const std::string& path) { js_forget_file(path.c_str()); });
 }
 
 // [SECTION] Fonts
@@ -155,22 +257,29 @@ Seen seen;
 
 void set_dialog_hook(DialogHook hook) { dialog_hook() = std::move(hook); }
 
-std::optional<std::filesystem::path> open_file_dialog(std::span<const FileFilter> filters, std::string_view requester) {
+std::optional<std::filesystem::path> open_file_dialog(std::span<const FileFilter> filters, std::string_view requester,
+                                                      FileUse use) {
     if (dialog_hook()) return dialog_hook()(DialogKind::Open, filters, {});
     // The browser's chooser takes a list of extensions; it offers every
-    // file besides them on its own.
+    // file besides them on its own. The pickers of the File System Access
+    // API also show the name of the first filter that has extensions.
     std::string accept;
+    std::string description;
     for (const FileFilter& f : filters) {
+        if (description.empty() && !f.extensions.empty()) description = f.name;
         for (const auto& ext : f.extensions) accept += (accept.empty() ? "." : ",.") + ext;
     }
-    js_open_file(std::string(requester).c_str(), accept.c_str(), static_cast<double>(NETWORK_LIST_MAX_BYTES));
+    // Plans are read up to the same 256 MiB as lists (model/plan_page.hpp).
+    js_open_file(std::string(requester).c_str(), accept.c_str(), description.c_str(),
+                 static_cast<double>(NETWORK_LIST_MAX_BYTES), use == FileUse::Document ? 1 : 0);
     return std::nullopt;
 }
 
 std::optional<std::filesystem::path> save_file_dialog(std::span<const FileFilter> filters,
-                                                      const std::string& proposed_name, std::string_view requester) {
+                                                      const std::string& proposed_name, std::string_view requester,
+                                                      FileUse use) {
     if (dialog_hook()) return dialog_hook()(DialogKind::Save, filters, proposed_name);
-    js_save_dialog_begin(std::string(requester).c_str(), proposed_name.c_str());
+    js_save_dialog_begin(std::string(requester).c_str(), proposed_name.c_str(), use == FileUse::Document ? 1 : 0);
     for (const FileFilter& f : filters) {
         if (!f.extensions.empty()) js_save_dialog_filter(f.name.c_str(), f.extensions.front().c_str());
     }
@@ -179,6 +288,13 @@ std::optional<std::filesystem::path> save_file_dialog(std::span<const FileFilter
 }
 
 bool answers_late() { return true; }
+
+bool makes_links() { return js_makes_links() != 0; }
+
+void make_link(std::string_view content, std::string_view name, std::string_view requester) {
+    js_make_link(content.data(), static_cast<double>(content.size()), std::string(name).c_str(),
+                 std::string(requester).c_str());
+}
 
 std::optional<std::filesystem::path> take_late_answer(std::string_view requester) {
     auto& current = answers.current;
@@ -257,12 +373,16 @@ namespace web {
 
 void begin_frame() {
     for (auto& a : parse_answers(take_js_string(js_take_answers()))) {
-        if (a.path.string().starts_with("/chosen/")) answers.to_delete.push_back(a.path);
+        if (read_once(a.path)) answers.to_delete.push_back(a.path);
         answers.current.push_back(std::move(a));
     }
+    // Between frames only the page writes these folders.
+    watch.documents = document_marks();
+    if (kept_folder()) watch.kept = marks_under(KEPT_FOLDER);
 }
 
 void end_frame() {
+    hand_over_changes();
     // An answer for a control that is not on screen any more (the user
     // switched pages meanwhile) must not act when the page comes back.
     for (const Answer& a : answers.current) {
@@ -274,9 +394,46 @@ void end_frame() {
     hand_over_downloads();
 }
 
+void keep_now(const std::function<void()>& write) {
+    watch.documents = document_marks();
+    if (kept_folder()) watch.kept = marks_under(KEPT_FOLDER);
+    write();
+    hand_over_changes();
+}
+
+std::optional<std::filesystem::path> kept_folder() {
+    // Decided before the program starts: the page has read what the
+    // browser's storage kept by then, or has none.
+    static const bool keeps = js_keeps_files() != 0;
+    if (!keeps) return std::nullopt;
+    return std::filesystem::path(KEPT_FOLDER);
+}
+
+std::optional<OpenedLink> take_opened_link() {
+    if (auto path = take_late_answer(LINK_OPENED)) return OpenedLink{std::move(*path), false};
+    if (auto path = take_late_answer(LINK_DAMAGED)) return OpenedLink{std::move(*path), true};
+    return std::nullopt;
+}
+
+void set_unsaved(bool unsaved) {
+    static int told = -1;
+    if (told == static_cast<int>(unsaved)) return;
+    told = unsaved ? 1 : 0;
+    js_set_unsaved(told);
+}
+
+void set_title(const std::string& title) {
+    static std::string told;
+    if (title == told) return;
+    told = title;
+    js_set_title(title.c_str());
+}
+
 void store_settings(std::string_view text) { js_store_settings(std::string(text).c_str()); }
 
-void set_page_language(const char* code, const char* export_label) { js_set_page_language(code, export_label); }
+void set_page_language(const char* code, const char* export_label, const char* save_label) {
+    js_set_page_language(code, export_label, save_label);
+}
 
 void claim_shortcut_digits(std::string_view digits) { js_claim_shortcut_digits(std::string(digits).c_str()); }
 

@@ -2,7 +2,9 @@
 // canvas (beside desktop.cpp, the desktop's), WebGL 2 through emscripten's
 // GLFW, ImGui's frame loop driven by the browser's animation frames around
 // the same CidrovaApp as on the desktop. Its services are web.cpp's; the
-// page around it is web/.
+// page around it is web/. A plan in the page's address opens as a file
+// dropped on the desktop's window does; the tab's title and the question
+// before it closes follow the plan.
 //
 // Sizes: the interface works in points, which here are CSS pixels. The
 // canvas fills the browser window (never less than the desktop window's
@@ -29,6 +31,8 @@
 #include "app.hpp"
 #include "fonts.hpp"
 #include "io/settings.hpp"
+#include "model/plan_link.hpp"
+#include "model/plan_page.hpp"
 #include "shells/key_deferral.hpp"
 #include "platform/keys.hpp"
 #include "platform/platform.hpp"
@@ -105,7 +109,8 @@ Tab* page = nullptr;
 void set_page_language(Tab& pg) {
     pg.page_lang = pg.app->lang;
     const std::string code(lang_code(pg.page_lang));
-    web::set_page_language(code.c_str(), strings_for(pg.page_lang).button_export);
+    const Strings& s = strings_for(pg.page_lang);
+    web::set_page_language(code.c_str(), s.button_export, s.plan_save);
     web::request_language_font(code.c_str());
 }
 
@@ -148,6 +153,19 @@ bool follow_canvas_and_fonts(Tab& pg) {
     return changed || fonts_changed;
 }
 
+// A plan in a link opens as a file dropped on the desktop's window does
+// (after the question, when the plan open has unsaved changes).
+void open_link(CidrovaApp& app) {
+    const auto link = web::take_opened_link();
+    if (!link) return;
+    if (link->damaged) {
+        plan_link::link_unreadable(app.plan, link->file.filename().string(), strings_for(app.lang));
+        app.calc_mode = CalcMode::Plan;
+        return;
+    }
+    app.open_file(link->file);
+}
+
 void frame() {
     Tab& pg = *page;
     ImGuiIO& io = ImGui::GetIO();
@@ -167,6 +185,7 @@ void frame() {
     io.DisplayFramebufferScale = ImVec2(s, s);
     if (io.MousePos.x > -FLT_MAX) io.MousePos = ImVec2(io.MousePos.x / s, io.MousePos.y / s);
     ImGui::NewFrame();
+    open_link(*pg.app);
     pg.app->ui();
     ImGui::Render();
     if (ImGui::IsAnyMouseDown() || pg.app->wants_next_frame) pg.busy_frames = std::max(pg.busy_frames, 2);
@@ -183,6 +202,10 @@ void frame() {
 
     web::end_frame();
     keep_settings(pg);
+    // The tab's name is the window's title; the browser asks before a tab
+    // with unsaved work closes.
+    web::set_title(pg.app->window_title());
+    web::set_unsaved(plan_page::unsaved(pg.app->plan));
     if (!pg.drawn) {
         pg.drawn = true;
         web::first_frame_drawn();
@@ -213,6 +236,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE int cidrova_missing_glyphs() {
     return missing;
 }
 
+// The page is going (hidden, closed, reloaded; web/page.js): unsaved
+// changes are autosaved now rather than when the autosave's interval is up,
+// and stored with the page's kept files. A hidden page draws no frames, and
+// a closed one none ever again.
+extern "C" EMSCRIPTEN_KEEPALIVE void cidrova_keep_now() {
+    if (!page) return;
+    web::keep_now([] {
+        PlanPage& plan = page->app->plan;
+        plan.autosave.written_at.reset();  // the interval is over
+        plan_page::autosave(plan, ImGui::GetTime());
+    });
+}
+
 // For the browser tests: the named item rectangles of the views (probe.hpp),
 // recorded only after a test turns them on, so tests click what a user
 // would click. A rectangle is "x0 y0 x1 y1" in CSS pixels, or empty.
@@ -227,6 +263,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* cidrova_probe_rect(const char* name)
         for (const float v : {r.min.x, r.min.y, r.max.x, r.max.y}) {
             out += std::to_string(v);
             out += ' ';
+        }
+    }
+    return out.c_str();
+}
+
+// For the browser tests: the first recorded name that starts with `prefix`
+// ("text:Cannot open"), or empty; for texts whose end a test cannot know.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* cidrova_probe_find(const char* prefix) {
+    static std::string out;
+    out.clear();
+    for (const auto& [name, rect] : probe::items()) {
+        if (std::string_view(name).starts_with(prefix)) {
+            out = name;
+            break;
         }
     }
     return out.c_str();
@@ -281,7 +331,10 @@ int main() {
     page->width = w;
     page->height = h;
     page->pixel_ratio = static_cast<float>(m.pixel_ratio);
-    const StartupEnvironment env{platform::preferred_locale(), platform::settings_path()};
+    // The autosaves of plans go to the folder the page keeps in the
+    // browser's storage, so that a tab closed or crashed with unsaved
+    // changes offers them back when the page opens again.
+    const StartupEnvironment env{platform::preferred_locale(), platform::settings_path(), web::kept_folder()};
     page->app = std::make_unique<CidrovaApp>(env, &page->shell);
     page->stored_settings = page->app->settings_text();
     configure_fonts(io, page->app->lang, page->pixel_ratio);

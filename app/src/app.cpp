@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "fonts.hpp"
+#include "io/file_io.hpp"
 #include "io/settings.hpp"
+#include "model/plan_link.hpp"
 #include "platform/keys.hpp"
 #include "platform/platform.hpp"
 #include "probe.hpp"
@@ -119,12 +121,19 @@ std::string CidrovaApp::window_title() const {
 
 namespace {
 
-// The requesters of the plan's dialogs, whose answers come late in a browser.
+// The requesters of the plan's dialogs, whose answers come late in a
+// browser, and of its link.
 constexpr std::string_view PLAN_OPEN = "plan/open";
 constexpr std::string_view PLAN_SAVE = "plan/save";
+constexpr std::string_view PLAN_LINK = "plan/link";
 
 std::vector<platform::FileFilter> plan_filters(const Strings& s) {
     return {{s.plan_filter, {"csv"}}, {s.filter_all, {}}};
+}
+
+// The name the plan's file has, or is proposed for a plan without one.
+std::string plan_file_name(const PlanPage& plan) {
+    return plan.doc.path ? plan.doc.path->filename().string() : "plan.csv";
 }
 
 }  // namespace
@@ -136,7 +145,7 @@ void CidrovaApp::carry_out(PlanNext next) {
         case PlanNext::Close: wants_close = true; return;
         case PlanNext::ChooseOpenPath: {
             const auto filters = plan_filters(s);
-            if (const auto path = platform::open_file_dialog(filters, PLAN_OPEN)) {
+            if (const auto path = platform::open_file_dialog(filters, PLAN_OPEN, platform::FileUse::Document)) {
                 plan_page::open_path_chosen(plan, path, s);
             } else if (!platform::answers_late()) {
                 plan_page::open_path_chosen(plan, std::nullopt, s);
@@ -145,8 +154,9 @@ void CidrovaApp::carry_out(PlanNext next) {
         }
         case PlanNext::ChooseSavePath: {
             const auto filters = plan_filters(s);
-            const std::string proposed = plan.doc.path ? plan.doc.path->filename().string() : "plan.csv";
-            if (const auto path = platform::save_file_dialog(filters, proposed, PLAN_SAVE)) {
+            const std::string proposed = plan_file_name(plan);
+            if (const auto path =
+                    platform::save_file_dialog(filters, proposed, PLAN_SAVE, platform::FileUse::Document)) {
                 carry_out(plan_page::save_path_chosen(plan, path, s));
             } else if (!platform::answers_late()) {
                 carry_out(plan_page::save_path_chosen(plan, std::nullopt, s));
@@ -154,6 +164,12 @@ void CidrovaApp::carry_out(PlanNext next) {
             return;
         }
     }
+}
+
+void CidrovaApp::copy_plan_link() {
+    // The bytes as they stand, as the autosave keeps them: what the
+    // receiver opens is what this window shows.
+    platform::make_link(plan.doc.plan.save(), plan_file_name(plan), PLAN_LINK);
 }
 
 void CidrovaApp::take_plan_offer(PlanOffer& offer) {
@@ -184,6 +200,15 @@ void CidrovaApp::ui() {
     // whatever page is shown.
     if (auto path = platform::take_late_answer(PLAN_OPEN)) plan_page::open_path_chosen(plan, path, s);
     if (auto path = platform::take_late_answer(PLAN_SAVE)) carry_out(plan_page::save_path_chosen(plan, path, s));
+    if (auto path = platform::take_late_answer(platform::DOCUMENT_NOT_WRITTEN)) {
+        plan_page::file_not_written(plan, *path, s);
+    }
+    if (auto path = platform::take_late_answer(PLAN_LINK)) {
+        const auto link = read_whole_file(*path);
+        if (link) {
+            if (const auto made = plan_link::link_made(plan, *link, s)) ImGui::SetClipboardText(made->c_str());
+        }
+    }
     plan_page::autosave(plan, ImGui::GetTime());
 
     // The toolbar and the shortcuts choose the page; its results are

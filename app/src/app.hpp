@@ -71,6 +71,10 @@ public:
     // of the window: a dialog, closing.
     void plan_request(const PlanRequest& request);
     void carry_out(PlanNext next);
+    // Copy Link: asks the platform for a link that holds the plan; the link
+    // arrives on a later frame and goes to the clipboard, unless it is too
+    // big to pass on.
+    void copy_plan_link();
 
     // --- The pages ---------------------------------------------------------
     CalculatorPage calculator;

@@ -130,7 +130,11 @@ const Page ROWS[] = {
          plan_page::update(a.plan, ImGui::GetTime());
          return false;
      },
-     [](CidrovaApp& a, const PageFrame& f) { a.carry_out(plan_panel::show(f, a.plan, a.plan_view).next); },
+     [](CidrovaApp& a, const PageFrame& f) {
+         const plan_panel::FileAction action = plan_panel::show(f, a.plan, a.plan_view);
+         if (action.copy_link) a.copy_plan_link();
+         a.carry_out(action.next);
+     },
      [](CidrovaApp& a) {
          // Its sentences are made when something is done; the next edit
          // words them in the new language.

@@ -63,6 +63,8 @@ TEST(PlanPanel, RenameAndAddUnderAContainerChangeThoseRowsOnly) {
     EXPECT_TRUE(h->shows("sheet.csv"));
     EXPECT_TRUE(h->shows("Rack A") && !h->shows("and rack B")) << "a cell's line break is not drawn into the next row";
     EXPECT_EQ(app.window_title(), "sheet.csv \xE2\x80\x94 Cidrova");
+    EXPECT_TRUE(h->has("plan/redo") && !h->has("plan/copy_link"))
+        << "a desktop window has no address to put a plan in: no Copy Link";
 
     // Rename Clients.
     const auto clients = row_of(app, "10.0.2.0/24");

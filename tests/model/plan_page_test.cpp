@@ -246,6 +246,41 @@ TEST_F(PlanFiles, FailedSavesSayWhyAndLeaveTheFile) {
     EXPECT_EQ(entries, (std::vector<std::string>{"plan.csv", "sub.csv"})) << "no temporary file left";
 }
 
+// In a browser a save may fail after the program wrote its copy: the page
+// could not write the user's file. The plan is unsaved again, and says why.
+TEST_F(PlanFiles, ASaveThatDidNotReachTheFileCountsUnsavedAgain) {
+    const fs::path file = write("plan.csv", PLAN);
+    PlanPage p = page();
+    ASSERT_TRUE(plan_page::open(p, file, EN));
+    select(p, "10.0.1.0/24");
+    ASSERT_TRUE(plan_page::set_field(p, PlanColumn::Name, "Renamed", EN));
+    ASSERT_TRUE(plan_page::save(p, EN));
+    ASSERT_FALSE(plan_page::unsaved(p));
+
+    plan_page::file_not_written(p, dir_ / "other.csv", EN);
+    EXPECT_FALSE(plan_page::unsaved(p)) << "another file's failure is not this plan's";
+    EXPECT_FALSE(p.error);
+
+    plan_page::file_not_written(p, file, EN);
+    EXPECT_TRUE(plan_page::unsaved(p));
+    EXPECT_EQ(plan_page::title(p, EN), "*plan.csv");
+    EXPECT_EQ(p.error, std::string("Cannot save plan.csv: the browser did not write the file (no permission, or no "
+                                   "file chosen); the changes are kept here"));
+    plan_page::autosave(p, 10.0);
+    EXPECT_EQ(copies().size(), 1u) << "autosaved, as any unsaved plan";
+    EXPECT_EQ(plan_page::request(p, {K::New, {}}, EN), PlanNext::None);
+    EXPECT_TRUE(plan_page::asking(p)) << "asked about before it is dropped";
+    EXPECT_EQ(plan_page::answer(p, PlanAnswer::Cancel, EN), PlanNext::None);
+
+    ASSERT_TRUE(plan_page::save(p, EN));
+    EXPECT_FALSE(plan_page::unsaved(p)) << "saved again";
+    EXPECT_FALSE(p.error);
+
+    PlanPage untitled = page();
+    plan_page::file_not_written(untitled, file, EN);
+    EXPECT_FALSE(plan_page::unsaved(untitled)) << "a plan without a file has none that failed";
+}
+
 TEST_F(PlanFiles, AChangeOnDiskIsNoticedATouchIsNot) {
     const fs::path file = write("plan.csv", PLAN);
     set_time(file, 1000000);

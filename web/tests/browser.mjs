@@ -89,8 +89,17 @@ export class Browser {
     });
   }
 
-  async newPage(width, height, pixelRatio = 1) {
-    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+  // A context of its own: storage (localStorage, IndexedDB, the private
+  // file system), permissions and downloads apart from every other's, as
+  // another browser profile has them.
+  async newContext() {
+    const { browserContextId } = await this.send('Target.createBrowserContext', { disposeOnDetach: true });
+    return browserContextId;
+  }
+
+  // A tab, in the default context or in `browserContextId`'s.
+  async newPage(width, height, pixelRatio = 1, browserContextId = undefined) {
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank', browserContextId });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
     const page = new Page(this, sessionId);
     await page.send('Page.enable');
@@ -183,6 +192,16 @@ export class Page {
   async clickItem(name, button = 'left') {
     const [x0, y0, x1, y1] = await this.rect(name);
     await this.click((x0 + x1) / 2, (y0 + y1) / 2, button);
+  }
+
+  // Clicks a text field and waits for its border in the theme's `accent`:
+  // a key that reached the program in the frame of the click would be
+  // taken before the click places the caret, which then drops a selection
+  // the key made (Control+A).
+  async focusField(name, accent) {
+    const [x0, y0, x1] = await this.rect(name);
+    await this.clickItem(name);
+    await this.waitForScreen((s) => s.hex((x0 + x1) / 2, y0) === accent, `${name} focused`);
   }
 
   // Types text as key presses, as a keyboard would; "\n" is Return.

@@ -5,6 +5,10 @@
 // exported as a download whose bytes are the desktop export's, the fonts of
 // Thai and Japanese arrive only when chosen, and nothing is logged as an
 // error. Screens are checked by pixels, as the desktop smoke test does.
+// Plans, the page's documents: opened, edited and saved as downloads
+// without file pickers and through the File System Access API with them,
+// their autosave offered back after a reload or a crash, and carried to
+// another tab in a link.
 //
 //   node --test web/tests/browser_test.mjs   with CIDROVA_WEB_BUILD (the
 //   build folder of `make web`) and CIDROVA_CLI (cidrova-cli, whose export
@@ -14,7 +18,7 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { after, afterEach, before, beforeEach, describe, it } from 'node:test';
 
 import { Browser, servePage, waitUntil } from './browser.mjs';
 
@@ -328,13 +332,13 @@ describe('Cidrova in the browser', () => {
     await mac.evaluate('localStorage.setItem("cidrova.ini", "theme=Dark\\nip_version=V4\\ncalc_mode=Calculator\\nlanguage=en")');
     await mac.open();
     // Command+A selects a field's text, which typing then replaces.
-    await mac.clickItem('calculator/prefix');
+    await mac.focusField('calculator/prefix', ACCENT_DARK);
     await mac.command('a');
     await mac.type('24');
     // Command+V held for over a second, its keyup never sent: one paste,
     // not one per key repeat.
     await mac.evaluate('Module.cidrova.setClipboard("10.9.8.7")');
-    await mac.clickItem('calculator/address');
+    await mac.focusField('calculator/address', ACCENT_DARK);
     await mac.command('a');
     await mac.command('v', 1200);
     await mac.rect('text:10.9.8.0/24');
@@ -379,5 +383,376 @@ describe('Cidrova in the browser', () => {
 
   it('logs no error in the console', () => {
     assert.deepEqual(page.errors, []);
+  });
+});
+
+// [SECTION] Plans: the browser program's documents
+
+// The Berlin plan of the README, as a spreadsheet in Berlin saves it.
+const BERLIN = Buffer.from('\ufeffSite;Subnet;Mask;VLAN;Name;Status;Notes\r\n' +
+  'Berlin;10.20.0.0;255.255.0.0;;Campus Berlin;container;Main site\r\n' +
+  'Berlin;10.20.1.0;255.255.255.0;10;Servers;active;"Rack A1\r\nRack A2"\r\n' +
+  'Berlin;10.20.2.0;255.255.255.0;20;Clients;active;\r\n' +
+  'Berlin;10.20.8.0;255.255.248.0;;Reserve;reserved;for 2027\r\n' +
+  'Hamburg;10.30.0.0;255.255.0.0;;Campus Hamburg;container;\r\n');
+
+// The File System Access pickers as a user answers them, with files of the
+// page's private file system (whose handles write as a user's files do):
+// window.cidrovaPick names the file to open, window.cidrovaSaveAs the file
+// to save to (none: the user cancels), and with window.cidrovaRefuse the
+// files ask for permission to be written, which the user refuses. Every
+// call is listed in window.cidrovaPickerCalls.
+const FAKE_PICKERS = `(() => {
+  const root = () => navigator.storage.getDirectory();
+  const asChosen = (handle) => ({
+    kind: 'file',
+    name: handle.name,
+    getFile: () => handle.getFile(),
+    createWritable: (options) => handle.createWritable(options),
+    queryPermission: async (options) => (options && options.mode === 'readwrite' && window.cidrovaRefuse ? 'prompt' : 'granted'),
+    requestPermission: async () => (window.cidrovaRefuse ? 'denied' : 'granted'),
+  });
+  window.cidrovaPickerCalls = [];
+  window.showOpenFilePicker = async (options) => {
+    window.cidrovaPickerCalls.push(['open', options]);
+    return [asChosen(await (await root()).getFileHandle(window.cidrovaPick))];
+  };
+  window.showSaveFilePicker = async (options) => {
+    window.cidrovaPickerCalls.push(['save', options]);
+    if (!window.cidrovaSaveAs) throw new DOMException('The user aborted a request.', 'AbortError');
+    return asChosen(await (await root()).getFileHandle(window.cidrovaSaveAs, { create: true }));
+  };
+})();`;
+// Firefox and Safari: no pickers.
+const NO_PICKERS = 'window.showOpenFilePicker = undefined; window.showSaveFilePicker = undefined;';
+
+describe('Plans in the browser', () => {
+  let browser, site;
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'cidrova-web-plans-'));
+  const downloads = path.join(scratch, 'downloads');
+  const downloaded = [];
+  const tabs = [];
+
+  // The Berlin plan with the next free /26 of the campus added as Cameras,
+  // as cidrova-cli writes it, and with the next one added too.
+  let edited, twice;
+
+  before(async () => {
+    fs.writeFileSync(path.join(scratch, 'plan.csv'), BERLIN);
+    fs.writeFileSync(path.join(scratch, 'expected.csv'), BERLIN);
+    execFileSync(CLI, ['plan', 'add', path.join(scratch, 'expected.csv'), '--under', 'Campus Berlin', '--prefix', '26',
+                       '--name', 'Cameras']);
+    edited = fs.readFileSync(path.join(scratch, 'expected.csv'));
+    execFileSync(CLI, ['plan', 'add', path.join(scratch, 'expected.csv'), '--under', 'Campus Berlin', '--prefix', '26',
+                       '--name', 'Cameras']);
+    twice = fs.readFileSync(path.join(scratch, 'expected.csv'));
+    site = await servePage(BUILD);
+    browser = await Browser.launch();
+    browser.on((m) => { if (m.method === 'Browser.downloadWillBegin') downloaded.push(m.params); });
+  });
+
+  // Each test in a context of its own, as if in a profile of its own: the
+  // autosaves, files and settings one leaves are not another's.
+  let context;
+  beforeEach(async () => {
+    context = await browser.newContext();
+    await browser.send('Browser.setDownloadBehavior',
+      { behavior: 'allowAndName', downloadPath: downloads, eventsEnabled: true, browserContextId: context });
+    await browser.send('Browser.grantPermissions', { origin: site.url.replace(/\/$/, ''), browserContextId: context,
+      permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite'] });
+  });
+  afterEach(async () => {
+    await browser.send('Target.disposeBrowserContext', { browserContextId: context });
+  });
+
+  after(async () => {
+    for (const tab of tabs) assert.deepEqual(tab.errors, [], 'no error in a tab\'s console');
+    await browser?.close();
+    site?.close();
+    fs.rmSync(scratch, { recursive: true, force: true });
+  });
+
+  // A tab on the Plan page, with the pickers answered by FAKE_PICKERS or
+  // with none (NO_PICKERS).
+  async function planTab(url, pickers, settings = 'theme=Dark\\nip_version=V4\\ncalc_mode=Plan\\nlanguage=en') {
+    const tab = await browser.newPage(1000, 800, 1, context);
+    tabs.push(tab);
+    await tab.send('Page.addScriptToEvaluateOnNewDocument', { source: pickers ? FAKE_PICKERS : NO_PICKERS });
+    await tab.send('Page.addScriptToEvaluateOnNewDocument',
+      { source: `localStorage.setItem('cidrova.ini', '${settings}');` });
+    await tab.open(url);
+    return tab;
+  }
+  async function closeTab(tab) {
+    await browser.send('Target.closeTarget', { targetId: (await tab.send('Target.getTargetInfo')).targetInfo.targetId });
+  }
+  const title = (tab) => tab.evaluate('document.title');
+  const waitForTitle = (tab, want) => waitUntil(async () => (await title(tab)) === want, `the title "${want}"`);
+
+  // Files of the page's private file system, which the fake pickers pick.
+  const putFile = (tab, name, bytes) => tab.evaluate(`(async () => {
+    const handle = await (await navigator.storage.getDirectory()).getFileHandle(${JSON.stringify(name)}, { create: true });
+    const writable = await handle.createWritable();
+    await writable.write(Uint8Array.from(atob(${JSON.stringify(bytes.toString('base64'))}), (c) => c.charCodeAt(0)));
+    await writable.close();
+  })()`);
+  const fileOf = async (tab, name) => {
+    const bytes = await tab.evaluate(`(async () => {
+      try {
+        const file = await (await (await navigator.storage.getDirectory()).getFileHandle(${JSON.stringify(name)})).getFile();
+        return Array.from(new Uint8Array(await file.arrayBuffer()));
+      } catch (e) {
+        return null;
+      }
+    })()`);
+    return bytes && Buffer.from(bytes);
+  };
+
+  // The download that `act` starts: its name and bytes.
+  async function download(act) {
+    const begun = browser.waitForEvent('Browser.downloadWillBegin');
+    await act();
+    const { guid, suggestedFilename } = await begun;
+    await browser.waitForEvent('Browser.downloadProgress', undefined, (p) => p.guid === guid && p.state === 'completed');
+    return { name: suggestedFilename, bytes: fs.readFileSync(path.join(downloads, guid)) };
+  }
+
+  // Adds the next free /26 of the campus, named Cameras, as a user would.
+  async function addCameras(tab) {
+    await tab.clickItem('plan/row/0');
+    await tab.focusField('plan/add_prefix', ACCENT_DARK);
+    await tab.control('a');
+    await tab.type('26');
+    await tab.focusField('plan/add_name', ACCENT_DARK);
+    await tab.control('a');
+    await tab.type('Cameras');
+    await tab.clickItem('plan/add');
+    await tab.rect('text:Cameras');
+  }
+
+  // Opens plan.csv through the fake picker.
+  async function openPicked(tab) {
+    await putFile(tab, 'plan.csv', BERLIN);
+    await tab.evaluate('window.cidrovaPick = "plan.csv"');
+    await tab.clickItem('plan/open');
+    await waitForTitle(tab, 'plan.csv \u2014 Cidrova');
+  }
+
+  it('opens a plan through the file chooser and hands Save and Save As over as downloads without file pickers', async () => {
+    const tab = await planTab(site.url, false);
+    await tab.send('Page.setInterceptFileChooserDialog', { enabled: true });
+    const chooser = tab.waitForEvent('Page.fileChooserOpened');
+    await tab.clickItem('plan/open');
+    const { backendNodeId } = await chooser;
+    assert.equal(await tab.evaluate('document.getElementById("open-file").accept'), '.csv', 'the chooser offers plans');
+    await tab.send('DOM.setFileInputFiles', { files: [path.join(scratch, 'plan.csv')], backendNodeId });
+    await waitForTitle(tab, 'plan.csv \u2014 Cidrova');
+    await tab.rect('text:Campus Berlin');
+    await addCameras(tab);
+    await waitForTitle(tab, '*plan.csv \u2014 Cidrova');
+
+    // Save: the plan's bytes, as the desktop writes them, named after it.
+    const saved = await download(() => tab.clickItem('plan/save'));
+    assert.equal(saved.name, 'plan.csv');
+    assert.ok(saved.bytes.equals(edited), `the saved plan differs from cidrova-cli's:\n${saved.bytes}\n---\n${edited}`);
+    await waitForTitle(tab, 'plan.csv \u2014 Cidrova');
+
+    // Save As: the page's dialog asks for the name, and the plan goes by it.
+    await tab.clickItem('plan/save_as');
+    await waitUntil(() => tab.evaluate('document.getElementById("save-dialog").open'), 'the save dialog');
+    assert.equal(await tab.evaluate('document.getElementById("save-name").value'), 'plan.csv');
+    assert.equal(await tab.evaluate('document.getElementById("save-confirm").textContent'), 'Save');
+    await tab.evaluate('document.getElementById("save-name").value = "berlin.csv"');
+    const renamed = await download(() => tab.evaluate('document.getElementById("save-confirm").click()'));
+    assert.equal(renamed.name, 'berlin.csv');
+    assert.ok(renamed.bytes.equals(edited));
+    await waitForTitle(tab, 'berlin.csv \u2014 Cidrova');
+    await closeTab(tab);
+  });
+
+  it('writes Save back to the file opened or saved, through the File System Access API', async () => {
+    const tab = await planTab(site.url, true);
+    const before = downloaded.length;
+    await openPicked(tab);
+    const [[kind, options]] = await tab.evaluate('window.cidrovaPickerCalls');
+    assert.equal(kind, 'open');
+    assert.deepEqual(options.types, [{ description: 'Address plans (CSV)', accept: { 'text/csv': ['.csv'] } }]);
+
+    // Save writes the opened file itself, with the desktop's bytes.
+    await addCameras(tab);
+    await tab.clickItem('plan/save');
+    await waitUntil(async () => (await fileOf(tab, 'plan.csv'))?.equals(edited), 'plan.csv written back');
+    await waitForTitle(tab, 'plan.csv \u2014 Cidrova');
+
+    // Save As picks another file; the next Save writes that one, and the
+    // first stays as it was.
+    await tab.evaluate('window.cidrovaSaveAs = "copy.csv"');
+    await tab.clickItem('plan/save_as');
+    await waitUntil(async () => (await fileOf(tab, 'copy.csv'))?.equals(edited), 'copy.csv written');
+    await waitForTitle(tab, 'copy.csv \u2014 Cidrova');
+    const [, saveOptions] = (await tab.evaluate('window.cidrovaPickerCalls'))[1];
+    assert.equal(saveOptions.suggestedName, 'plan.csv');
+    await tab.clickItem('plan/row/1');
+    await tab.clickItem('plan/delete');
+    await waitForTitle(tab, '*copy.csv \u2014 Cidrova');
+    // Control+S: the plan's Save, which the browser does not take for
+    // saving the page.
+    await tab.evaluate('addEventListener("keydown", (e) => { if (e.code === "KeyS") window.cidrovaSaveKept = e.defaultPrevented; })');
+    await tab.control('s');
+    await waitUntil(async () => (await fileOf(tab, 'copy.csv'))?.equals(edited) === false, 'copy.csv written again');
+    assert.equal(await tab.evaluate('window.cidrovaSaveKept'), true, 'Control+S kept from the browser');
+    assert.ok((await fileOf(tab, 'plan.csv')).equals(edited), 'plan.csv as it was saved');
+    await waitForTitle(tab, 'copy.csv \u2014 Cidrova');
+
+    // The user refuses to let the page write: the plan stays unsaved, and
+    // the page says why.
+    await tab.evaluate('window.cidrovaRefuse = true');
+    const kept = await fileOf(tab, 'copy.csv');
+    await tab.clickItem('plan/undo');
+    await tab.clickItem('plan/save');
+    await tab.rect('text:Cannot save copy.csv: the browser did not write the file (no permission, or no file chosen); ' +
+                   'the changes are kept here');
+    await waitForTitle(tab, '*copy.csv \u2014 Cidrova');
+    assert.ok((await fileOf(tab, 'copy.csv')).equals(kept), 'the file as it was');
+    // Allowed the next time, the file gets the plan, and the autosave the
+    // refusal left goes.
+    await tab.evaluate('window.cidrovaRefuse = false');
+    await tab.clickItem('plan/save');
+    await waitUntil(async () => (await fileOf(tab, 'copy.csv'))?.equals(edited), 'copy.csv written once allowed');
+    await waitForTitle(tab, 'copy.csv \u2014 Cidrova');
+    assert.equal(downloaded.length, before, 'no download where the page writes files');
+    const [name] = await tab.evaluate('Module.cidrova.keptFiles()');
+    await waitUntil(async () => !(await tab.evaluate('Module.cidrova.keptFiles()'))[1].some((f) => f.tab === name),
+      'no autosave left');
+    await closeTab(tab);
+  });
+
+  it('offers the autosave back after a reload, asking first, and after a crash, but not while its tab is open', async () => {
+    // Edited and reloaded at once: the page asks, and writes the autosave
+    // on its way out. The first edit's autosave is written at once, the
+    // second's only when the autosave's interval (5 s) is up, or when the
+    // page goes.
+    const tab = await planTab(site.url, true);
+    await openPicked(tab);
+    await addCameras(tab);
+    await tab.clickItem('plan/row/0');
+    await tab.clickItem('plan/add');
+    const dialog = tab.waitForEvent('Page.javascriptDialogOpening');
+    const loaded = tab.waitForEvent('Page.loadEventFired');
+    const reloading = tab.send('Page.reload', {});
+    assert.equal((await dialog).type, 'beforeunload', 'the browser asks before unsaved changes go');
+    await tab.send('Page.handleJavaScriptDialog', { accept: true });
+    await reloading;
+    await loaded;
+    await waitUntil(() => tab.evaluate('document.body.dataset.ready === "1"'), 'the first frame after the reload');
+    await tab.evaluate('Module.cidrova.probe(true)');
+    await tab.clickItem('prompt/restore');
+    await waitForTitle(tab, '*plan.csv \u2014 Cidrova');
+    // The restored plan has no file in this tab: Save asks where.
+    await tab.evaluate('window.cidrovaSaveAs = "restored.csv"');
+    await tab.clickItem('plan/save');
+    await waitUntil(async () => (await fileOf(tab, 'restored.csv'))?.equals(twice), 'the restored plan saved');
+    const [, options] = (await tab.evaluate('window.cidrovaPickerCalls')).at(-1);
+    assert.equal(options.suggestedName, 'plan.csv');
+
+    // Unsaved in one tab: another tab opened meanwhile leaves its autosave
+    // alone; once the first crashed, a new tab offers it back.
+    await addCameras(tab);  // the fields are new after the reload
+    await tab.rect('text:10.20.0.128/26');
+    const [name] = await tab.evaluate('Module.cidrova.keptFiles()');
+    await waitUntil(async () => (await tab.evaluate('Module.cidrova.keptFiles()'))[1].some((f) => f.tab === name),
+      'the autosave in the browser\'s storage');
+    const other = await planTab(site.url, true);
+    assert.ok((await other.evaluate('Module.cidrova.keptFiles()'))[1].some((f) => f.tab === name));
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await other.evaluate('Module.cidrova.probeRect("prompt")'), null, 'no prompt for a tab still open');
+    await closeTab(other);
+    const crashed = tab.waitForEvent('Inspector.targetCrashed');
+    tab.send('Page.crash').catch(() => {});
+    await crashed;
+    await closeTab(tab);
+    const after = await planTab(site.url, true);
+    await after.clickItem('prompt/restore');
+    await waitForTitle(after, '*plan.csv \u2014 Cidrova');
+    await after.rect('text:10.20.0.128/26');
+    await closeTab(after);
+  });
+  it('puts a plan into a link that opens in another tab as the same plan, and says when a link holds none', async () => {
+    const tab = await planTab(site.url, true);
+    await openPicked(tab);
+    await addCameras(tab);
+    await tab.evaluate('window.cidrovaSaveAs = "hq.csv"');
+    await tab.clickItem('plan/save_as');
+    await waitForTitle(tab, 'hq.csv \u2014 Cidrova');
+    await tab.evaluate('navigator.clipboard.writeText("")');
+    await tab.clickItem('plan/copy_link');
+    await tab.rect('text:Link copied. The plan travels inside the link, after the #, which browsers never send to a ' +
+                   'server.');
+    let link = '';
+    await waitUntil(async () => (link = await tab.evaluate('navigator.clipboard.readText()')) !== '', 'the link');
+    assert.ok(link.startsWith(`${site.url}#plan=`), link);
+    assert.ok(link.endsWith('&name=hq.csv'), link);
+    // Only the address before "#" reaches the server.
+    const asked = site.requests.length;
+
+    const opened = await planTab(link, true);
+    await waitForTitle(opened, 'hq.csv \u2014 Cidrova');
+    assert.equal(await opened.evaluate('location.hash'), '', 'the plan leaves the address once open');
+    assert.ok(site.requests.slice(asked).every((r) => !r.urlPath.includes('plan=')));
+    await opened.rect('text:Campus Berlin');
+    await opened.rect('text:Cameras');
+    // The same plan, byte for byte: saved unchanged, where the user picks.
+    await opened.evaluate('window.cidrovaSaveAs = "from-link.csv"');
+    await opened.clickItem('plan/save');
+    await waitUntil(async () => (await fileOf(opened, 'from-link.csv'))?.equals(edited), 'the linked plan saved');
+    const [, options] = (await opened.evaluate('window.cidrovaPickerCalls')).at(-1);
+    assert.equal(options.suggestedName, 'hq.csv');
+    await closeTab(opened);
+
+    const packed = new URL(link).hash.match(/plan=([^&]*)/)[1];
+    const damaged = [
+      // [fragment, the name the page gives, why]
+      [`plan=${packed.slice(0, packed.length >> 1)}&name=cut.csv`, 'cut.csv', 'cut short in a chat program'],
+      [`plan=${packed.slice(0, 8)}%25%25${packed.slice(8)}&name=mangled.csv`, 'mangled.csv', 'not base64url'],
+      [`plan=&name=empty.csv`, 'empty.csv', 'nothing after plan='],
+      [`plan=${packed.slice(0, 40)}`, 'plan.csv', 'no name either'],
+    ];
+    for (const [fragment, name, why] of damaged) {
+      const broken = await planTab(`${site.url}#${fragment}`, true);
+      await broken.rect(`text:Cannot open ${name}: the link is cut short or damaged`).catch((e) => {
+        throw new Error(`${why}: ${e.message}`);
+      });
+      assert.equal(await title(broken), 'Cidrova', `${why}: no plan opened`);
+      await closeTab(broken);
+    }
+    await closeTab(tab);
+  });
+
+  it('refuses a plan too big for a link, in the page\'s language', async () => {
+    // Rows a few hundred bytes of deflate each cannot squeeze: names made
+    // of pseudo-random letters.
+    let seed = 1;
+    const letters = () => Array.from({ length: 24 }, () => {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      return String.fromCharCode(97 + (seed >> 16) % 26);
+    }).join('');
+    let big = 'prefix,name,description\n';
+    for (let i = 0; i < 512; i++) big += `10.${i >> 8}.${i & 255}.0/24,${letters()},${letters()}\n`;
+    fs.writeFileSync(path.join(scratch, 'big.csv'), big);
+    const tab = await planTab(site.url, false, 'theme=Dark\\nip_version=V4\\ncalc_mode=Plan\\nlanguage=de');
+    await tab.send('Page.setInterceptFileChooserDialog', { enabled: true });
+    const chooser = tab.waitForEvent('Page.fileChooserOpened');
+    await tab.clickItem('plan/open');
+    await tab.send('DOM.setFileInputFiles', { files: [path.join(scratch, 'big.csv')], backendNodeId: (await chooser).backendNodeId });
+    await waitForTitle(tab, 'big.csv \u2014 Cidrova');
+    await tab.evaluate('navigator.clipboard.writeText("before")');
+    await tab.clickItem('plan/copy_link');
+    let sentence = null;
+    await waitUntil(async () => (sentence = await tab.evaluate(
+      'Module.cidrova.probeFind("text:Dieser Plan ist zu groß für einen Link")')) !== null, 'the refusal');
+    const [, kib] = sentence.match(/^text:Dieser Plan ist zu groß für einen Link: Er bräuchte (\d+) KiB, ein Link fasst höchstens 8 KiB\. Den Plan speichern und stattdessen die Datei senden\.$/) || [];
+    assert.ok(Number(kib) > 8, sentence);
+    assert.equal(await tab.evaluate('navigator.clipboard.readText()'), 'before', 'nothing on the clipboard');
+    await closeTab(tab);
   });
 });

@@ -431,6 +431,12 @@ PlanResult reload(PlanPage& page, const Strings& s) {
     return done(page);
 }
 
+void file_not_written(PlanPage& page, const std::filesystem::path& path, const Strings& s) {
+    if (!page.doc.path || *page.doc.path != path) return;
+    page.doc.differs_from_file = true;
+    static_cast<void>(refuse(page, fill(s.plan_err_save, file_name(page, s), s.plan_err_not_written)));
+}
+
 // [SECTION] The unsaved-changes prompt
 
 PlanNext request(PlanPage& page, const PlanRequest& request, const Strings& s) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fonts.hpp"
+#include "platform/platform.hpp"
 #include "probe.hpp"
 #include "text/plan_text.hpp"
 #include "widgets/common.hpp"
@@ -74,6 +75,7 @@ struct FileButtons {
     bool save_as = false;
     bool undo = false;
     bool redo = false;
+    bool copy_link = false;
 };
 
 FileButtons file_group(const Palette& p, const Strings& s, const PlanPage& page) {
@@ -90,6 +92,16 @@ FileButtons file_group(const Palette& p, const Strings& s, const PlanPage& page)
             fill(s.plan_findings, std::to_string(page.view.errors), std::to_string(page.view.warnings));
         label(count, 12, page.view.errors > 0 ? p.error : p.warning);
         probe::item("plan/findings");
+    }
+    // A link that carries the plan needs an address to carry it: the
+    // browser's page has one, a desktop window none (the button is absent).
+    // At the right end of the title's row: the row of file buttons has no
+    // room left for it in the longer languages.
+    if (platform::makes_links()) {
+        ImGui::SameLine(0, 16);
+        const float room = ImGui::GetContentRegionAvail().x - button_width(s.plan_copy_link);
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, room));
+        b.copy_link = button_if(!page.view.lines.empty(), s.plan_copy_link, p, "plan/copy_link");
     }
     space(4);
     b.new_plan = button(s.plan_new, p);
@@ -580,10 +592,14 @@ FileAction show(const PageFrame& f, PlanPage& page, ViewState& view) {
         label(*page.error, 13, p.error);
         ImGui::PopTextWrapPos();
         probe::item("plan/error");
+        if (probe::enabled) probe::item("text:" + *page.error);
     } else if (page.notice) {
         space(6);
+        ImGui::PushTextWrapPos(0);
         label(*page.notice, 13, p.success);
+        ImGui::PopTextWrapPos();
         probe::item("plan/notice");
+        if (probe::enabled) probe::item("text:" + *page.notice);
     }
 
     switch (question_of(page)) {
@@ -634,6 +650,7 @@ FileAction show(const PageFrame& f, PlanPage& page, ViewState& view) {
     if (file.recent) action.next = plan_page::request(page, {PlanRequest::Kind::OpenRecent, *file.recent}, s);
     if (file.save) action.next = plan_page::save_command(page, s);
     if (file.save_as) action.next = PlanNext::ChooseSavePath;
+    action.copy_link = file.copy_link;
     return action;
 }
 

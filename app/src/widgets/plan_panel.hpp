@@ -1,5 +1,5 @@
 // The Plan page: the plan's file (its name, New, Open, Open Recent, Save,
-// Save As, Undo, Redo, the count of findings), the tree of its blocks as a
+// Save As, Undo, Redo, in the browser Copy Link, the count of findings), the tree of its blocks as a
 // table with the free space between them and the findings marked on their
 // rows, the selected block's fields to edit, and the edits (the next free
 // /N, a network, a split, a delete); the prompts before unsaved changes are
@@ -34,6 +34,9 @@ struct ViewState {
 // window closing): the app carries it out after the frame is drawn.
 struct FileAction {
     PlanNext next = PlanNext::None;
+    // Copy Link (only where the platform makes links): a link that holds
+    // the plan, for the clipboard.
+    bool copy_link = false;
 };
 
 FileAction show(const PageFrame& frame, PlanPage& page, ViewState& view);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -25,14 +26,25 @@ struct FileFilter {
 
 enum class DialogKind { Open, Save };
 
+// What the file a dialog chooses is for. On the desktop the program reads
+// and writes the user's file itself, and this changes nothing. In a browser
+// the program works on a copy in its own file system: a file read once (a
+// list) or written once (an export) is gone after that frame, while a
+// document (a plan) stays as long as the program works on it, and each time
+// the program writes it the page hands the bytes to the user's file (or,
+// where the browser cannot write files, offers them as a download).
+enum class FileUse : std::uint8_t { Once, Document };
+
 // Native, modal dialogs; nothing when cancelled. The open dialog sets no
 // title, folder or name; the save dialog proposes `proposed_name`.
 // `requester` names the control that asked, for take_late_answer.
 std::optional<std::filesystem::path> open_file_dialog(std::span<const FileFilter> filters,
-                                                      std::string_view requester = {});
+                                                      std::string_view requester = {},
+                                                      FileUse use = FileUse::Once);
 std::optional<std::filesystem::path> save_file_dialog(std::span<const FileFilter> filters,
                                                       const std::string& proposed_name,
-                                                      std::string_view requester = {});
+                                                      std::string_view requester = {},
+                                                      FileUse use = FileUse::Once);
 
 // A browser cannot hold the program while the user picks a file: there the
 // dialogs above answer nothing at once, and the path of the file chosen
@@ -44,6 +56,21 @@ std::optional<std::filesystem::path> take_late_answer(std::string_view requester
 // Whether dialogs answer late here (a dialog that answered nothing at once
 // may still answer; one cancelled there says nothing at all).
 bool answers_late();
+
+// The late answer that a document the program wrote did not reach the
+// user's file after all (the browser refused to write it, or the user chose
+// no file to write it to); the path is the document's. The program's copy
+// is all there is of those bytes then. Never answered on the desktop.
+inline constexpr std::string_view DOCUMENT_NOT_WRITTEN = "document/not-written";
+
+// Links that carry a document: the address of the page the program runs
+// in, with the document itself, compressed, in the address's fragment
+// (after "#", which browsers never send to a server). Only a program that
+// runs in a page has an address to give; elsewhere there are none.
+bool makes_links();
+// Starts making the link of `content`, to be opened as `name`; the path of
+// a file holding the link answers late for `requester`.
+void make_link(std::string_view content, std::string_view name, std::string_view requester);
 
 // Tests replace the native dialogs with a function that answers them.
 using DialogHook = std::function<std::optional<std::filesystem::path>(

@@ -95,7 +95,7 @@ struct Strings {
 };
 
 inline constexpr std::size_t STRING_KEY_COUNT = sizeof(Strings) / sizeof(const char*);
-static_assert(STRING_KEY_COUNT == 347);
+static_assert(STRING_KEY_COUNT == 352);
 
 // Every text's key as the language files write it, with its member, in
 // record order: for the build tools and tests that go through all texts.

@@ -214,6 +214,11 @@ PlanResult save_as(PlanPage& page, const std::filesystem::path& path, const Stri
 // Reads the plan's file again (after a change on disk), keeping the
 // collapsed blocks and the selection where they still exist.
 PlanResult reload(PlanPage& page, const Strings& s);
+// A save that did not reach the user's file after all (in a browser, the
+// page could not hand the written bytes to the file): when `path` is the
+// plan's file, the plan counts as unsaved again (autosaved, asked about
+// before it is dropped) and page.error says why.
+void file_not_written(PlanPage& page, const std::filesystem::path& path, const Strings& s);
 
 // [SECTION] The unsaved-changes prompt
 
