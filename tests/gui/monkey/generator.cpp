@@ -154,6 +154,18 @@ void Generator::queue_typing(const std::string& field) {
 
 void Generator::queue_keys(std::vector<Chord> chords) { queued_.push_back(keys(std::move(chords))); }
 
+void Generator::queue_select_all(const std::string& field) {
+    queue_click(field);
+    queue_keys({Chord{true, false, false, "a"}});
+}
+
+void Generator::queue_type(std::string text) {
+    Action type;
+    type.kind = Action::Kind::Type;
+    type.text = std::move(text);
+    queued_.push_back(std::move(type));
+}
+
 void Generator::queue_click(const std::string& item) {
     Action click;
     click.kind = Action::Kind::Click;
@@ -203,12 +215,8 @@ std::string Generator::valid_text(const std::string& field, const Harness& h) {
 void Generator::queue_fill(const std::vector<std::string>& fields, const Harness& h) {
     for (const std::string& field : fields) {
         if (chance(rng_, 0.15)) continue;
-        queue_click(field);
-        queued_.push_back(keys({Chord{true, false, false, "a"}}));
-        Action type;
-        type.kind = Action::Kind::Type;
-        type.text = valid_text(field, h);
-        queued_.push_back(type);
+        queue_select_all(field);
+        queue_type(valid_text(field, h));
     }
     if (chance(rng_, 0.3)) queue_click("vlsm/add");
     // The field's options: a cloud's rules (the list, then one of its
@@ -300,12 +308,8 @@ void Generator::queue_plan_field(const std::string& field, const Harness& h) {
         queue_click(std::string("plan/field/status/") + one_of(rng_, WORDS));
         return;
     }
-    queue_click(field);
-    queue_keys({Chord{true, false, false, "a"}});
-    Action type;
-    type.kind = Action::Kind::Type;
-    type.text = plan_text(field, h);
-    queued_.push_back(type);
+    queue_select_all(field);
+    queue_type(plan_text(field, h));
     const int leave = pick(rng_, 0, 9);
     if (leave < 5) queue_keys({Chord{false, false, false, "enter"}});
     else if (leave < 7) queue_keys({Chord{false, false, false, "tab"}});
@@ -386,12 +390,8 @@ void Generator::queue_plan(const Harness& h) {
         if (!rows.empty() && chance(rng_, p)) queue_click(any(rng_, rows));
     };
     const auto fill = [&](const char* field) {
-        queue_click(field);
-        queue_keys({Chord{true, false, false, "a"}});
-        Action type;
-        type.kind = Action::Kind::Type;
-        type.text = plan_text(field, h);
-        queued_.push_back(type);
+        queue_select_all(field);
+        queue_type(plan_text(field, h));
     };
     const int roll = pick(rng_, 0, 99);
     if (roll < 20) {

@@ -44,6 +44,9 @@ private:
     void queue_map_edits(const std::vector<std::string>& blocks);
     void queue_click(const std::string& item);
     void queue_keys(std::vector<Chord> chords);
+    // A click into a field and Control+A, so what is typed next replaces it.
+    void queue_select_all(const std::string& field);
+    void queue_type(std::string text);
     std::string valid_text(const std::string& field, const Harness& h);
     // The Plan page: a purposeful step (an edit, a file command, a prompt
     // answered), with the dialogs it opens answered first.
