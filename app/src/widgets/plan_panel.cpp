@@ -586,20 +586,18 @@ FileAction show(const PageFrame& f, PlanPage& page, ViewState& view) {
         space(8);
     }
     const Edits edits = edit_group(p, s, page, view);
+    const auto message = [&](const std::string& text, Rgba colour, const char* probe_name) {
+        space(6);
+        ImGui::PushTextWrapPos(0);
+        label(text, 13, colour);
+        ImGui::PopTextWrapPos();
+        probe::item(probe_name);
+        if (probe::enabled) probe::item("text:" + text);
+    };
     if (page.error) {
-        space(6);
-        ImGui::PushTextWrapPos(0);
-        label(*page.error, 13, p.error);
-        ImGui::PopTextWrapPos();
-        probe::item("plan/error");
-        if (probe::enabled) probe::item("text:" + *page.error);
+        message(*page.error, p.error, "plan/error");
     } else if (page.notice) {
-        space(6);
-        ImGui::PushTextWrapPos(0);
-        label(*page.notice, 13, p.success);
-        ImGui::PopTextWrapPos();
-        probe::item("plan/notice");
-        if (probe::enabled) probe::item("text:" + *page.notice);
+        message(*page.notice, p.success, "plan/notice");
     }
 
     switch (question_of(page)) {
