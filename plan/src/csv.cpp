@@ -49,49 +49,8 @@ std::optional<CsvError> check_csv_text(std::string_view text) noexcept {
     return CsvError{CsvError::Kind::NotUtf8, line, column};
 }
 
-namespace {
-
-// for_each_raw_field's fields of a long record, found with the library's
-// search (memchr) instead of a byte at a time: a cell of 100 MB is split at
-// memory speed, as the window does for each row it shows, each frame.
-[[gnu::noinline]] void split_long_record(std::string_view record, char delimiter, std::vector<std::string_view>& out) {
-    const auto find = [&](char c, std::size_t from) {
-        const std::size_t at = record.find(c, from);
-        return at == std::string_view::npos ? record.size() : at;
-    };
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t i = start;
-        if (i < record.size() && record[i] == '"') {
-            ++i;
-            while ((i = find('"', i)) < record.size()) {
-                if (i + 1 < record.size() && record[i + 1] == '"') {
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                break;
-            }
-        }
-        i = find(delimiter, std::min(i, record.size()));
-        out.push_back(record.substr(start, i - start));
-        if (i == record.size()) return;
-        start = i + 1;
-    }
-}
-
-// Longer records than this go to split_long_record; the short ones a plan
-// is made of stay with the plain loop, which beats a library call per field.
-constexpr std::size_t LONG_RECORD = 4096;
-
-}  // namespace
-
 void split_raw_fields(std::string_view record, char delimiter, std::vector<std::string_view>& out) {
     out.clear();
-    if (record.size() > LONG_RECORD) {
-        split_long_record(record, delimiter, out);
-        return;
-    }
     for_each_raw_field(record, delimiter, [&](std::string_view f) { out.push_back(f); });
 }
 

@@ -55,11 +55,26 @@ std::optional<CsvError> check_csv_text(std::string_view text) noexcept;
 // text.
 std::pair<std::uint32_t, std::uint32_t> text_position(std::string_view text, std::size_t offset) noexcept;
 
-// Calls fn(std::string_view raw_field) for each field of a record, raw:
-// with its quotes and doubled quotes as written. A record always has at
-// least one field (an empty record has one empty field).
-template <class Fn>
-void for_each_raw_field(std::string_view record, char delimiter, Fn&& fn) {
+// Records longer than this are searched with the library's memchr: a cell
+// of 100 MB is split at memory speed, as the window does for each row it
+// shows. The short records a plan is made of keep the plain loop, which
+// beats a library call per field.
+inline constexpr std::size_t LONG_CSV_RECORD = 4096;
+
+namespace detail {
+
+template <bool Long, class Fn>
+void for_each_raw_field(std::string_view record, char delimiter, Fn& fn) {
+    // The first `c` at or after `from`, or the record's end.
+    const auto find = [&](char c, std::size_t from) {
+        if constexpr (Long) {
+            const std::size_t at = record.find(c, from);
+            return at == std::string_view::npos ? record.size() : at;
+        } else {
+            while (from < record.size() && record[from] != c) ++from;
+            return from;
+        }
+    };
     std::size_t start = 0;
     for (;;) {
         std::size_t i = start;
@@ -67,26 +82,33 @@ void for_each_raw_field(std::string_view record, char delimiter, Fn&& fn) {
             // Quoted: up to the quote that is not doubled, then on to the
             // delimiter (text after a closing quote stays in the field).
             ++i;
-            while (i < record.size()) {
-                if (record[i] == '"') {
-                    if (i + 1 < record.size() && record[i + 1] == '"') {
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
+            while ((i = find('"', i)) < record.size()) {
+                if (i + 1 < record.size() && record[i + 1] == '"') {
+                    i += 2;
+                    continue;
                 }
                 ++i;
+                break;
             }
         }
-        // Fields are short: a plain loop beats a library call per field.
-        while (i < record.size() && record[i] != delimiter) ++i;
-        if (i == record.size()) {
-            fn(record.substr(start));
-            return;
-        }
+        i = find(delimiter, i);
         fn(record.substr(start, i - start));
+        if (i == record.size()) return;
         start = i + 1;
+    }
+}
+
+}  // namespace detail
+
+// Calls fn(std::string_view raw_field) for each field of a record, raw:
+// with its quotes and doubled quotes as written. A record always has at
+// least one field (an empty record has one empty field).
+template <class Fn>
+void for_each_raw_field(std::string_view record, char delimiter, Fn&& fn) {
+    if (record.size() > LONG_CSV_RECORD) {
+        detail::for_each_raw_field<true>(record, delimiter, fn);
+    } else {
+        detail::for_each_raw_field<false>(record, delimiter, fn);
     }
 }
 
