@@ -24,13 +24,15 @@ std::vector<std::vector<std::string>> values_of(const CsvTable& t) {
     return out;
 }
 
-// Long records are split by a search of their own (a cell of megabytes at
-// memory speed): the same fields as the plain loop gives, whatever the
-// quotes, around the length where the search takes over and far past it.
+// Long records are split by the library's search (a cell of megabytes at
+// memory speed): the same fields as the plain loop gives at any length,
+// whatever the quotes, around the length where the search takes over and
+// far past it.
 TEST(CsvFields, LongRecordsSplitAsTheFieldLoopSplitsThem) {
     const auto reference = [](std::string_view record, char delimiter) {
         std::vector<std::string_view> out;
-        for_each_raw_field(record, delimiter, [&](std::string_view f) { out.push_back(f); });
+        auto add = [&](std::string_view f) { out.push_back(f); };
+        detail::for_each_raw_field<false>(record, delimiter, add);
         return out;
     };
     std::mt19937 rng(5);
