@@ -42,7 +42,6 @@ void nest_group(BarGroup& g, const Nesting& nesting, std::uint32_t run, std::spa
     for (std::uint32_t k = 0; k < n; ++k) ++bucket[nesting.order[run + k].network.prefix() + 1u];
     for (std::size_t p = 1; p < bucket.size(); ++p) bucket[p] += bucket[p - 1];
     g.sorted.resize(n);
-    g.position.resize(n);
     g.parent.resize(n);
     // A parent comes earlier in the nesting's order, so its sorted position
     // is known when its children are met.
@@ -52,7 +51,6 @@ void nest_group(BarGroup& g, const Nesting& nesting, std::uint32_t run, std::spa
         const std::uint32_t index = family_index.empty() ? e.index : family_index[e.index];
         const std::uint32_t pos = bucket[e.network.prefix()]++;
         g.sorted[pos] = index;
-        g.position[index] = pos;
         sorted_at[k] = pos;
         const std::uint32_t parent = nesting.parent[run + k];
         g.parent[pos] = parent == NO_PARENT ? NO_PARENT : sorted_at[parent - run];
@@ -84,7 +82,6 @@ void order_rows(BarGroup& g) {
     // list of one network repeated is one long chain, so no recursion.
     g.rows.clear();
     g.rows.reserve(n);
-    g.row_of.assign(n, 0);
     std::vector<std::uint32_t> stack;
     for (std::uint32_t root = 0; root < n; ++root) {
         if (g.parent[root] != NO_PARENT) continue;
@@ -92,7 +89,6 @@ void order_rows(BarGroup& g) {
         while (!stack.empty()) {
             const std::uint32_t v = stack.back();
             stack.pop_back();
-            g.row_of[v] = static_cast<std::uint32_t>(g.rows.size());
             g.rows.push_back(v);
             for (std::uint32_t c = child_start[v + 1]; c > child_start[v]; --c) stack.push_back(children[c - 1]);
         }

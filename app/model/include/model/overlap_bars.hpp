@@ -29,11 +29,9 @@ struct BarGroup {
     std::vector<Subnet> networks;             // the family list, in input order
     std::vector<std::size_t> input_index;     // each one's line among all parsed networks
     std::vector<std::uint32_t> sorted;        // family index at each sorted position
-    std::vector<std::uint32_t> position;      // sorted position of each family index
     std::vector<std::uint32_t> parent;        // per sorted position; NO_PARENT for roots
     std::vector<std::uint32_t> depth;         // per sorted position; roots 0
     std::vector<std::uint32_t> rows;          // sorted position of each drawn row, depth first
-    std::vector<std::uint32_t> row_of;        // row of each sorted position
     std::vector<std::uint32_t> subtree_rows;  // rows of each sorted position's subtree, itself included
 
     // Whether the network at a sorted position contains, lies in or equals
