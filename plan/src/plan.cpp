@@ -572,9 +572,11 @@ public:
         set(at, r);
     }
 
-    void commit() {
-        if (steps_.empty()) return;
+    // Whether there was anything to commit.
+    bool commit() {
+        if (steps_.empty()) return false;
         plan_.commit(Change{std::move(steps_), 0, header, layout_before_, plan_.layout_});
+        return true;
     }
 
     bool header = false;
@@ -794,8 +796,8 @@ void Plan::remove(std::uint32_t n, bool with_descendants) {
     edit.commit();
 }
 
-void Plan::set_field(std::size_t record, PlanColumn column, std::string_view value) {
-    if (record == header_ || record >= table_.size()) return;
+bool Plan::set_field(std::size_t record, PlanColumn column, std::string_view value) {
+    if (record == header_ || record >= table_.size()) return false;
     Edit edit(*this);
     const std::size_t index = column_for(edit, column);
     std::string text;
@@ -812,7 +814,7 @@ void Plan::set_field(std::size_t record, PlanColumn column, std::string_view val
         text = table_.with_field(record, index, value);
     }
     if (text != table_.text(record)) edit.set(record, table_.make_record(text, table_.record(record).end));
-    edit.commit();
+    return edit.commit();
 }
 
 void Plan::set_cell(std::size_t record, std::size_t column, std::string_view value) {

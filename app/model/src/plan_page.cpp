@@ -95,18 +95,9 @@ Count minus(Count a, Count b) {
     return Count(a.saturated() - b.saturated());
 }
 
-// One user action of `steps` steps of the plan's undo.
-void record_action(PlanPage& page, std::uint32_t steps) {
-    PlanDocument& d = page.doc;
-    d.actions.resize(d.actions_done);
-    d.actions.push_back(steps);
-    ++d.actions_done;
-    if (d.actions.size() > Plan::UNDO_LIMIT) {
-        d.actions.erase(d.actions.begin());
-        --d.actions_done;
-    }
-    ++page.revision;
-}
+// A user action, one step of the plan's undo (adding eight blocks of the
+// VLSM results is one), has changed the plan.
+void record_action(PlanPage& page) { ++page.revision; }
 
 // Selects a block of the plan as it is now, with its blocks above expanded.
 void select_block(PlanPage& page, std::uint32_t node) {
@@ -185,7 +176,7 @@ void drop_autosave(PlanPage& page) {
 void replace_document(PlanPage& page, Plan plan, std::optional<std::filesystem::path> path,
                       std::optional<FileStamp> stamp, bool keep_view) {
     drop_autosave(page);
-    page.doc = PlanDocument{std::move(plan), std::move(path), stamp, false, {}, 0};
+    page.doc = PlanDocument{std::move(plan), std::move(path), stamp, false};
     ++page.revision;
     if (!keep_view) {
         page.view.collapsed.clear();
@@ -776,7 +767,7 @@ PlanResult add_next_free(PlanPage& page, std::string_view prefix_text, std::stri
         added = plan.add_free_block(*parent, *prefix, named(name));
     }
     if (!added) return refuse(page, plan_edit_error_message(s, added.error(), attempt));
-    record_action(page, 1);
+    record_action(page);
     select_block(page, plan.rows()[*added].node);
     refresh(page);
     return done(page);
@@ -799,7 +790,7 @@ PlanResult add_network(PlanPage& page, std::string_view network_text, std::strin
     if (*parent == Plan::NONE && vrf != 0) fields[static_cast<std::size_t>(PlanColumn::Vrf)] = std::string(plan.vrf_name(vrf));
     const auto added = plan.add_block(*parent, *network, fields);
     if (!added) return refuse(page, plan_edit_error_message(s, added.error(), attempt));
-    record_action(page, 1);
+    record_action(page);
     select_block(page, plan.rows()[*added].node);
     refresh(page);
     return done(page);
@@ -822,7 +813,7 @@ PlanResult split(PlanPage& page, std::string_view prefix_text, const Strings& s)
         if (r.error().kind == PlanEditError::Kind::HasChildren) return refuse(page, fill(s.plan_err_has_blocks, block.cidr()));
         return refuse(page, fill(s.plan_err_split_limit, group_digits(Plan::SPLIT_MAX_BLOCKS, s)));
     }
-    record_action(page, 1);
+    record_action(page);
     // The block stays selected, open on its new blocks.
     page.view.collapsed.erase(page.view.selection->block);
     page.view.visible_stale = true;
@@ -840,7 +831,7 @@ PlanResult remove(PlanPage& page, bool with_descendants, const Strings& s) {
         next = PlanSelection{key_of(plan, parent), std::nullopt, occurrence_of(plan, parent)};
     }
     plan.remove(*n, with_descendants);
-    record_action(page, 1);
+    record_action(page);
     page.view.selection = next;
     refresh(page);
     return done(page);
@@ -883,13 +874,8 @@ PlanResult set_field(PlanPage& page, PlanColumn column, std::string_view typed, 
         default: break;
     }
     if (column != PlanColumn::Network && plan.cell(record, column) == value) return done(page);
-    const std::string row_before(plan.table().text(record));
-    const std::string header_before(plan.table().text(plan.header_record()));
-    plan.set_field(record, column, value);
-    if (plan.table().text(record) == row_before && plan.table().text(plan.header_record()) == header_before) {
-        return done(page);
-    }
-    record_action(page, 1);
+    if (!plan.set_field(record, column, value)) return done(page);
+    record_action(page);
     // The record keeps its number; its block may have moved in the tree.
     if (const std::uint32_t moved = plan.rows()[record].node; moved != Plan::NONE) {
         select_block(page, moved);
@@ -900,19 +886,12 @@ PlanResult set_field(PlanPage& page, PlanColumn column, std::string_view typed, 
     return done(page);
 }
 
-bool can_undo(const PlanPage& page) { return page.doc.actions_done > 0 && page.doc.plan.can_undo(); }
+bool can_undo(const PlanPage& page) { return page.doc.plan.can_undo(); }
 
-bool can_redo(const PlanPage& page) {
-    return page.doc.actions_done < page.doc.actions.size() && page.doc.plan.can_redo();
-}
+bool can_redo(const PlanPage& page) { return page.doc.plan.can_redo(); }
 
 bool undo(PlanPage& page) {
-    if (!can_undo(page)) return false;
-    PlanDocument& d = page.doc;
-    const std::uint32_t steps = d.actions[d.actions_done - 1];
-    for (std::uint32_t i = 0; i < steps && d.plan.undo(); ++i) {
-    }
-    --d.actions_done;
+    if (!page.doc.plan.undo()) return false;
     ++page.revision;
     page.error.reset();
     refresh(page);
@@ -920,12 +899,7 @@ bool undo(PlanPage& page) {
 }
 
 bool redo(PlanPage& page) {
-    if (!can_redo(page)) return false;
-    PlanDocument& d = page.doc;
-    const std::uint32_t steps = d.actions[d.actions_done];
-    for (std::uint32_t i = 0; i < steps && d.plan.redo(); ++i) {
-    }
-    ++d.actions_done;
+    if (!page.doc.plan.redo()) return false;
     ++page.revision;
     page.error.reset();
     refresh(page);
@@ -961,7 +935,7 @@ std::expected<std::size_t, std::vector<std::string>> add_to_plan(PlanPage& page,
         // One operation: one step of undo, one rebuild of the tree.
         const auto added = plan.add_blocks(adds);
         if (added) {
-            record_action(page, 1);
+            record_action(page);
             for (auto it = added->rbegin(); it != added->rend(); ++it) select_block(page, plan.rows()[*it].node);
             refresh(page);
             page.error.reset();

@@ -242,8 +242,8 @@ public:
     void remove(std::uint32_t n, bool with_descendants);
     // Sets a known field of a record (a header cell added if the file lacks
     // the column). A network written into a file that splits address and
-    // mask goes into both cells.
-    void set_field(std::size_t record, PlanColumn column, std::string_view value);
+    // mask goes into both cells. Whether anything changed (a step of undo).
+    bool set_field(std::size_t record, PlanColumn column, std::string_view value);
     // Sets any cell of a record.
     void set_cell(std::size_t record, std::size_t column, std::string_view value);
 

@@ -66,10 +66,6 @@ struct PlanDocument {
     // restored from its autosave, or one whose file another program changed
     // while the user kept the window's version.
     bool differs_from_file = false;
-    // Undo in the user's steps: how many of the plan's steps each action
-    // took (adding eight blocks of the VLSM results is one action).
-    std::vector<std::uint32_t> actions;
-    std::size_t actions_done = 0;
 };
 
 // What the table shows: built from the plan when it changes, the visible
