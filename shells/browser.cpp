@@ -243,9 +243,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int cidrova_missing_glyphs() {
 extern "C" EMSCRIPTEN_KEEPALIVE void cidrova_keep_now() {
     if (!page) return;
     web::keep_now([] {
-        PlanPage& plan = page->app->plan;
-        plan.autosave.written_at.reset();  // the interval is over
-        plan_page::autosave(plan, ImGui::GetTime());
+        plan_page::autosave_now(page->app->plan, ImGui::GetTime());
     });
 }
 

@@ -526,6 +526,11 @@ void autosave(PlanPage& page, double now) {
     if (written) a.revision = page.revision;
 }
 
+void autosave_now(PlanPage& page, double now) {
+    page.autosave.written_at.reset();  // the interval is over
+    autosave(page, now);
+}
+
 std::optional<double> seconds_until_work(const PlanPage& page, double now, bool watching) {
     std::optional<double> soonest;
     const auto after = [&](const std::optional<double>& since, double interval) {
@@ -589,7 +594,6 @@ void forget_recent(std::vector<std::filesystem::path>& recent, const std::filesy
 
 void update(PlanPage& page, double now) {
     refresh(page);
-    autosave(page, now);
     check_disk(page, now);
 }
 

@@ -250,6 +250,8 @@ void discard_recovery(PlanPage& page);
 // most once an AUTOSAVE_INTERVAL (one write of the file; `now` is the
 // frame's time in seconds), and removes it once there are none.
 void autosave(PlanPage& page, double now);
+// The same without waiting for the interval: the window is going.
+void autosave_now(PlanPage& page, double now);
 
 // Seconds from `now` until autosave() or check_disk() has work that no
 // event brings (an idle window must still wake for them); nothing when
@@ -276,8 +278,8 @@ void forget_recent(std::vector<std::filesystem::path>& recent, const std::filesy
 
 // [SECTION] Each frame
 
-// Brings the view up to date with the plan (see refresh), writes the
-// autosave and looks at the file, as their intervals allow.
+// Brings the view up to date with the plan (see refresh) and looks at the
+// file, as its interval allows. (The autosave runs on every page.)
 void update(PlanPage& page, double now);
 // Builds the lines and findings again when the plan changed, the visible
 // lines when the collapsed set changed, and finds the selection's line.
