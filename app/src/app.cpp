@@ -64,7 +64,7 @@ constexpr ImGuiWindowFlags PANEL_FLAGS = ImGuiWindowFlags_NoTitleBar | ImGuiWind
 CidrovaApp::CidrovaApp(const StartupEnvironment& env, WindowShell* shell) : shell_(shell) {
     lang = env.locale ? lang_from_locale(*env.locale) : Lang::En;
     settings_file = env.settings;
-    const StoredChoices stored = load_choices(settings_file);
+    StoredChoices stored = load_choices(settings_file);
     if (stored.found) {
         theme = theme_from_name(stored.theme).value_or(Theme::Dark);
         ip_version = stored.ip_version;
@@ -78,7 +78,7 @@ CidrovaApp::CidrovaApp(const StartupEnvironment& env, WindowShell* shell) : shel
 
     // The plan: the files opened last, the autosaves a crash left (offered
     // on the Plan page), and a file named on the command line.
-    plan.recent = load_recent_files(settings_file);
+    plan.recent = std::move(stored.recent_files);
     if (env.cache) plan.autosave.folder = *env.cache / plan_page::RECOVERY_FOLDER;
     plan_page::find_recoveries(plan);
     if (!plan.recoveries.empty()) calc_mode = CalcMode::Plan;

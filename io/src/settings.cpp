@@ -9,6 +9,26 @@
 
 namespace cidrova {
 
+namespace {
+
+using SettingsMap = std::map<std::string, std::string, std::less<>>;
+
+std::vector<std::filesystem::path> recent_files_of(const SettingsMap& map);
+
+// The settings file's text: none when it is missing, unreadable, too large
+// or not UTF-8. Only a regular file (or a link to one) is read: opening a
+// named pipe would wait for a writer forever, and a device may never end.
+std::optional<std::string> read_settings_file(const std::optional<std::filesystem::path>& path) {
+    if (!path) return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
+    auto text = read_whole_file(*path, SETTINGS_MAX_BYTES);
+    if (!text || !is_valid_utf8(*text)) return std::nullopt;
+    return std::move(*text);
+}
+
+}  // namespace
+
 std::map<std::string, std::string, std::less<>> parse_settings_text(std::string_view text) {
     std::map<std::string, std::string, std::less<>> out;
     std::size_t start = 0;
@@ -44,6 +64,7 @@ StoredChoices read_choices(std::string_view text) {
     if (const auto* page = get("calc_mode")) c.page = *page;
     if (const auto* lang = get("language")) c.lang = lang_from_code(*lang);
     if (const auto* cloud = get("cloud")) c.cloud = cloud_from_code(*cloud).value_or(CloudProvider::None);
+    c.recent_files = recent_files_of(map);
     return c;
 }
 
@@ -63,14 +84,8 @@ std::string cloud_setting_line(CloudProvider cloud) {
 }
 
 StoredChoices load_choices(const std::optional<std::filesystem::path>& path) {
-    if (!path) return {};
-    // Only a regular file (or a link to one) is read: opening a named pipe
-    // would wait for a writer forever, and a device may never end.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(*path, ec)) return {};
-    const auto text = read_whole_file(*path, SETTINGS_MAX_BYTES);
-    if (!text || !is_valid_utf8(*text)) return {};
-    return read_choices(*text);
+    const auto text = read_settings_file(path);
+    return text ? read_choices(*text) : StoredChoices{};
 }
 
 bool save_settings_file(const std::filesystem::path& path, std::string_view content) {
@@ -92,15 +107,7 @@ namespace {
 
 std::string recent_key(std::size_t i) { return "recent_file_" + std::to_string(i + 1); }
 
-}  // namespace
-
-bool fits_settings_value(std::string_view value) {
-    return !value.empty() && is_valid_utf8(value) && value.find_first_of("\r\n") == std::string_view::npos &&
-           trim_white_space(value).size() == value.size();
-}
-
-std::vector<std::filesystem::path> read_recent_files(std::string_view text) {
-    const auto map = parse_settings_text(text);
+std::vector<std::filesystem::path> recent_files_of(const SettingsMap& map) {
     std::vector<std::filesystem::path> out;
     for (std::size_t i = 0; i < RECENT_FILES_MAX; ++i) {
         const auto it = map.find(recent_key(i));
@@ -109,6 +116,17 @@ std::vector<std::filesystem::path> read_recent_files(std::string_view text) {
         if (std::find(out.begin(), out.end(), path) == out.end()) out.push_back(std::move(path));
     }
     return out;
+}
+
+}  // namespace
+
+bool fits_settings_value(std::string_view value) {
+    return !value.empty() && is_valid_utf8(value) && value.find_first_of("\r\n") == std::string_view::npos &&
+           trim_white_space(value).size() == value.size();
+}
+
+std::vector<std::filesystem::path> read_recent_files(std::string_view text) {
+    return recent_files_of(parse_settings_text(text));
 }
 
 std::string format_recent_files(const std::vector<std::filesystem::path>& files) {
@@ -123,12 +141,8 @@ std::string format_recent_files(const std::vector<std::filesystem::path>& files)
 }
 
 std::vector<std::filesystem::path> load_recent_files(const std::optional<std::filesystem::path>& path) {
-    if (!path) return {};
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(*path, ec)) return {};
-    const auto text = read_whole_file(*path, SETTINGS_MAX_BYTES);
-    if (!text || !is_valid_utf8(*text)) return {};
-    return read_recent_files(*text);
+    const auto text = read_settings_file(path);
+    return text ? read_recent_files(*text) : std::vector<std::filesystem::path>{};
 }
 
 }  // namespace cidrova

@@ -37,6 +37,8 @@ struct StoredChoices {
     // The cloud line, by the code cidrova-cli's --cloud takes ("aws"); a
     // code no provider has reads as none.
     CloudProvider cloud = CloudProvider::None;
+    // The plan files opened last (see read_recent_files).
+    std::vector<std::filesystem::path> recent_files;
 };
 
 StoredChoices read_choices(std::string_view text);
