@@ -535,13 +535,7 @@ Result plan_add(const Args& args, std::span<const std::string_view> files, const
         if (!block) return std::unexpected(block.error());
         parent = *block;
     }
-    PlanEditAttempt attempt;
-    if (parent != Plan::NONE) {
-        const Subnet& p = plan.network(parent);
-        attempt.parent = p.cidr();
-        attempt.shortest = p.prefix() + 1u;
-        attempt.longest = p.width();
-    }
+    PlanEditAttempt attempt = attempt_under(plan, parent);
     std::expected<std::size_t, PlanEditError> added;
     if (args.prefix) {
         const auto prefix = parse_prefix_length(*args.prefix, plan.network(parent).width());

@@ -52,6 +52,16 @@ std::string plan_load_error_message(const Strings& s, const PlanLoadError& e) {
     return s.plan_err_binary;
 }
 
+PlanEditAttempt attempt_under(const Plan& plan, std::uint32_t parent) {
+    PlanEditAttempt a;
+    if (parent == Plan::NONE) return a;
+    const Subnet& p = plan.network(parent);
+    a.parent = p.cidr();
+    a.shortest = p.prefix() + 1u;
+    a.longest = p.width();
+    return a;
+}
+
 std::string plan_edit_error_message(const Strings& s, const PlanEditError& e, const PlanEditAttempt& a) {
     switch (e.kind) {
         case PlanEditError::Kind::OutsideParent: return fill(s.plan_err_outside_parent, a.network, a.parent);

@@ -100,14 +100,21 @@ Count minus(Count a, Count b) {
 void record_action(PlanPage& page) { ++page.revision; }
 
 // Selects a block of the plan as it is now, with its blocks above expanded.
-void select_block(PlanPage& page, std::uint32_t node) {
+// Expands the blocks above a block, so that its line is shown.
+void expand_above(PlanPage& page, std::uint32_t node) {
     const Plan& plan = page.doc.plan;
     PlanView& v = page.view;
-    v.selection = PlanSelection{key_of(plan, node), std::nullopt, occurrence_of(plan, node)};
     for (std::uint32_t p = plan.node(node).parent; p != Plan::NONE; p = plan.node(p).parent) {
         v.collapsed.erase(key_of(plan, p));
     }
     v.visible_stale = true;
+}
+
+void select_block(PlanPage& page, std::uint32_t node) {
+    const Plan& plan = page.doc.plan;
+    PlanView& v = page.view;
+    v.selection = PlanSelection{key_of(plan, node), std::nullopt, occurrence_of(plan, node)};
+    expand_above(page, node);
     v.scroll_to_selection = true;
 }
 
@@ -150,17 +157,6 @@ PlanFields named(std::string_view name) {
     const std::string_view trimmed = trim_white_space(name);
     if (!trimmed.empty()) fields[static_cast<std::size_t>(PlanColumn::Name)] = std::string(trimmed);
     return fields;
-}
-
-// What a refused edit was asked to do, for its sentence.
-PlanEditAttempt attempt_under(const Plan& plan, std::uint32_t parent) {
-    PlanEditAttempt a;
-    if (parent == Plan::NONE) return a;
-    const Subnet& p = plan.network(parent);
-    a.parent = p.cidr();
-    a.shortest = p.prefix() + 1u;
-    a.longest = p.width();
-    return a;
 }
 
 // [SECTION] The document
@@ -656,11 +652,6 @@ void select_line(PlanPage& page, std::size_t line) {
     v.selected_line = line;
 }
 
-void clear_selection(PlanPage& page) {
-    page.view.selection.reset();
-    page.view.selected_line.reset();
-}
-
 std::optional<std::size_t> selected_row(const PlanPage& page) {
     const PlanView& v = page.view;
     if (!v.selected_line) return std::nullopt;
@@ -940,7 +931,9 @@ std::expected<std::size_t, std::vector<std::string>> add_to_plan(PlanPage& page,
         const auto added = plan.add_blocks(adds);
         if (added) {
             record_action(page);
-            for (auto it = added->rbegin(); it != added->rend(); ++it) select_block(page, plan.rows()[*it].node);
+            // Every new block shown, the first selected.
+            for (const std::size_t record : *added) expand_above(page, plan.rows()[record].node);
+            select_block(page, plan.rows()[added->front()].node);
             refresh(page);
             page.error.reset();
             page.notice = fill(s.plan_added, group_digits(Count(adds.size()), s));

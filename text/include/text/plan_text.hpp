@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ struct PlanEditAttempt {
     unsigned shortest = 0;  // the prefix lengths allowed there
     unsigned longest = 0;
 };
+// An attempt under a block of the plan (Plan::NONE: at the top): the block
+// and the prefix lengths a child of it can have.
+PlanEditAttempt attempt_under(const Plan& plan, std::uint32_t parent);
 // The sentence of a refused add (OutsideParent, Exists, InsideChild,
 // NoFreeBlock, PrefixOutOfRange, TooManyBlocks).
 std::string plan_edit_error_message(const Strings& s, const PlanEditError& e, const PlanEditAttempt& attempt);

@@ -296,7 +296,6 @@ bool is_collapsed(const PlanPage& page, std::size_t line);
 // block moves to it.
 void set_collapsed(PlanPage& page, std::size_t line, bool collapsed);
 void select_line(PlanPage& page, std::size_t line);
-void clear_selection(PlanPage& page);
 // The row of the table showing the selection, while it is shown.
 std::optional<std::size_t> selected_row(const PlanPage& page);
 // The selected block's node, when a block (not free space) is selected.
