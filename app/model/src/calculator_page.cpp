@@ -82,9 +82,9 @@ bool update(CalculatorPage& page, IpVersion family, const Strings& s, CloudProvi
     page.key = std::move(key);
     recalculate(page, family, cloud, s);
     page.key = input_key(page, family, cloud);  // hosts mode writes the prefix field
-    // The enumeration runs again after the split controls; running it here
-    // too lets the map of this very frame show the rebuilt list instead of
-    // disappearing for one frame while the user types.
+    // The subnets of the new result come with it. (The app enumerates after
+    // every update, for the split field's changes; when nothing changed
+    // that is one comparison of keys.)
     enumerate(page, cloud);
     return true;
 }

@@ -749,8 +749,8 @@ PlanResult add_next_free(PlanPage& page, std::string_view prefix_text, std::stri
     const auto parent = sel ? node_of(plan, sel->block, sel->occurrence) : std::nullopt;
     if (!parent) return refuse(page, s.plan_err_select);
     PlanEditAttempt attempt = attempt_under(plan, *parent);
-    const auto prefix = parse_prefix_length(prefix_text);
-    if (!prefix || *prefix < attempt.shortest || *prefix > attempt.longest) {
+    const auto prefix = parse_prefix_length(prefix_text, attempt.longest);
+    if (!prefix || *prefix < attempt.shortest) {
         return refuse(page, plan_edit_error_message(s, {PlanEditError::Kind::PrefixOutOfRange, 0}, attempt));
     }
     attempt.prefix = *prefix;
@@ -796,8 +796,8 @@ PlanResult split(PlanPage& page, std::string_view prefix_text, const Strings& s)
     const auto n = selected_node(page);
     if (!n) return refuse(page, s.plan_err_select);
     const Subnet block = plan.network(*n);
-    const auto prefix = parse_prefix_length(prefix_text);
-    if (!prefix || *prefix <= block.prefix() || *prefix > block.width()) {
+    const auto prefix = parse_prefix_length(prefix_text, block.width());
+    if (!prefix || *prefix <= block.prefix()) {
         PlanEditAttempt attempt;
         attempt.shortest = block.prefix() + 1u;
         attempt.longest = block.width();

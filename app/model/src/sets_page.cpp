@@ -68,8 +68,8 @@ struct BlockSize {
 
 BlockSize block_size(const std::string& input) {
     if (trim_white_space(input).empty()) return {};
-    const auto p = parse_prefix_length(input);
-    if (!p || *p > 128) return {false, std::nullopt};
+    const auto p = parse_prefix_length(input, 128);
+    if (!p) return {false, std::nullopt};
     return {true, p};
 }
 
