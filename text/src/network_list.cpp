@@ -94,24 +94,31 @@ std::size_t slice_end(std::string_view text, std::size_t offset, std::size_t byt
     return nl == std::string_view::npos ? text.size() : nl + 1;
 }
 
-void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes) {
-    if (parse.done) return;
-    if (parse.offset == 0) parse.networks.reserve(line_estimate(text));
-    const std::size_t end = slice_end(text, parse.offset, bytes);
-    parse.reader.read(text.substr(parse.offset, end - parse.offset), [&](const ListEntry& e) {
-        for_each_network(e, [&](const Subnet& n) { parse.networks.push_back(n); });
-    });
-    parse.offset = end;
-    parse.done = parse.offset == text.size() || parse.reader.stopped();
-}
+namespace {
 
-void parse_set_slice(std::string_view text, SetListParse& parse, std::size_t bytes) {
+// The next slice of `text` into a ListParse or a SetListParse.
+template <class Parse>
+void read_next_slice(std::string_view text, Parse& parse, std::size_t bytes) {
     if (parse.done) return;
-    if (parse.offset == 0) parse.builder.reserve(line_estimate(text));
+    if (parse.offset == 0) parse.reserve(line_estimate(text));
     const std::size_t end = slice_end(text, parse.offset, bytes);
     parse.read(text.substr(parse.offset, end - parse.offset));
     parse.offset = end;
     parse.done = parse.offset == text.size() || parse.reader.stopped();
+}
+
+}  // namespace
+
+void ListParse::read(std::string_view lines) {
+    reader.read(lines, [this](const ListEntry& e) {
+        for_each_network(e, [this](const Subnet& n) { networks.push_back(n); });
+    });
+}
+
+void parse_slice(std::string_view text, ListParse& parse, std::size_t bytes) { read_next_slice(text, parse, bytes); }
+
+void parse_set_slice(std::string_view text, SetListParse& parse, std::size_t bytes) {
+    read_next_slice(text, parse, bytes);
 }
 
 std::expected<std::vector<Subnet>, ListError> parse_network_list(std::string_view text, ListEntries entries) {

@@ -195,6 +195,10 @@ struct ListParse {
     ListReader<EntryParse> reader;
     std::vector<Subnet> networks;  // those that parsed, in order
     bool done = false;
+
+    // Reads the next whole lines, as ListReader::read takes them.
+    void read(std::string_view lines);
+    void reserve(std::size_t lines) { networks.reserve(lines); }
 };
 
 // Reads whole lines of `text` from parse.offset: `bytes` of them (to the
@@ -219,6 +223,7 @@ struct SetListParse {
     void read(std::string_view lines) {
         reader.read(lines, [this](const ListEntry& e) { std::visit([this](const auto& v) { builder.add(v); }, e); });
     }
+    void reserve(std::size_t lines) { builder.reserve(lines); }
 };
 
 // Reads whole lines of `text` from parse.offset, as parse_slice reads them.
