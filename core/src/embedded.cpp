@@ -100,7 +100,8 @@ std::string to_mixed_notation(Ipv6Address a) {
     char buf[48];
     std::size_t n = detail::write_compressed_groups(std::span(g).first(6), buf);
     if (buf[n - 1] != ':') buf[n++] = ':';
-    return std::string(buf, n) + low32(a).to_string();
+    n += low32(a).write(buf + n);  // at most 29 + 1 + 15 bytes
+    return std::string(buf, n);
 }
 
 }  // namespace cidrova
