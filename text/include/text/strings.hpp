@@ -1,8 +1,8 @@
 // Interface languages: the `Lang` values with their codes and native names,
 // the choice of a language from a locale or a settings code, and the
-// `Strings` record of the 340 texts of one language (the 253 of the window
+// `Strings` record of the 352 texts of one language (the 259 of the window
 // and cidrova-cli, the 3 of the desktop entry and software-centre listing,
-// the 33 of address plans and the 51 of the window's Plan page), with the
+// the 33 of address plans and the 57 of the window's Plan page), with the
 // sentences built from the library's error values and overlap results.
 //
 // The languages and their texts live in text/lang/<code>.lang, one file per
