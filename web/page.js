@@ -267,13 +267,7 @@ Module['cidrova'] = (function () {
       // Called while the click or key that asked is still the user's
       // gesture, which the picker needs; without one it refuses, and the
       // chooser (which needs one too) is tried.
-      let picked;
-      try {
-        picked = window.showOpenFilePicker({ types: pickerTypes(accept, description), multiple: false });
-      } catch (e) {
-        picked = Promise.reject(e);
-      }
-      picked.then(async ([handle]) => {
+      pick('showOpenFilePicker', { types: pickerTypes(accept, description), multiple: false }).then(async ([handle]) => {
         const file = await handle.getFile();
         if (file.size > maxBytes) return;
         const path = putDocument(DOCUMENTS, file.name, new Uint8Array(await file.arrayBuffer()), handle);
@@ -324,14 +318,8 @@ Module['cidrova'] = (function () {
     if (request.forDocument && request.filters.length > 0) documentDescription = request.filters[0].name;
     if (request.forDocument && fileAccess()) {
       const accept = request.filters.map((f) => '.' + f.extension).join(',');
-      let picked;
-      try {
-        picked = window.showSaveFilePicker({ suggestedName: request.proposed,
-                                             types: pickerTypes(accept, documentDescription) });
-      } catch (e) {
-        picked = Promise.reject(e);
-      }
-      picked.then((handle) => {
+      pick('showSaveFilePicker', { suggestedName: request.proposed,
+                                   types: pickerTypes(accept, documentDescription) }).then((handle) => {
         // The program writes the file on a later frame; documentWritten
         // then finds this handle for it.
         const path = documentPath(DOCUMENTS, handle.name);
@@ -431,6 +419,12 @@ Module['cidrova'] = (function () {
   function fileAccess() {
     return typeof window.showOpenFilePicker === 'function' && typeof window.showSaveFilePicker === 'function';
   }
+  // What a file picker of the window (showOpenFilePicker, showSaveFilePicker)
+  // answers, as a promise, a refusal thrown at once (no gesture) included.
+  // The picker is called before this returns, while the gesture lasts.
+  function pick(picker, options) {
+    return new Promise((resolve) => resolve(window[picker](options)));
+  }
   function pickerTypes(accept, description) {
     const extensions = accept.split(',').filter((e) => e !== '');
     if (extensions.length === 0) return [];
@@ -491,13 +485,7 @@ Module['cidrova'] = (function () {
       return;
     }
     // While the Save that wrote the file is still the user's gesture.
-    let picked;
-    try {
-      picked = window.showSaveFilePicker({ suggestedName: name, types: pickerTypes('.csv', documentDescription) });
-    } catch (e) {
-      picked = Promise.reject(e);
-    }
-    picked.then((chosen) => {
+    pick('showSaveFilePicker', { suggestedName: name, types: pickerTypes('.csv', documentDescription) }).then((chosen) => {
       handles.set(path, chosen);
       queueWrite(path, () => writeThrough(chosen, data)).catch(notWritten);
     }, (e) => {
