@@ -204,6 +204,15 @@ export class Page {
     await this.waitForScreen((s) => s.hex((x0 + x1) / 2, y0) === accent, `${name} focused`);
   }
 
+  // Replaces a text field's text with what a user types: a click into it
+  // (with `accent`, waited for as focusField waits), Control+A, the keys.
+  async fill(name, text, accent) {
+    if (accent) await this.focusField(name, accent);
+    else await this.clickItem(name);
+    await this.control('a');
+    await this.type(text);
+  }
+
   // Types text as key presses, as a keyboard would; "\n" is Return.
   async type(text) {
     for (const ch of text) {

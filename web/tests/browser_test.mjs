@@ -66,9 +66,7 @@ describe('Cidrova in the browser', () => {
     assert.ok(before < 500, `accent before typing: ${before}`);
     await page.clickItem('calculator/address');
     await page.type('192.168.1.130');
-    await page.clickItem('calculator/prefix');
-    await page.control('a');
-    await page.type('26');
+    await page.fill('calculator/prefix', '26');
     // The binary view's network-bit cells are accent blue.
     await page.waitForScreen((s) => accent(s) > 5000, 'the result');
     await page.rect('text:192.168.1.128/26');
@@ -114,12 +112,8 @@ describe('Cidrova in the browser', () => {
     await page.control('1');
     await page.clickItem('calculator/cloud');
     await page.clickItem('cloud:aws');
-    await page.clickItem('calculator/address');
-    await page.control('a');
-    await page.type('10.0.0.9');
-    await page.clickItem('calculator/prefix');
-    await page.control('a');
-    await page.type('24');
+    await page.fill('calculator/address', '10.0.0.9');
+    await page.fill('calculator/prefix', '24');
     // Five addresses of each AWS subnet are reserved: 251 of a /24 are left.
     await page.rect('text:251 hosts');
     await page.rect('text:10.0.0.4');
@@ -202,18 +196,12 @@ describe('Cidrova in the browser', () => {
     const share = (shot, colour, [x0, y0, x1, y1]) =>
       shot.count(colour, Math.ceil(x0), Math.ceil(y0), Math.floor(x1), Math.floor(y1), 2) /
       ((Math.floor(x1) - Math.ceil(x0)) * (Math.floor(y1) - Math.ceil(y0)));
-    // Replaces a field's text with what a user types.
-    const fill = async (tab, field, text) => {
-      await tab.clickItem(field);
-      await tab.control('a');
-      await tab.type(text);
-    };
     const pages = [
       // [shortcut, what is typed, what the page then shows, by probes and pixels]
       ['1', async (tab) => {
-        await fill(tab, 'calculator/address', '10.0.0.0');
-        await fill(tab, 'calculator/prefix', '24');
-        await fill(tab, 'calculator/split', '26');
+        await tab.fill('calculator/address', '10.0.0.0');
+        await tab.fill('calculator/prefix', '24');
+        await tab.fill('calculator/split', '26');
       }, async (tab) => {
         // The subnet map: four /26 blocks in the category colours, with no
         // tooltip over them (the map appeared under the pointer).
@@ -225,10 +213,10 @@ describe('Cidrova in the browser', () => {
         await tab.rect('text:10.0.0.192/26');
       }],
       ['2', async (tab) => {
-        await fill(tab, 'vlsm/address', '192.168.1.0');
-        await fill(tab, 'vlsm/prefix', '24');
-        await fill(tab, 'vlsm/row/0/name', 'Sales');
-        await fill(tab, 'vlsm/row/0/hosts', '50');
+        await tab.fill('vlsm/address', '192.168.1.0');
+        await tab.fill('vlsm/prefix', '24');
+        await tab.fill('vlsm/row/0/name', 'Sales');
+        await tab.fill('vlsm/row/0/hosts', '50');
       }, async (tab) => {
         // The allocation: Sales in 192.168.1.0/26, and the Export button.
         await tab.rect('vlsm/export');
@@ -236,14 +224,14 @@ describe('Cidrova in the browser', () => {
         await tab.rect('text:/26');
       }],
       ['3', async (tab) => {
-        await fill(tab, 'supernet/input', '192.168.0.0/24\n192.168.1.0/24');
+        await tab.fill('supernet/input', '192.168.0.0/24\n192.168.1.0/24');
       }, async (tab) => {
         await tab.rect('text:192.168.0.0/23');
         // Nothing else is green; the strokes of Japanese text are thin.
         await tab.waitForScreen((s) => s.count(SUCCESS, 0, 0, s.width, s.height, 30) >= 8, 'the green status line');
       }],
       ['5', async (tab) => {
-        await fill(tab, 'overlap/input', '10.0.0.0/8\n10.128.0.0/9');
+        await tab.fill('overlap/input', '10.0.0.0/8\n10.128.0.0/9');
       }, async (tab) => {
         // The nested bars in the category colours, and the pair's table.
         const bars = [await tab.rect('overlap/bar/v4/0'), await tab.rect('overlap/bar/v4/1')];
@@ -252,8 +240,8 @@ describe('Cidrova in the browser', () => {
         await tab.rect('overlap/export');
       }],
       ['7', async (tab) => {
-        await fill(tab, 'sets/input_a', '10.0.0.0/16');
-        await fill(tab, 'sets/input_b', '192.168.0.0/23');
+        await tab.fill('sets/input_a', '10.0.0.0/16');
+        await tab.fill('sets/input_b', '192.168.0.0/23');
       }, async (tab) => {
         // Lists three billion addresses apart: A, B and their union as bars
         // in A's colour, B's and the result's green, B's small block as
@@ -520,12 +508,8 @@ describe('Plans in the browser', () => {
   // Adds the next free /26 of the campus, named Cameras, as a user would.
   async function addCameras(tab) {
     await tab.clickItem('plan/row/0');
-    await tab.focusField('plan/add_prefix', ACCENT_DARK);
-    await tab.control('a');
-    await tab.type('26');
-    await tab.focusField('plan/add_name', ACCENT_DARK);
-    await tab.control('a');
-    await tab.type('Cameras');
+    await tab.fill('plan/add_prefix', '26', ACCENT_DARK);
+    await tab.fill('plan/add_name', 'Cameras', ACCENT_DARK);
     await tab.clickItem('plan/add');
     await tab.rect('text:Cameras');
   }
