@@ -39,7 +39,8 @@ auto order_key(const Plan& plan, std::uint32_t n) {
 
 // The slow reference: the row of the parent a block must have, looking at
 // every row of the plan. The smallest block of its VRF that holds it and is
-// another network; of a network written twice, its first row.
+// another network; of a network written twice, its first row (a later row
+// of the same network has the same prefix, so it never replaces the first).
 std::uint32_t reference_parent(const Plan& plan, std::size_t record) {
     const auto rows = plan.rows();
     const PlanRow& r = rows[record];
@@ -148,19 +149,9 @@ std::optional<std::string> tree_fault(const Plan& plan, std::uint64_t seed) {
         const std::uint32_t want = reference_parent(plan, r);
         const std::uint32_t parent = nodes[rows[r].node].parent;
         const std::uint32_t got = parent == Plan::NONE ? Plan::NONE : nodes[parent].row;
-        // Of a network written twice, its first row holds the blocks.
-        std::uint32_t want_first = want;
-        if (want != Plan::NONE) {
-            for (std::size_t q = 0; q < want; ++q) {
-                if (rows[q].kind == PlanRow::Kind::Block && rows[q].vrf == rows[want].vrf && rows[q].network == rows[want].network) {
-                    want_first = static_cast<std::uint32_t>(q);
-                    break;
-                }
-            }
-        }
-        if (got != want_first) {
+        if (got != want) {
             return row_text(plan, r) + " is under " + (got == Plan::NONE ? std::string("nothing") : row_text(plan, got)) +
-                   ", the rows give " + (want_first == Plan::NONE ? std::string("nothing") : row_text(plan, want_first));
+                   ", the rows give " + (want == Plan::NONE ? std::string("nothing") : row_text(plan, want));
         }
         if (nodes[rows[r].node].repeat != reference_repeat(plan, r)) {
             return row_text(plan, r) + (nodes[rows[r].node].repeat ? " is a repeat of no earlier row" : " repeats an earlier row unmarked");
