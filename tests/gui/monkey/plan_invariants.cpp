@@ -85,21 +85,22 @@ std::optional<std::string> tree_fault(const Plan& plan, std::uint64_t seed) {
     std::size_t with_parent = 0;
     for (std::uint32_t n = 0; n < nodes.size(); ++n) {
         const PlanNode& x = nodes[n];
-        const std::string at = row_text(plan, x.row);
-        if (x.end <= n || x.end > nodes.size()) return at + ": its subtree ends at " + std::to_string(x.end);
-        if (x.repeat && x.end != n + 1) return at + ": a repeat holds blocks";
+        // Built only for a failure's message: the tree check visits every node.
+        const auto at = [&] { return row_text(plan, x.row); };
+        if (x.end <= n || x.end > nodes.size()) return at() + ": its subtree ends at " + std::to_string(x.end);
+        if (x.repeat && x.end != n + 1) return at() + ": a repeat holds blocks";
         if (x.parent == Plan::NONE) {
-            if (x.depth != 0) return at + ": a root at depth " + std::to_string(x.depth);
+            if (x.depth != 0) return at() + ": a root at depth " + std::to_string(x.depth);
             continue;
         }
         ++with_parent;
-        if (x.parent >= n) return at + ": its parent comes after it";
+        if (x.parent >= n) return at() + ": its parent comes after it";
         const PlanNode& p = nodes[x.parent];
-        if (n >= p.end || x.end > p.end) return at + ": outside its parent's subtree";
-        if (x.depth != p.depth + 1) return at + ": depth " + std::to_string(x.depth) + " under depth " + std::to_string(p.depth);
+        if (n >= p.end || x.end > p.end) return at() + ": outside its parent's subtree";
+        if (x.depth != p.depth + 1) return at() + ": depth " + std::to_string(x.depth) + " under depth " + std::to_string(p.depth);
         const PlanRow& pr = rows[p.row];
         if (pr.vrf != rows[x.row].vrf || pr.network == rows[x.row].network || !pr.network.contains(rows[x.row].network)) {
-            return at + ": under " + row_text(plan, p.row) + ", which does not hold it";
+            return at() + ": under " + row_text(plan, p.row) + ", which does not hold it";
         }
     }
     // The children a walk finds are those whose parent the node is, in order.
