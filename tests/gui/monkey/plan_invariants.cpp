@@ -225,7 +225,12 @@ std::optional<std::string> selection_fault(const PlanPage& page) {
 
 // [SECTION] Files
 
-std::uint64_t plan_hash(const Plan& plan) { return content_hash(plan.save()); }
+// The plan's bytes, made when a check of the frame first needs them and
+// kept for the others (a large plan's are megabytes).
+const std::string& plan_bytes(const Plan& plan, std::optional<std::string>& saved_plan) {
+    if (!saved_plan) saved_plan = plan.save();
+    return *saved_plan;
+}
 
 std::optional<std::string> same_plan(const Plan& page, const Plan& file) {
     const CsvTable& a = page.table();
@@ -320,7 +325,7 @@ std::optional<Failure> PlanInvariants::check_view(const PlanPage& page, bool dee
     return std::nullopt;
 }
 
-std::optional<Failure> PlanInvariants::check_read_back(const PlanPage& page) {
+std::optional<Failure> PlanInvariants::check_read_back(const PlanPage& page, std::optional<std::string>& saved_plan) {
     const PlanDocument& d = page.doc;
     if (d.path == read_path_ && d.stamp == read_stamp_) return std::nullopt;
     read_path_ = d.path;
@@ -332,20 +337,22 @@ std::optional<Failure> PlanInvariants::check_read_back(const PlanPage& page) {
     if (file->stamp.hash != d.stamp->hash || file->stamp.size != d.stamp->size) {
         return fail("plan_read_back", d.path->filename().string() + " holds other bytes than the page says it read or wrote");
     }
-    if (file->bytes != d.plan.save()) return fail("plan_read_back", d.path->filename().string() + " holds other bytes than the plan");
+    if (file->bytes != plan_bytes(d.plan, saved_plan)) {
+        return fail("plan_read_back", d.path->filename().string() + " holds other bytes than the plan");
+    }
     auto again = Plan::load(std::move(file->bytes));
     if (!again) return fail("plan_read_back", d.path->filename().string() + " is no plan when read back");
     if (const auto fault = same_plan(d.plan, *again)) return fail("plan_read_back", d.path->filename().string() + ": " + *fault);
     return std::nullopt;
 }
 
-std::optional<Failure> PlanInvariants::check_files(const PlanPage& page) {
+std::optional<Failure> PlanInvariants::check_files(const PlanPage& page, std::optional<std::string>& saved_plan) {
     if (folder_.empty()) return std::nullopt;
     // The bytes a save in this frame may have written: the plan as the last
     // frame left it, or as it is now.
     if (hash_revision_ != page.revision) {
         previous_hash_ = hash_;
-        hash_ = plan_hash(page.doc.plan);
+        hash_ = content_hash(plan_bytes(page.doc.plan, saved_plan));
         hash_revision_ = page.revision;
     } else {
         previous_hash_ = hash_;
@@ -393,7 +400,7 @@ std::optional<Failure> PlanInvariants::check_files(const PlanPage& page) {
     return std::nullopt;
 }
 
-std::optional<Failure> PlanInvariants::check_autosave(const PlanPage& page) {
+std::optional<Failure> PlanInvariants::check_autosave(const PlanPage& page, std::optional<std::string>& saved_plan) {
     const PlanAutosave& a = page.autosave;
     if (!a.file || a.revision != page.revision) return std::nullopt;
     const EntryState now = look(*a.file);
@@ -402,7 +409,7 @@ std::optional<Failure> PlanInvariants::check_autosave(const PlanPage& page) {
     if (!now.exists) return fail("plan_autosave", "the autosave of the current plan is not there");
     auto copy = read_recovery(*a.file);
     if (!copy) return fail("plan_autosave", "the autosave is no copy");
-    if (copy->content != page.doc.plan.save() || copy->original != page.doc.path) {
+    if (copy->content != plan_bytes(page.doc.plan, saved_plan) || copy->original != page.doc.path) {
         return fail("plan_autosave", "the autosave holds another plan than the page's");
     }
     return std::nullopt;
@@ -422,9 +429,11 @@ std::optional<Failure> PlanInvariants::check(const CidrovaApp& app) {
         if (auto f = check_tree(page)) return f;
     }
     if (auto f = check_view(page, deep)) return f;
-    if (auto f = check_read_back(page)) return f;
-    if (auto f = check_files(page)) return f;
-    return check_autosave(page);
+    // The plan's bytes, for the three checks of files; freed with the check.
+    std::optional<std::string> saved_plan;
+    if (auto f = check_read_back(page, saved_plan)) return f;
+    if (auto f = check_files(page, saved_plan)) return f;
+    return check_autosave(page, saved_plan);
 }
 
 }  // namespace cidrova::monkey
