@@ -620,7 +620,8 @@ std::u32string typed_characters(std::string_view text) {
 
 // [SECTION] Files
 
-ContentFiles::ContentFiles(std::filesystem::path folder) : folder_(std::move(folder)) {
+ContentFiles::ContentFiles(std::filesystem::path folder, Written written)
+    : folder_(std::move(folder)), written_(std::move(written)) {
     // Each session starts with an empty folder, so that a script gives the
     // same files in a replay: a table an earlier segment exported (221 MB
     // of blocks) was there to be loaded in the next one, and not in its
@@ -629,10 +630,9 @@ ContentFiles::ContentFiles(std::filesystem::path folder) : folder_(std::move(fol
     std::filesystem::create_directories(folder_);
 }
 
-std::optional<std::filesystem::path> ContentFiles::answer(
-    const Content& c, const std::function<void(const std::filesystem::path&)>& written) {
+std::optional<std::filesystem::path> ContentFiles::answer(const Content& c) {
     const auto made = [&](const std::filesystem::path& p) {
-        if (written) written(p);
+        if (written_) written_(p);
         return p;
     };
     const std::string tag = std::to_string(c.seed % 4);

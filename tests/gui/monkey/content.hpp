@@ -112,15 +112,16 @@ std::u32string typed_characters(std::string_view text);
 // file afresh: an export may have written over it since.
 class ContentFiles {
 public:
-    explicit ContentFiles(std::filesystem::path folder);
+    using Written = std::function<void(const std::filesystem::path&)>;
+    // `written` is told of every path an answer makes or writes.
+    ContentFiles(std::filesystem::path folder, Written written);
     // The path a dialog answers for `c`; nothing for a cancelled dialog.
-    // `written` is told of every path the answer made or wrote.
-    std::optional<std::filesystem::path> answer(const Content& c,
-                                                const std::function<void(const std::filesystem::path&)>& written = {});
+    std::optional<std::filesystem::path> answer(const Content& c);
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;
+    Written written_;
 };
 
 }  // namespace cidrova::monkey

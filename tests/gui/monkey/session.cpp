@@ -28,7 +28,11 @@ namespace cidrova::monkey {
 constexpr std::int64_t CRASHED_PID = 2147483647;
 
 Session::Session(const Header& header, const std::filesystem::path& scratch, const Limits& limits)
-    : settings_(scratch / "settings" / "cidrova.ini"), cache_(scratch / "cache"), files_(scratch / "files") {
+    : settings_(scratch / "settings" / "cidrova.ini"),
+      cache_(scratch / "cache"),
+      // What an answer writes is the monkey's doing, no fault of the page's
+      // (invariants_ is made below, before the first answer).
+      files_(scratch / "files", [this](const std::filesystem::path& p) { invariants_->plan().note_written(p); }) {
     std::filesystem::remove_all(settings_.parent_path());
     std::filesystem::remove_all(cache_);
     if (header.settings) {
@@ -49,8 +53,7 @@ void Session::write_recovery_of_crash(const Content& c) {
     // An odd seed: the work of a plan file, which is there with other bytes.
     std::optional<std::filesystem::path> original;
     if (c.seed % 2 == 1) {
-        original = files_.answer(Content{c.kind, c.size, c.seed + 1},
-                                 [this](const std::filesystem::path& p) { invariants_->plan().note_written(p); });
+        original = files_.answer(Content{c.kind, c.size, c.seed + 1});
     }
     const auto folder = cache_ / plan_page::RECOVERY_FOLDER;
     std::filesystem::create_directories(folder);
@@ -293,7 +296,7 @@ std::optional<Failure> Session::apply(const Action& a) {
         case Action::Kind::Answer: {
             std::optional<std::filesystem::path> path;
             if (a.content) {
-                path = files_.answer(*a.content, [this](const std::filesystem::path& p) { invariants_->plan().note_written(p); });
+                path = files_.answer(*a.content);
             } else {
                 path = std::filesystem::path(a.text);
             }
