@@ -13,9 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +22,7 @@
 #include "io/recovery.hpp"
 #include "io/settings.hpp"
 #include "model/plan_page.hpp"
+#include "temp_dir.hpp"
 
 namespace cidrova::testing {
 namespace {
@@ -36,20 +35,10 @@ const Strings& EN = strings_for(Lang::En);
 // A scratch folder, removed with what is in it.
 class PlanFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "cidrova-plan-page.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    // A file of the folder, and the folders it is in.
     fs::path write(const std::string& name, std::string_view content) const {
-        const fs::path p = dir_ / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
+        fs::create_directories((dir_ / name).parent_path());
+        return dir_.write(name, content);
     }
     std::string read(const fs::path& p) const {
         const auto content = read_whole_file(p);
@@ -73,7 +62,7 @@ protected:
         for (const auto& e : fs::directory_iterator(dir_ / "cache" / "recovery", ec)) out.push_back(e.path());
         return out;
     }
-    fs::path dir_;
+    TempDir dir_{"plan-page"};
 };
 
 const std::string PLAN =
@@ -241,7 +230,7 @@ TEST_F(PlanFiles, FailedSavesSayWhyAndLeaveTheFile) {
     EXPECT_EQ(read(file), PLAN);
     std::error_code ec;
     std::vector<std::string> entries;
-    for (const auto& e : fs::directory_iterator(dir_, ec)) entries.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir_.path(), ec)) entries.push_back(e.path().filename().string());
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"plan.csv", "sub.csv"})) << "no temporary file left";
 }
