@@ -6,18 +6,17 @@
 // belong, and the table's lines with collapsing, selection and findings.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "full_disk.hpp"
 #include "io/file_io.hpp"
 #include "io/recovery.hpp"
 #include "io/settings.hpp"
@@ -209,15 +208,12 @@ TEST_F(PlanFiles, FailedSavesSayWhyAndLeaveTheFile) {
     EXPECT_EQ(p.doc.path, file) << "the plan still belongs to its file";
 
     // The disk full part-way (a file-size limit, for root too).
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = old;
-    tiny.rlim_cur = 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const auto full = plan_page::save(p, EN);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, old_handler);
+    PlanResult full;
+    {
+        const FullDisk disk(16);
+        ASSERT_TRUE(disk.ok());
+        full = plan_page::save(p, EN);
+    }
     ASSERT_FALSE(full);
     EXPECT_EQ(full.error(), "Cannot save plan.csv: the file could not be written");
     EXPECT_EQ(read(file), PLAN) << "the old file whole";

@@ -5,7 +5,6 @@
 #include "session.hpp"
 
 #include <GLFW/glfw3.h>
-#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -14,6 +13,7 @@
 #include <fstream>
 #include <map>
 
+#include "full_disk.hpp"
 #include "io/file_io.hpp"
 #include "io/recovery.hpp"
 #include "io/settings.hpp"
@@ -252,15 +252,9 @@ std::optional<Failure> Session::apply(const Action& a) {
         return failure_;
     }
     // Files written in this action are cut at the limit: writes past it fail
-    // (EFBIG) as on a full disk, instead of the signal ending the process.
-    rlimit before{};
-    const bool limited = file_limit_ && ::getrlimit(RLIMIT_FSIZE, &before) == 0;
-    if (limited) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit cut = before;
-        cut.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(*file_limit_), before.rlim_max);
-        ::setrlimit(RLIMIT_FSIZE, &cut);
-    }
+    // (EFBIG) as on a full disk.
+    std::optional<testing::FullDisk> limited;
+    if (file_limit_) limited.emplace(static_cast<rlim_t>(*file_limit_));
     file_limit_.reset();
     invariants_->set_action(&a);
     switch (a.kind) {
@@ -343,7 +337,7 @@ std::optional<Failure> Session::apply(const Action& a) {
     }
     if (!failure_) failure_ = invariants_->check_action_end(h);
     invariants_->set_action(nullptr);
-    if (limited) ::setrlimit(RLIMIT_FSIZE, &before);
+    limited.reset();
     // An answer is for the dialogs of the action after it; one they did not
     // take is not left for a later dialog.
     if (a.kind != Action::Kind::Answer) {
