@@ -5,14 +5,14 @@
 // while scrolling), an edit with its undo, blocks added from another page,
 // saving, the autosave's write and the look for a change on disk.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <string>
+#include <vector>
 
 #include "model/plan_page.hpp"
 #include "plan_gen.hpp"
+#include "temp_dir.hpp"
 
 namespace {
 
@@ -24,18 +24,8 @@ const Strings& EN = strings_for(Lang::En);
 // The plan of about 100,000 rows, as a file in a scratch folder that lives
 // as long as the program.
 struct PlanFile {
-    fs::path dir;
-    fs::path file;
-    PlanFile() {
-        dir = fs::temp_directory_path() / ("cidrova-plan-page-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        file = dir / "plan.csv";
-        std::ofstream(file, std::ios::binary) << bench::address_plan(100000);
-    }
-    ~PlanFile() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    testing::TempDir dir{"plan-page-bench"};
+    fs::path file = dir.write("plan.csv", bench::address_plan(100000));
 };
 
 const PlanFile& plan_file() {

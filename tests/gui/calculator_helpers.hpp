@@ -1,11 +1,17 @@
 // Helpers for the calculator page tests: entering inputs, reading what was
-// painted, and choosing entries of context menus.
+// painted, choosing entries of context menus, and what cidrova-cli writes
+// for the same question.
 #pragma once
 
 #include <imgui.h>
 
+#include <cstdio>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "cli.hpp"
 #include "harness.hpp"
 
 namespace cidrova::testing {
@@ -63,6 +69,32 @@ inline ImU32 colour_of(Rgba c) { return to_imgui(c); }
 inline void choose(Harness& h, const std::string& item, const std::string& entry) {
     h.right_click(item);
     h.click(entry);
+}
+
+inline std::vector<std::string> cidrs(const std::vector<Subnet>& list) {
+    std::vector<std::string> out;
+    for (const Subnet& n : list) out.push_back(n.cidr());
+    return out;
+}
+
+// What cidrova-cli writes for a command line, run in this process.
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+inline CliRun cli(const std::vector<std::string_view>& args) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    CliRun r{cli::run(args, -1, ::fileno(out), ::fileno(err)), {}, {}};
+    for (auto [file, text] : {std::pair(out, &r.out), std::pair(err, &r.err)}) {
+        std::rewind(file);
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;) text->append(buf, n);
+        std::fclose(file);
+    }
+    return r;
 }
 
 }  // namespace cidrova::testing

@@ -5,13 +5,11 @@
 
 #include <GLFW/glfw3.h>
 
-#include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "calculator_cases.hpp"
 #include "calculator_helpers.hpp"
-#include "cli.hpp"
 #include "widgets/common.hpp"
 
 namespace cidrova::testing {
@@ -285,18 +283,11 @@ TEST(DetailsPanel, Rows) {
     }
 }
 
-// What cidrova-cli prints for a command line, run in this process.
+// What cidrova-cli prints for a command line that it answers.
 std::string cli_output(const std::vector<std::string_view>& args) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    EXPECT_EQ(cli::run(args, -1, ::fileno(out), ::fileno(err)), 0);
-    std::string text;
-    std::rewind(out);
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) text.append(buf, n);
-    std::fclose(out);
-    std::fclose(err);
-    return text;
+    const CliRun r = cli(args);
+    EXPECT_EQ(r.status, 0);
+    return r.out;
 }
 
 // The window draws the calculator's detail rows, the very rows that

@@ -2,15 +2,14 @@
 // a full device, a path under a device, a named pipe nobody reads, a disk
 // that fills up part-way, a folder that is not there. Each export ends with
 // nothing written and nothing left behind, and the status bar says why.
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 
+#include "full_disk.hpp"
 #include "platform/platform.hpp"
 #include "temp_dir.hpp"
 #include "widgets/export.hpp"
@@ -50,17 +49,13 @@ TEST(ExportFailure, NothingWrittenNothingLeft) {
         << "worded in the language the bar is drawn in";
 
     // A disk that fills up after 4 KiB (a file-size limit, which binds root too).
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = old;
-    tiny.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &tiny);
-    answer = dir / "export.html";
-    status.clear();
-    const bool written = run_export(s, status, table);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, old_handler);
+    bool written = false;
+    {
+        const testing::FullDisk disk(4096);
+        answer = dir / "export.html";
+        status.clear();
+        written = run_export(s, status, table);
+    }
     EXPECT_FALSE(written);
     EXPECT_TRUE(said().starts_with(failed)) << said();
 

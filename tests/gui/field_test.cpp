@@ -7,7 +7,6 @@
 
 #include <GLFW/glfw3.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,39 +14,12 @@
 #include <vector>
 
 #include "calculator_helpers.hpp"
-#include "cli.hpp"
 #include "temp_dir.hpp"
 
 namespace cidrova::testing {
 namespace {
 
 const Strings& EN = strings_for(Lang::En);
-
-// What cidrova-cli writes for a command line, run in this process.
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun cli(const std::vector<std::string_view>& args) {
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    CliRun r{cli::run(args, -1, ::fileno(out), ::fileno(err)), {}, {}};
-    for (auto [file, text] : {std::pair(out, &r.out), std::pair(err, &r.err)}) {
-        std::rewind(file);
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;) text->append(buf, n);
-        std::fclose(file);
-    }
-    return r;
-}
-
-std::vector<std::string> cidrs(const std::vector<Subnet>& list) {
-    std::vector<std::string> out;
-    for (const Subnet& n : list) out.push_back(n.cidr());
-    return out;
-}
 
 // The detail rows as cidrova-cli calc prints them.
 std::string printed_rows(const CalcResult& r, const Strings& s) {

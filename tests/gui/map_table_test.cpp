@@ -16,12 +16,6 @@
 namespace cidrova::testing {
 namespace {
 
-std::vector<std::string> cidrs(const std::vector<Subnet>& list) {
-    std::vector<std::string> out;
-    for (const Subnet& n : list) out.push_back(n.cidr());
-    return out;
-}
-
 using Strs = std::vector<std::string>;
 
 // Closes an open context menu with Escape.

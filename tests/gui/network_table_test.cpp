@@ -3,21 +3,11 @@
 // screen, so they hold still while the table scrolls.
 #include <gtest/gtest.h>
 
-#include <imgui_internal.h>  // the page's window, to scroll it
-
 #include "panel_fixture.hpp"
 #include "widgets/common.hpp"
 
 namespace cidrova::testing {
 namespace {
-
-void scroll_page_to_end(Harness& h) {
-    for (int i = 0; i < 3; ++i) {
-        ImGuiWindow* w = ImGui::FindWindowByName("central");
-        ImGui::SetScrollY(w, w->ScrollMax.y);
-        h.frame();
-    }
-}
 
 TEST(NetworkTable, ColumnsFitTheWidestRowFarBelowTheWindow) {
     // 5,000 /24s that do not merge, then one network with the longest text
@@ -46,7 +36,7 @@ TEST(NetworkTable, ColumnsFitTheWidestRowFarBelowTheWindow) {
         const float total_x = h->rect("text:256").min.x;
         EXPECT_GE(total_x - network_x, text_width(longest, FontFamily::Monospace, 12)) << c.why;
 
-        scroll_page_to_end(*h);
+        h->scroll_to("central", 1.0f);
         ASSERT_TRUE(h->has("text:" + longest)) << c.why;
         EXPECT_TRUE(h->has("text:5001")) << c.why << ": the last row's number";
         EXPECT_FLOAT_EQ(h->rect("text:" + longest).min.x, network_x) << c.why << ": the columns hold still";

@@ -4,8 +4,6 @@
 // of its rules without a window, in tests/model.
 #include <gtest/gtest.h>
 
-#include <imgui_internal.h>  // the central window, to scroll it
-
 #include <algorithm>
 
 #include "cidrova/overlap.hpp"
@@ -28,14 +26,6 @@ std::vector<std::string> sentences(const std::vector<OverlapResult>& results) {
     std::vector<std::string> out;
     for (const OverlapResult& r : results) out.push_back(EN.overlap_description(r));
     return out;
-}
-
-void scroll_page_to(Harness& h, float fraction) {
-    for (int i = 0; i < 3; ++i) {
-        ImGuiWindow* w = ImGui::FindWindowByName("central");
-        ImGui::SetScrollY(w, fraction * w->ScrollMax.y);
-        h.frame();
-    }
 }
 
 // [SECTION] The page
@@ -226,7 +216,7 @@ TEST(OverlapPanel, LongListsDrawOnlyVisibleRows) {
     EXPECT_LT(drawn_with_prefix("text:\xE2").size(), 80u) << "sentences for the visible rows only";
     EXPECT_TRUE(drawn_with_prefix("overlap/bar/").empty()) << "the bars are far below";
 
-    scroll_page_to(*h, 1.0f);
+    h->scroll_to("central", 1.0f);
     const auto bars = drawn_with_prefix("overlap/bar/");
     EXPECT_FALSE(bars.empty());
     EXPECT_LT(bars.size(), 60u);

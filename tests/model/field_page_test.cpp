@@ -10,20 +10,14 @@
 #include "model/address_builder.hpp"
 #include "model/calculator_page.hpp"
 #include "model/vlsm_page.hpp"
+#include "printers.hpp"
+#include "values.hpp"
 
 namespace cidrova::testing {
 namespace {
 
 const Strings& EN = strings_for(Lang::En);
 using P = CloudProvider;
-
-Subnet net(const char* text) { return *Subnet::parse(text); }
-
-std::vector<std::string> cidrs(const std::vector<Subnet>& list) {
-    std::vector<std::string> out;
-    for (const Subnet& s : list) out.push_back(s.cidr());
-    return out;
-}
 
 // [SECTION] The split field
 
@@ -121,16 +115,16 @@ TEST(CalculatorPageField, MapEditsInACloudAndOnNibbles) {
     };
     for (const auto& c : cases) {
         CalculatorPage page = page_of(c.family, c.address, c.prefix, c.split, c.nibble, c.cloud);
-        const std::vector<std::string> before = cidrs(page.map_subnets);
+        const std::vector<std::string> before = cidr_texts(page.map_subnets);
         ASSERT_FALSE(before.empty()) << c.why;
         page.map_selection = 1;
         calculator_page::apply_map_action(page, c.action, c.cloud);
         if (c.want.empty()) {
-            EXPECT_EQ(cidrs(page.map_subnets), before) << c.why;
+            EXPECT_EQ(cidr_texts(page.map_subnets), before) << c.why;
             EXPECT_TRUE(page.undo_stack.empty()) << c.why << ": nothing to undo";
             EXPECT_EQ(page.map_refused, std::optional<std::uint8_t>(static_cast<std::uint8_t>(*c.refused))) << c.why;
         } else {
-            const std::vector<std::string> got = cidrs(page.map_subnets);
+            const std::vector<std::string> got = cidr_texts(page.map_subnets);
             EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(c.want.size())),
                       c.want)
                 << c.why;

@@ -11,17 +11,12 @@
 #include "model/overlap_page.hpp"
 #include "model/supernet_page.hpp"
 #include "model/vlsm_page.hpp"
+#include "printers.hpp"
 
 namespace cidrova::testing {
 namespace {
 
 const Strings& EN = strings_for(Lang::En);
-
-std::vector<std::string> cidrs(const std::vector<Subnet>& list) {
-    std::vector<std::string> out;
-    for (const Subnet& s : list) out.push_back(s.cidr());
-    return out;
-}
 
 // A list longer than STAGED_LIST_BYTES: /24s of 10.0.0.0/8 and 11.0.0.0/8,
 // every 97th inside the /16 before it, so that some pairs overlap.
@@ -172,27 +167,27 @@ TEST(CalculatorPage, MapEditsWithUndoAndRedo) {
     EXPECT_FALSE(calculator_page::update(page, IpVersion::V4, EN)) << "the same inputs: nothing to do";
     const std::vector<std::string> quarters = {"192.168.1.0/26", "192.168.1.64/26", "192.168.1.128/26",
                                                "192.168.1.192/26"};
-    ASSERT_EQ(cidrs(page.map_subnets), quarters);
+    ASSERT_EQ(cidr_texts(page.map_subnets), quarters);
 
     calculator_page::apply_map_action(page, {MapAction::Kind::Split, 1, 0});
-    EXPECT_EQ(cidrs(page.map_subnets), (std::vector<std::string>{"192.168.1.0/26", "192.168.1.64/27",
+    EXPECT_EQ(cidr_texts(page.map_subnets), (std::vector<std::string>{"192.168.1.0/26", "192.168.1.64/27",
                                                                  "192.168.1.96/27", "192.168.1.128/26",
                                                                  "192.168.1.192/26"}));
     calculator_page::apply_map_action(page, {MapAction::Kind::Join, 2, 1});
-    EXPECT_EQ(cidrs(page.map_subnets), quarters) << "either order of the halves";
+    EXPECT_EQ(cidr_texts(page.map_subnets), quarters) << "either order of the halves";
     calculator_page::apply_map_action(page, {MapAction::Kind::Join, 1, 2});
-    EXPECT_EQ(cidrs(page.map_subnets), quarters) << "not halves of one block: nothing";
+    EXPECT_EQ(cidr_texts(page.map_subnets), quarters) << "not halves of one block: nothing";
     EXPECT_EQ(page.undo_stack.size(), 2u) << "only edits that happened are recorded";
 
     page.undo();
     EXPECT_EQ(page.map_subnets.size(), 5u);
     page.redo();
-    EXPECT_EQ(cidrs(page.map_subnets), quarters);
+    EXPECT_EQ(cidr_texts(page.map_subnets), quarters);
     page.undo();
     page.undo();
-    EXPECT_EQ(cidrs(page.map_subnets), quarters);
+    EXPECT_EQ(cidr_texts(page.map_subnets), quarters);
     page.undo();
-    EXPECT_EQ(cidrs(page.map_subnets), quarters) << "nothing more to undo";
+    EXPECT_EQ(cidr_texts(page.map_subnets), quarters) << "nothing more to undo";
 
     // Splitting the first block changes the split text, and the list is
     // enumerated again at the new length.
@@ -279,7 +274,7 @@ TEST(CalculatorPage, EnumerationFollowsTheSplitPrefixNotItsText) {
         calculator_page::apply_map_action(page, {MapAction::Kind::Split, 1, 0});
         EXPECT_EQ(page.split_prefix_input, "26") << c.why;
         calculator_page::enumerate(page);
-        EXPECT_EQ(cidrs(page.map_subnets), split_second) << c.why << ": the edited list stays";
+        EXPECT_EQ(cidr_texts(page.map_subnets), split_second) << c.why << ": the edited list stays";
     }
 
     // Text that is no prefix enumerates nothing and keeps the last list;
@@ -293,7 +288,7 @@ TEST(CalculatorPage, EnumerationFollowsTheSplitPrefixNotItsText) {
     for (const char* text : {"", "x", "2 6"}) {
         page.split_prefix_input = text;
         calculator_page::enumerate(page);
-        EXPECT_EQ(cidrs(page.map_subnets), split_second) << "'" << text << "'";
+        EXPECT_EQ(cidr_texts(page.map_subnets), split_second) << "'" << text << "'";
     }
     page.split_prefix_input = "026";
     calculator_page::enumerate(page);

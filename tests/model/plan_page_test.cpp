@@ -6,24 +6,22 @@
 // belong, and the table's lines with collapsing, selection and findings.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "full_disk.hpp"
 #include "io/file_io.hpp"
 #include "io/recovery.hpp"
 #include "io/settings.hpp"
 #include "model/plan_page.hpp"
+#include "temp_dir.hpp"
 
 namespace cidrova::testing {
 namespace {
@@ -36,20 +34,10 @@ const Strings& EN = strings_for(Lang::En);
 // A scratch folder, removed with what is in it.
 class PlanFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "cidrova-plan-page.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    // A file of the folder, and the folders it is in.
     fs::path write(const std::string& name, std::string_view content) const {
-        const fs::path p = dir_ / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
+        fs::create_directories((dir_ / name).parent_path());
+        return dir_.write(name, content);
     }
     std::string read(const fs::path& p) const {
         const auto content = read_whole_file(p);
@@ -67,13 +55,16 @@ protected:
         p.autosave.folder = dir_ / "cache" / std::string(plan_page::RECOVERY_FOLDER);
         return p;
     }
+    // `file` opened into `p`, its 10.0.1.0/24 renamed `name`: a plan with an
+    // edit unsaved (call it in ASSERT_NO_FATAL_FAILURE).
+    void open_renamed(PlanPage& p, const fs::path& file, const char* name) const;
     std::vector<fs::path> copies() const {
         std::vector<fs::path> out;
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(dir_ / "cache" / "recovery", ec)) out.push_back(e.path());
         return out;
     }
-    fs::path dir_;
+    TempDir dir_{"plan-page"};
 };
 
 const std::string PLAN =
@@ -118,6 +109,12 @@ std::size_t line_of(const PlanPage& p, const char* network) {
 }
 
 void select(PlanPage& p, const char* network) { plan_page::select_line(p, line_of(p, network)); }
+
+void PlanFiles::open_renamed(PlanPage& p, const fs::path& file, const char* name) const {
+    ASSERT_TRUE(plan_page::open(p, file, EN));
+    select(p, "10.0.1.0/24");
+    ASSERT_TRUE(plan_page::set_field(p, PlanColumn::Name, name, EN));
+}
 
 // The networks of the visible lines, free space marked.
 std::vector<std::string> shown(const PlanPage& p) {
@@ -205,9 +202,7 @@ TEST_F(PlanFiles, FilesThatOpenNotLeaveThePlanThere) {
 TEST_F(PlanFiles, FailedSavesSayWhyAndLeaveTheFile) {
     const fs::path file = write("plan.csv", PLAN);
     PlanPage p = page();
-    ASSERT_TRUE(plan_page::open(p, file, EN));
-    select(p, "10.0.1.0/24");
-    ASSERT_TRUE(plan_page::set_field(p, PlanColumn::Name, "Renamed", EN));
+    ASSERT_NO_FATAL_FAILURE(open_renamed(p, file, "Renamed"));
 
     // Into a folder, and into a folder that is not there.
     fs::create_directories(dir_ / "sub.csv");
@@ -220,15 +215,12 @@ TEST_F(PlanFiles, FailedSavesSayWhyAndLeaveTheFile) {
     EXPECT_EQ(p.doc.path, file) << "the plan still belongs to its file";
 
     // The disk full part-way (a file-size limit, for root too).
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = old;
-    tiny.rlim_cur = 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const auto full = plan_page::save(p, EN);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, old_handler);
+    PlanResult full;
+    {
+        const FullDisk disk(16);
+        ASSERT_TRUE(disk.ok());
+        full = plan_page::save(p, EN);
+    }
     ASSERT_FALSE(full);
     EXPECT_EQ(full.error(), "Cannot save plan.csv: the file could not be written");
     EXPECT_EQ(read(file), PLAN) << "the old file whole";
@@ -241,7 +233,7 @@ TEST_F(PlanFiles, FailedSavesSayWhyAndLeaveTheFile) {
     EXPECT_EQ(read(file), PLAN);
     std::error_code ec;
     std::vector<std::string> entries;
-    for (const auto& e : fs::directory_iterator(dir_, ec)) entries.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir_.path(), ec)) entries.push_back(e.path().filename().string());
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (std::vector<std::string>{"plan.csv", "sub.csv"})) << "no temporary file left";
 }
@@ -251,9 +243,7 @@ TEST_F(PlanFiles, FailedSavesSayWhyAndLeaveTheFile) {
 TEST_F(PlanFiles, ASaveThatDidNotReachTheFileCountsUnsavedAgain) {
     const fs::path file = write("plan.csv", PLAN);
     PlanPage p = page();
-    ASSERT_TRUE(plan_page::open(p, file, EN));
-    select(p, "10.0.1.0/24");
-    ASSERT_TRUE(plan_page::set_field(p, PlanColumn::Name, "Renamed", EN));
+    ASSERT_NO_FATAL_FAILURE(open_renamed(p, file, "Renamed"));
     ASSERT_TRUE(plan_page::save(p, EN));
     ASSERT_FALSE(plan_page::unsaved(p));
 
@@ -572,9 +562,7 @@ TEST_F(PlanFiles, ThePromptOnEveryPath) {
 TEST_F(PlanFiles, AFailedSaveInThePromptKeepsTheWindowOpen) {
     const fs::path file = write("sub/plan.csv", PLAN);
     PlanPage p = page();
-    ASSERT_TRUE(plan_page::open(p, file, EN));
-    select(p, "10.0.1.0/24");
-    ASSERT_TRUE(plan_page::set_field(p, PlanColumn::Name, "Edited", EN));
+    ASSERT_NO_FATAL_FAILURE(open_renamed(p, file, "Edited"));
     fs::remove_all(dir_ / "sub");
     EXPECT_EQ(plan_page::request(p, {K::Close, {}}, EN), PlanNext::None);
     EXPECT_EQ(plan_page::question(p, EN), "Save the changes to plan.csv first?");
@@ -866,6 +854,35 @@ TEST(PlanLines, ALongCellIsItsHead) {
 
 // [SECTION] Operations
 
+// A page on PLAN with `selected` selected: a block's network, "free" for the
+// free line after the block `free_after`, or none.
+PlanPage page_on_plan(const char* selected, const char* free_after = nullptr) {
+    PlanPage p;
+    p.doc.plan = *Plan::load(PLAN);
+    plan_page::refresh(p);
+    if (selected && std::string_view(selected) == "free") {
+        plan_page::select_line(p, line_of(p, free_after) + 1);
+    } else if (selected) {
+        select(p, selected);
+    }
+    return p;
+}
+
+// An operation by the name the tables below give it, done as the page's
+// buttons and fields do it; `name` names the blocks added.
+PlanResult apply(PlanPage& p, std::string_view op, const char* arg, const char* name) {
+    if (op == "add") return plan_page::add_next_free(p, arg, name, EN);
+    if (op == "network") return plan_page::add_network(p, arg, name, EN);
+    if (op == "split") return plan_page::split(p, arg, EN);
+    if (op == "delete") return plan_page::remove(p, false, EN);
+    if (op == "delete all") return plan_page::remove(p, true, EN);
+    if (op == "vlan") return plan_page::set_field(p, PlanColumn::Vlan, arg, EN);
+    if (op == "status") return plan_page::set_field(p, PlanColumn::Status, arg, EN);
+    if (op == "edit network") return plan_page::set_field(p, PlanColumn::Network, arg, EN);
+    if (op == "site") return plan_page::set_field(p, PlanColumn::Site, arg, EN);
+    return {};
+}
+
 TEST(PlanOperations, RefusalsSaySoAndChangeNothing) {
     const struct {
         const char* selected;  // a network, "free" for the first free line, or none
@@ -892,23 +909,8 @@ TEST(PlanOperations, RefusalsSaySoAndChangeNothing) {
         {"10.0.1.0/24", "edit network", "10.0.2.0/33", "Invalid network '10.0.2.0/33': prefix length out of range"},
     };
     for (const auto& c : cases) {
-        PlanPage p;
-        p.doc.plan = *Plan::load(PLAN);
-        plan_page::refresh(p);
-        if (c.selected && std::string_view(c.selected) == "free") {
-            plan_page::select_line(p, line_of(p, "10.0.0.0/16") + 1);
-        } else if (c.selected) {
-            select(p, c.selected);
-        }
-        const std::string_view op = c.op;
-        PlanResult r;
-        if (op == "add") r = plan_page::add_next_free(p, c.arg, "X", EN);
-        if (op == "split") r = plan_page::split(p, c.arg, EN);
-        if (op == "delete") r = plan_page::remove(p, false, EN);
-        if (op == "network") r = plan_page::add_network(p, c.arg, "X", EN);
-        if (op == "vlan") r = plan_page::set_field(p, PlanColumn::Vlan, c.arg, EN);
-        if (op == "status") r = plan_page::set_field(p, PlanColumn::Status, c.arg, EN);
-        if (op == "edit network") r = plan_page::set_field(p, PlanColumn::Network, c.arg, EN);
+        PlanPage p = page_on_plan(c.selected, "10.0.0.0/16");
+        const PlanResult r = apply(p, c.op, c.arg, "X");
         ASSERT_FALSE(r) << c.op << " " << c.arg;
         EXPECT_EQ(r.error(), c.error);
         EXPECT_EQ(p.error, c.error);
@@ -919,7 +921,7 @@ TEST(PlanOperations, RefusalsSaySoAndChangeNothing) {
 
 TEST(PlanOperations, EachDoneIsOneStepOfUndo) {
     const struct {
-        const char* selected;  // a network, or "free:N" for the free line after the block
+        const char* selected;  // a network, or "free" for the free line after 10.0.2.0/24
         const char* op;
         const char* arg;
         std::string want;  // the file afterwards
@@ -955,24 +957,8 @@ TEST(PlanOperations, EachDoneIsOneStepOfUndo) {
          "10.0.2.0/24"},
     };
     for (const auto& c : cases) {
-        PlanPage p;
-        p.doc.plan = *Plan::load(PLAN);
-        plan_page::refresh(p);
-        if (std::string_view(c.selected) == "free") {
-            plan_page::select_line(p, line_of(p, "10.0.2.0/24") + 1);  // 10.0.3.0/24 free
-        } else {
-            select(p, c.selected);
-        }
-        const std::string_view op = c.op;
-        PlanResult r;
-        if (op == "add") r = plan_page::add_next_free(p, c.arg, "Cameras", EN);
-        if (op == "network") r = plan_page::add_network(p, c.arg, "Cameras", EN);
-        if (op == "split") r = plan_page::split(p, c.arg, EN);
-        if (op == "delete") r = plan_page::remove(p, false, EN);
-        if (op == "delete all") r = plan_page::remove(p, true, EN);
-        if (op == "status") r = plan_page::set_field(p, PlanColumn::Status, c.arg, EN);
-        if (op == "edit network") r = plan_page::set_field(p, PlanColumn::Network, c.arg, EN);
-        if (op == "site") r = plan_page::set_field(p, PlanColumn::Site, c.arg, EN);
+        PlanPage p = page_on_plan(c.selected, "10.0.2.0/24");  // free: 10.0.3.0/24
+        const PlanResult r = apply(p, c.op, c.arg, "Cameras");
         ASSERT_TRUE(r) << c.op << " " << c.arg << ": " << r.error();
         EXPECT_EQ(p.doc.plan.save(), c.want) << c.op << " " << c.arg;
         const auto n = plan_page::selected_node(p);
@@ -985,10 +971,7 @@ TEST(PlanOperations, EachDoneIsOneStepOfUndo) {
     }
 
     // The same value again is no step.
-    PlanPage p;
-    p.doc.plan = *Plan::load(PLAN);
-    plan_page::refresh(p);
-    select(p, "10.0.2.0/24");
+    PlanPage p = page_on_plan("10.0.2.0/24");
     ASSERT_TRUE(plan_page::set_field(p, PlanColumn::Name, "Clients", EN));
     ASSERT_TRUE(plan_page::set_field(p, PlanColumn::Network, "10.0.2.0/24", EN));
     EXPECT_FALSE(plan_page::can_undo(p));

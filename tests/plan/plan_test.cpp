@@ -4,9 +4,11 @@
 // the very bytes.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cidrova/text.hpp"
@@ -23,6 +25,13 @@ Plan load(std::string text) {
 }
 
 Subnet net(const char* text) { return *Subnet::parse(text); }
+
+// A new block's fields: these columns set, the others left out.
+PlanFields fields_of(std::initializer_list<std::pair<PlanColumn, const char*>> set) {
+    PlanFields fields;
+    for (const auto& [column, value] : set) fields[static_cast<std::size_t>(column)] = value;
+    return fields;
+}
 
 // The tree as "depth network line" rows, in display order.
 std::vector<std::string> tree_of(const Plan& plan) {
@@ -235,9 +244,7 @@ TEST(PlanOperations, AnAddChangesOneLineAndUndoGivesTheFileBack) {
     EXPECT_EQ(plan.save(), EUROPEAN) << "unchanged: the same bytes";
     EXPECT_FALSE(plan.dirty());
 
-    PlanFields fields;
-    fields[static_cast<std::size_t>(PlanColumn::Name)] = "Drucker; 2. OG";
-    fields[static_cast<std::size_t>(PlanColumn::Vlan)] = "30";
+    const PlanFields fields = fields_of({{PlanColumn::Name, "Drucker; 2. OG"}, {PlanColumn::Vlan, "30"}});
     const auto added = plan.add_free_block(node_named(plan, "Campus"), 26, fields);
     ASSERT_TRUE(added);
     EXPECT_EQ(*added, 4u) << "after the parent's last descendant";
@@ -318,11 +325,6 @@ TEST(PlanOperations, ATopLevelBlockInAVrf) {
         "10.0.0.0/8,Global,\n"  // 2
         "10.0.0.0/16,Red,red\n"  // 3
         "10.1.0.0/16,Red 2,red\n");
-    const auto in_vrf = [](const char* vrf) {
-        PlanFields fields;
-        fields[static_cast<std::size_t>(PlanColumn::Vrf)] = vrf;
-        return fields;
-    };
     const struct {
         const char* network;
         const char* vrf;
@@ -338,7 +340,7 @@ TEST(PlanOperations, ATopLevelBlockInAVrf) {
     };
     for (const auto& c : cases) {
         Plan p = plan;
-        const auto r = p.add_block(Plan::NONE, net(c.network), in_vrf(c.vrf));
+        const auto r = p.add_block(Plan::NONE, net(c.network), fields_of({{PlanColumn::Vrf, c.vrf}}));
         if (c.refused) {
             ASSERT_FALSE(r) << c.why;
             EXPECT_EQ(r.error().kind, *c.refused) << c.why;
@@ -365,11 +367,7 @@ TEST(PlanOperations, BlocksAddedTogether) {
         "10.1.0.0/16,Other";  // no line break at the end
     Plan plan = load(file);
     const std::uint32_t site = node_named(plan, "Site");
-    const auto named = [](const char* name) {
-        PlanFields fields;
-        fields[static_cast<std::size_t>(PlanColumn::Name)] = name;
-        return fields;
-    };
+    const auto named = [](const char* name) { return fields_of({{PlanColumn::Name, name}}); };
     const std::vector<Plan::NewBlock> blocks = {
         {Plan::NONE, net("192.168.0.0/16"), named("Top")},
         {site, net("10.0.2.0/24"), named("Second")},
@@ -424,8 +422,7 @@ TEST(PlanOperations, BlocksAddedTogetherOrNotAtAll) {
     EXPECT_FALSE(plan.can_undo());
     // The same network in two VRFs is two blocks.
     Plan vrfs = load("prefix,vrf\n10.0.0.0/8,red\n");
-    PlanFields blue;
-    blue[static_cast<std::size_t>(PlanColumn::Vrf)] = "blue";
+    const PlanFields blue = fields_of({{PlanColumn::Vrf, "blue"}});
     const std::vector<Plan::NewBlock> twins = {{0, net("10.1.0.0/16"), {}}, {Plan::NONE, net("10.1.0.0/16"), blue}};
     EXPECT_TRUE(vrfs.add_blocks(twins));
 }
@@ -517,9 +514,7 @@ TEST(PlanOperations, AFileThatWouldNotReadBackIsNotWritten) {
 TEST(PlanOperations, ANewPlan) {
     Plan plan;
     EXPECT_EQ(plan.save(), "prefix,name,status,vlan,site,role,description,tags\n");
-    PlanFields fields;
-    fields[static_cast<std::size_t>(PlanColumn::Name)] = "HQ";
-    fields[static_cast<std::size_t>(PlanColumn::Status)] = "container";
+    const PlanFields fields = fields_of({{PlanColumn::Name, "HQ"}, {PlanColumn::Status, "container"}});
     ASSERT_TRUE(plan.add_block(Plan::NONE, net("10.0.0.0/8"), fields));
     ASSERT_TRUE(plan.add_free_block(0, 16));
     EXPECT_EQ(plan.save(),

@@ -46,7 +46,6 @@ public:
         const auto content = read_whole_file(path_ / name);
         return content ? *content : std::string("<missing>");
     }
-    bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
     // Leaves the folder where it is (the files of a failed run, for the user).
     void keep() { kept_ = true; }

@@ -3,17 +3,16 @@
 // not exist or cannot, a full disk, a folder that cannot be written. Nothing
 // may hang or crash, and no half-written or temporary file may be left.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
+#include "full_disk.hpp"
 #include "io/file_io.hpp"
 #include "io/list_file.hpp"
 #include "io/settings.hpp"
@@ -40,29 +39,6 @@ protected:
     }
     const testing::TempDir scratch_{"hostile-files"};
     const fs::path dir_ = scratch_.path();
-};
-
-// A file-size limit makes every write past `bytes` fail like a full disk,
-// for root too.
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = old_;
-        tiny.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &tiny);
-    }
-    ~FullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, handler_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit old_{};
-    void (*handler_)(int) = nullptr;
 };
 
 // What stands where cidrova.ini should be: each gives the defaults at once.
@@ -117,7 +93,7 @@ TEST_F(HostileFiles, FailedExportLeavesNothingBehind) {
     const fs::path old_file = dir_ / "old.csv";
     ASSERT_TRUE(write_file_atomically(old_file, "a,b\n").has_value());
     {
-        const FullDisk full(4096);
+        const testing::FullDisk full(4096);
         EXPECT_FALSE(write_file_atomically(dir_ / "new.csv", table).has_value());
         EXPECT_FALSE(write_file_atomically(old_file, table).has_value());
     }

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sys/resource.h>
 
-#include <csignal>
-
+#include "full_disk.hpp"
 #include "io/file_io.hpp"
 #include "io/settings.hpp"
 #include "temp_dir.hpp"
@@ -177,15 +175,12 @@ TEST_F(SettingsFiles, FailedSaveLeavesTheOldFileWhole) {
     // A file-size limit makes the write fail part-way, for root too.
     const auto path = dir_ / "cidrova.ini";
     write(path, "theme=Light");
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = old;
-    tiny.rlim_cur = 4;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const bool saved = save_settings_file(path, "theme=Dark\nip_version=V6");
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, old_handler);
+    bool saved = false;
+    {
+        const testing::FullDisk disk(4);
+        ASSERT_TRUE(disk.ok());
+        saved = save_settings_file(path, "theme=Dark\nip_version=V6");
+    }
     EXPECT_FALSE(saved);
     EXPECT_EQ(read_whole_file(path).value(), "theme=Light");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1) << "no temporary file left";

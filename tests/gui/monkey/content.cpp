@@ -23,11 +23,6 @@ namespace {
 
 // [SECTION] Networks and lines
 
-template <typename T, std::size_t N>
-const T& one_of(Rng& rng, const std::array<T, N>& options) {
-    return options[pick<std::size_t>(rng, 0, N - 1)];
-}
-
 Subnet random_v4(Rng& rng) {
     std::uint32_t a = static_cast<std::uint32_t>(rng());
     switch (pick(rng, 0, 3)) {
@@ -216,16 +211,6 @@ void put_row(std::string& out, const std::vector<std::string>& fields, const Pla
     out += st.crlf ? "\r\n" : "\n";
 }
 
-// A block inside `parent`, 1 to 8 bits longer.
-Subnet inner_block(Rng& rng, const Subnet& parent) {
-    if (parent.prefix() >= parent.width()) return parent;
-    const unsigned grow = std::min<unsigned>(static_cast<unsigned>(pick(rng, 1, 8)), parent.width() - parent.prefix());
-    const auto prefix = static_cast<std::uint8_t>(parent.prefix() + grow);
-    const u128 span = prefix >= parent.width() ? 1 : static_cast<u128>(1) << (parent.width() - prefix);
-    const u128 offset = (static_cast<u128>(rng()) % (static_cast<u128>(1) << grow)) * span;
-    return Subnet::of(parent.family(), parent.address() + offset, prefix);
-}
-
 Subnet plan_root(Rng& rng, bool mixed, bool roots) {
     if (roots && chance(rng, 0.1)) return chance(rng, 0.5) ? Subnet::v4(Ipv4Address(0), 0) : Subnet::v6(Ipv6Address(0), 0);
     if (!mixed || chance(rng, 0.6)) {
@@ -328,7 +313,7 @@ std::string plan_file(Rng& rng, std::uint64_t rows, const PlanKind& kind) {
         } else {
             // Mostly under one of the latest blocks, as plans are written.
             const std::size_t from = chance(rng, 0.7) ? blocks.size() - std::min<std::size_t>(blocks.size(), 16) : 0;
-            n = inner_block(rng, blocks[pick<std::size_t>(rng, from, blocks.size() - 1)]);
+            n = inside(rng, blocks[pick<std::size_t>(rng, from, blocks.size() - 1)], 8);
         }
         blocks.push_back(n);
         fields = network_cells(n, st);
@@ -577,6 +562,15 @@ std::string random_list(Rng& rng, std::size_t lines, int family) {
     return network_lines(rng, lines, family);
 }
 
+Subnet inside(Rng& rng, const Subnet& n, int most) {
+    if (n.prefix() >= n.width()) return n;
+    const unsigned grow = std::min<unsigned>(static_cast<unsigned>(pick(rng, 1, most)), n.width() - n.prefix());
+    const auto prefix = static_cast<std::uint8_t>(n.prefix() + grow);
+    const u128 span = prefix >= n.width() ? 1 : static_cast<u128>(1) << (n.width() - prefix);
+    const u128 offset = (static_cast<u128>(rng()) % (static_cast<u128>(1) << std::min(grow, 63u))) * span;
+    return Subnet::of(n.family(), n.address() + offset, prefix);
+}
+
 std::string random_field_text(Rng& rng) {
     switch (pick(rng, 0, 15)) {
         case 0:
@@ -626,7 +620,8 @@ std::u32string typed_characters(std::string_view text) {
 
 // [SECTION] Files
 
-ContentFiles::ContentFiles(std::filesystem::path folder) : folder_(std::move(folder)) {
+ContentFiles::ContentFiles(std::filesystem::path folder, Written written)
+    : folder_(std::move(folder)), written_(std::move(written)) {
     // Each session starts with an empty folder, so that a script gives the
     // same files in a replay: a table an earlier segment exported (221 MB
     // of blocks) was there to be loaded in the next one, and not in its
@@ -635,10 +630,9 @@ ContentFiles::ContentFiles(std::filesystem::path folder) : folder_(std::move(fol
     std::filesystem::create_directories(folder_);
 }
 
-std::optional<std::filesystem::path> ContentFiles::answer(
-    const Content& c, const std::function<void(const std::filesystem::path&)>& written) {
+std::optional<std::filesystem::path> ContentFiles::answer(const Content& c) {
     const auto made = [&](const std::filesystem::path& p) {
-        if (written) written(p);
+        if (written_) written_(p);
         return p;
     };
     const std::string tag = std::to_string(c.seed % 4);

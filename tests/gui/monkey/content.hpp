@@ -41,6 +41,8 @@
 // and for `disk`: the plan kinds, and touch (the same bytes, a new time).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -49,6 +51,7 @@
 #include <string>
 #include <string_view>
 
+#include "cidrova/subnet.hpp"
 #include "script.hpp"
 
 namespace cidrova::monkey {
@@ -63,6 +66,12 @@ T pick(Rng& rng, T lo, T hi) {
 
 // True with probability p.
 inline bool chance(Rng& rng, double p) { return std::bernoulli_distribution(p)(rng); }
+
+// One of the options, each as likely.
+template <typename T, std::size_t N>
+const T& one_of(Rng& rng, const std::array<T, N>& options) {
+    return options[pick<std::size_t>(rng, 0, N - 1)];
+}
 
 // The bytes of a generated text.
 std::string make_text(const Content& c);
@@ -85,6 +94,8 @@ bool is_plan_kind(const std::string& kind);
 std::string random_address(Rng& rng, int family);
 std::string random_network(Rng& rng, int family);
 std::string random_list(Rng& rng, std::size_t lines, int family);
+// A block inside `n`, 1 to `most` bits longer (n itself for a host).
+Subnet inside(Rng& rng, const Subnet& n, int most);
 // A text that is nearly a network ("10.0.0.0/33", one character off).
 std::string near_valid_network(Rng& rng);
 
@@ -101,15 +112,16 @@ std::u32string typed_characters(std::string_view text);
 // file afresh: an export may have written over it since.
 class ContentFiles {
 public:
-    explicit ContentFiles(std::filesystem::path folder);
+    using Written = std::function<void(const std::filesystem::path&)>;
+    // `written` is told of every path an answer makes or writes.
+    ContentFiles(std::filesystem::path folder, Written written);
     // The path a dialog answers for `c`; nothing for a cancelled dialog.
-    // `written` is told of every path the answer made or wrote.
-    std::optional<std::filesystem::path> answer(const Content& c,
-                                                const std::function<void(const std::filesystem::path&)>& written = {});
+    std::optional<std::filesystem::path> answer(const Content& c);
     const std::filesystem::path& folder() const { return folder_; }
 
 private:
     std::filesystem::path folder_;
+    Written written_;
 };
 
 }  // namespace cidrova::monkey

@@ -45,27 +45,12 @@ const std::string& any(Rng& rng, const std::vector<std::string>& names) {
     return names[pick<std::size_t>(rng, 0, names.size() - 1)];
 }
 
-template <typename T, std::size_t N>
-const T& one_of(Rng& rng, const std::array<T, N>& options) {
-    return options[pick<std::size_t>(rng, 0, N - 1)];
-}
-
 // The page's place in the list of pages.
 int page_index(CalcMode mode) {
     for (std::size_t i = 0; i < std::size(PAGES); ++i) {
         if (PAGES[i].mode == mode) return static_cast<int>(i);
     }
     return 0;
-}
-
-// A block inside `n`, 1 to `most` bits longer (n itself for a host).
-Subnet inside(Rng& rng, const Subnet& n, int most) {
-    if (n.prefix() >= n.width()) return n;
-    const unsigned grow = std::min<unsigned>(static_cast<unsigned>(pick(rng, 1, most)), n.width() - n.prefix());
-    const auto prefix = static_cast<std::uint8_t>(n.prefix() + grow);
-    const u128 span = prefix >= n.width() ? 1 : static_cast<u128>(1) << (n.width() - prefix);
-    const u128 offset = (static_cast<u128>(rng()) % (static_cast<u128>(1) << std::min(grow, 63u))) * span;
-    return Subnet::of(n.family(), n.address() + offset, prefix);
 }
 
 }  // namespace
@@ -79,7 +64,7 @@ Header Generator::header() {
     h.height = smallest ? 400 : pick(rng_, 400, 1100);
     static constexpr std::array<const char*, 8> LOCALES = {"en_US.UTF-8", "de_DE.UTF-8", "ja_JP", "zh_TW.UTF-8",
                                                            "th_TH",       "ru_RU",       "C",     "xx_YY"};
-    if (chance(rng_, 0.7)) h.locale = LOCALES[pick<std::size_t>(rng_, 0, LOCALES.size() - 1)];
+    if (chance(rng_, 0.7)) h.locale = one_of(rng_, LOCALES);
     switch (pick(rng_, 0, 4)) {
         case 0: break;  // no settings file
         case 1:
@@ -184,8 +169,8 @@ std::string Generator::valid_text(const std::string& field, const Harness& h) {
             "2001:db8:122:344::/64", "64:ff9b::/96", "2001:db8:1:2::/64", "fd00::/48"};
         static constexpr std::array<const char*, 5> MACS = {"00:1a:2b:3c:4d:5e", "00-1A-2B-3C-4D-5E", "001a.2b3c.4d5e",
                                                             "02:00:5e:10:00:01", "01:00:5e:00:00:01"};
-        if (ends_with(field, "/prefix")) return PREFIXES[pick<std::size_t>(rng_, 0, PREFIXES.size() - 1)];
-        if (ends_with(field, "/mac")) return MACS[pick<std::size_t>(rng_, 0, MACS.size() - 1)];
+        if (ends_with(field, "/prefix")) return one_of(rng_, PREFIXES);
+        if (ends_with(field, "/mac")) return one_of(rng_, MACS);
         if (app.calculator.builder.nat64_extract) return chance(rng_, 0.5) ? "64:ff9b::192.0.2.33" : random_address(rng_, 6);
         return random_address(rng_, 4);
     }
@@ -206,7 +191,7 @@ std::string Generator::valid_text(const std::string& field, const Harness& h) {
     if (ends_with(field, "/blocks")) return std::to_string(v4 ? pick(rng_, 16, 32) : pick(rng_, 48, 128));
     if (ends_with(field, "/name")) {
         static constexpr std::array<const char*, 6> NAMES = {"Sales", "Lab", "Office", "Büro", "サーバー", "a|b:c\\"};
-        return NAMES[pick<std::size_t>(rng_, 0, NAMES.size() - 1)];
+        return one_of(rng_, NAMES);
     }
     return random_list(rng_, chance(rng_, 0.8) ? pick<std::size_t>(rng_, 2, 12) : pick<std::size_t>(rng_, 13, 400),
                        chance(rng_, 0.8) ? family : 0);
@@ -225,7 +210,7 @@ void Generator::queue_fill(const std::vector<std::string>& fields, const Harness
         if (!h.has(list) || !chance(rng_, 0.2)) continue;
         queue_click(list);
         static constexpr std::array<const char*, 5> CODES = {"none", "aws", "azure", "gcp", "oci"};
-        queue_click(std::string("cloud:") + CODES[pick<std::size_t>(rng_, 0, CODES.size() - 1)]);
+        queue_click(std::string("cloud:") + one_of(rng_, CODES));
     }
     if (h.has("calculator/nibble") && chance(rng_, 0.2)) queue_click("calculator/nibble");
 }
@@ -242,7 +227,7 @@ void Generator::queue_map_edits(const std::vector<std::string>& blocks) {
             queued_.push_back(menu);
             static constexpr std::array<const char*, 4> ENTRIES = {"map/menu/split", "map/menu/join_next",
                                                                    "map/menu/join_previous", "map/menu/copy_cidr"};
-            queue_click(ENTRIES[pick<std::size_t>(rng_, 0, ENTRIES.size() - 1)]);
+            queue_click(one_of(rng_, ENTRIES));
         } else if (roll < 6) {
             Action split;
             split.kind = Action::Kind::DoubleClick;
@@ -572,7 +557,7 @@ Action Generator::next(const Harness& h) {
         std::vector<Chord> chords;
         const int n = chance(rng_, 0.8) ? 1 : pick(rng_, 2, 8);
         for (int i = 0; i < n; ++i) {
-            const std::string key = EDIT[pick<std::size_t>(rng_, 0, EDIT.size() - 1)];
+            const std::string key = one_of(rng_, EDIT);
             const bool letter = key.size() == 1;
             chords.push_back(Chord{letter || chance(rng_, 0.1), !letter && chance(rng_, 0.25), chance(rng_, 0.3), key});
         }

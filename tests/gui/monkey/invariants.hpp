@@ -113,7 +113,6 @@ struct FrameStats {
     // from them the characters typed. Frames without input are not counted.
     std::uint64_t input_events = 0;
     std::uint64_t typed_characters = 0;
-    PlanCheckCounts plan;
 };
 
 class Invariants {
@@ -124,10 +123,8 @@ public:
     // Checks what is left at the end of an action: the comparisons the
     // frames of a large plan leave to it.
     std::optional<Failure> check_action_end(Harness& h) { return plan_.check_action_end(h.app()); }
-    const FrameStats& stats() const {
-        stats_.plan = plan_.counts();
-        return stats_;
-    }
+    const FrameStats& stats() const { return stats_; }
+    const PlanCheckCounts& plan_counts() const { return plan_.counts(); }
     // The Plan page's files and folder (plan_invariants.hpp).
     PlanInvariants& plan() { return plan_; }
     // The action whose frames are being checked.
@@ -162,7 +159,7 @@ private:
     bool needs_check(Checked& c, const std::string& key, Lang lang, std::size_t result_size, bool error) const;
 
     Limits limits_;
-    mutable FrameStats stats_;
+    FrameStats stats_;
     PlanInvariants plan_;
     Checked supernet_;
     Checked overlap_;

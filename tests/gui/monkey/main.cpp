@@ -195,7 +195,7 @@ void report_stats(Reporter& r, const Session& s) {
     for (const std::uint64_t n : st.frames_per_page) out << " " << n;
     for (const std::uint64_t n : st.seen) out << " " << n;
     out << " " << st.input_events << " " << st.typed_characters;
-    const PlanCheckCounts& p = st.plan;
+    const PlanCheckCounts& p = s.invariants().plan_counts();
     out << " " << p.trees << " " << p.views << " " << p.read_back << " " << p.saves << " " << p.refusals;
     r.line("W " + st.worst_frame_action);
     r.line("S " + out.str());

@@ -39,7 +39,8 @@ auto order_key(const Plan& plan, std::uint32_t n) {
 
 // The slow reference: the row of the parent a block must have, looking at
 // every row of the plan. The smallest block of its VRF that holds it and is
-// another network; of a network written twice, its first row.
+// another network; of a network written twice, its first row (a later row
+// of the same network has the same prefix, so it never replaces the first).
 std::uint32_t reference_parent(const Plan& plan, std::size_t record) {
     const auto rows = plan.rows();
     const PlanRow& r = rows[record];
@@ -84,21 +85,22 @@ std::optional<std::string> tree_fault(const Plan& plan, std::uint64_t seed) {
     std::size_t with_parent = 0;
     for (std::uint32_t n = 0; n < nodes.size(); ++n) {
         const PlanNode& x = nodes[n];
-        const std::string at = row_text(plan, x.row);
-        if (x.end <= n || x.end > nodes.size()) return at + ": its subtree ends at " + std::to_string(x.end);
-        if (x.repeat && x.end != n + 1) return at + ": a repeat holds blocks";
+        // Built only for a failure's message: the tree check visits every node.
+        const auto at = [&] { return row_text(plan, x.row); };
+        if (x.end <= n || x.end > nodes.size()) return at() + ": its subtree ends at " + std::to_string(x.end);
+        if (x.repeat && x.end != n + 1) return at() + ": a repeat holds blocks";
         if (x.parent == Plan::NONE) {
-            if (x.depth != 0) return at + ": a root at depth " + std::to_string(x.depth);
+            if (x.depth != 0) return at() + ": a root at depth " + std::to_string(x.depth);
             continue;
         }
         ++with_parent;
-        if (x.parent >= n) return at + ": its parent comes after it";
+        if (x.parent >= n) return at() + ": its parent comes after it";
         const PlanNode& p = nodes[x.parent];
-        if (n >= p.end || x.end > p.end) return at + ": outside its parent's subtree";
-        if (x.depth != p.depth + 1) return at + ": depth " + std::to_string(x.depth) + " under depth " + std::to_string(p.depth);
+        if (n >= p.end || x.end > p.end) return at() + ": outside its parent's subtree";
+        if (x.depth != p.depth + 1) return at() + ": depth " + std::to_string(x.depth) + " under depth " + std::to_string(p.depth);
         const PlanRow& pr = rows[p.row];
         if (pr.vrf != rows[x.row].vrf || pr.network == rows[x.row].network || !pr.network.contains(rows[x.row].network)) {
-            return at + ": under " + row_text(plan, p.row) + ", which does not hold it";
+            return at() + ": under " + row_text(plan, p.row) + ", which does not hold it";
         }
     }
     // The children a walk finds are those whose parent the node is, in order.
@@ -148,19 +150,9 @@ std::optional<std::string> tree_fault(const Plan& plan, std::uint64_t seed) {
         const std::uint32_t want = reference_parent(plan, r);
         const std::uint32_t parent = nodes[rows[r].node].parent;
         const std::uint32_t got = parent == Plan::NONE ? Plan::NONE : nodes[parent].row;
-        // Of a network written twice, its first row holds the blocks.
-        std::uint32_t want_first = want;
-        if (want != Plan::NONE) {
-            for (std::size_t q = 0; q < want; ++q) {
-                if (rows[q].kind == PlanRow::Kind::Block && rows[q].vrf == rows[want].vrf && rows[q].network == rows[want].network) {
-                    want_first = static_cast<std::uint32_t>(q);
-                    break;
-                }
-            }
-        }
-        if (got != want_first) {
+        if (got != want) {
             return row_text(plan, r) + " is under " + (got == Plan::NONE ? std::string("nothing") : row_text(plan, got)) +
-                   ", the rows give " + (want_first == Plan::NONE ? std::string("nothing") : row_text(plan, want_first));
+                   ", the rows give " + (want == Plan::NONE ? std::string("nothing") : row_text(plan, want));
         }
         if (nodes[rows[r].node].repeat != reference_repeat(plan, r)) {
             return row_text(plan, r) + (nodes[rows[r].node].repeat ? " is a repeat of no earlier row" : " repeats an earlier row unmarked");
@@ -233,7 +225,12 @@ std::optional<std::string> selection_fault(const PlanPage& page) {
 
 // [SECTION] Files
 
-std::uint64_t plan_hash(const Plan& plan) { return content_hash(plan.save()); }
+// The plan's bytes, made when a check of the frame first needs them and
+// kept for the others (a large plan's are megabytes).
+const std::string& plan_bytes(const Plan& plan, std::optional<std::string>& saved_plan) {
+    if (!saved_plan) saved_plan = plan.save();
+    return *saved_plan;
+}
 
 std::optional<std::string> same_plan(const Plan& page, const Plan& file) {
     const CsvTable& a = page.table();
@@ -328,7 +325,7 @@ std::optional<Failure> PlanInvariants::check_view(const PlanPage& page, bool dee
     return std::nullopt;
 }
 
-std::optional<Failure> PlanInvariants::check_read_back(const PlanPage& page) {
+std::optional<Failure> PlanInvariants::check_read_back(const PlanPage& page, std::optional<std::string>& saved_plan) {
     const PlanDocument& d = page.doc;
     if (d.path == read_path_ && d.stamp == read_stamp_) return std::nullopt;
     read_path_ = d.path;
@@ -340,20 +337,22 @@ std::optional<Failure> PlanInvariants::check_read_back(const PlanPage& page) {
     if (file->stamp.hash != d.stamp->hash || file->stamp.size != d.stamp->size) {
         return fail("plan_read_back", d.path->filename().string() + " holds other bytes than the page says it read or wrote");
     }
-    if (file->bytes != d.plan.save()) return fail("plan_read_back", d.path->filename().string() + " holds other bytes than the plan");
+    if (file->bytes != plan_bytes(d.plan, saved_plan)) {
+        return fail("plan_read_back", d.path->filename().string() + " holds other bytes than the plan");
+    }
     auto again = Plan::load(std::move(file->bytes));
     if (!again) return fail("plan_read_back", d.path->filename().string() + " is no plan when read back");
     if (const auto fault = same_plan(d.plan, *again)) return fail("plan_read_back", d.path->filename().string() + ": " + *fault);
     return std::nullopt;
 }
 
-std::optional<Failure> PlanInvariants::check_files(const PlanPage& page) {
+std::optional<Failure> PlanInvariants::check_files(const PlanPage& page, std::optional<std::string>& saved_plan) {
     if (folder_.empty()) return std::nullopt;
     // The bytes a save in this frame may have written: the plan as the last
     // frame left it, or as it is now.
     if (hash_revision_ != page.revision) {
         previous_hash_ = hash_;
-        hash_ = plan_hash(page.doc.plan);
+        hash_ = content_hash(plan_bytes(page.doc.plan, saved_plan));
         hash_revision_ = page.revision;
     } else {
         previous_hash_ = hash_;
@@ -401,7 +400,7 @@ std::optional<Failure> PlanInvariants::check_files(const PlanPage& page) {
     return std::nullopt;
 }
 
-std::optional<Failure> PlanInvariants::check_autosave(const PlanPage& page) {
+std::optional<Failure> PlanInvariants::check_autosave(const PlanPage& page, std::optional<std::string>& saved_plan) {
     const PlanAutosave& a = page.autosave;
     if (!a.file || a.revision != page.revision) return std::nullopt;
     const EntryState now = look(*a.file);
@@ -410,7 +409,7 @@ std::optional<Failure> PlanInvariants::check_autosave(const PlanPage& page) {
     if (!now.exists) return fail("plan_autosave", "the autosave of the current plan is not there");
     auto copy = read_recovery(*a.file);
     if (!copy) return fail("plan_autosave", "the autosave is no copy");
-    if (copy->content != page.doc.plan.save() || copy->original != page.doc.path) {
+    if (copy->content != plan_bytes(page.doc.plan, saved_plan) || copy->original != page.doc.path) {
         return fail("plan_autosave", "the autosave holds another plan than the page's");
     }
     return std::nullopt;
@@ -430,9 +429,11 @@ std::optional<Failure> PlanInvariants::check(const CidrovaApp& app) {
         if (auto f = check_tree(page)) return f;
     }
     if (auto f = check_view(page, deep)) return f;
-    if (auto f = check_read_back(page)) return f;
-    if (auto f = check_files(page)) return f;
-    return check_autosave(page);
+    // The plan's bytes, for the three checks of files; freed with the check.
+    std::optional<std::string> saved_plan;
+    if (auto f = check_read_back(page, saved_plan)) return f;
+    if (auto f = check_files(page, saved_plan)) return f;
+    return check_autosave(page, saved_plan);
 }
 
 }  // namespace cidrova::monkey

@@ -65,9 +65,10 @@ public:
 private:
     std::optional<Failure> check_tree(const PlanPage& page);
     std::optional<Failure> check_view(const PlanPage& page, bool deep);
-    std::optional<Failure> check_read_back(const PlanPage& page);
-    std::optional<Failure> check_files(const PlanPage& page);
-    std::optional<Failure> check_autosave(const PlanPage& page);
+    // `saved_plan` holds the plan's bytes once one of these has needed them.
+    std::optional<Failure> check_read_back(const PlanPage& page, std::optional<std::string>& saved_plan);
+    std::optional<Failure> check_files(const PlanPage& page, std::optional<std::string>& saved_plan);
+    std::optional<Failure> check_autosave(const PlanPage& page, std::optional<std::string>& saved_plan);
 
     // What a directory entry was at the last look (lstat: links as links).
     struct EntryState {

@@ -5,7 +5,6 @@
 #include "session.hpp"
 
 #include <GLFW/glfw3.h>
-#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -14,6 +13,7 @@
 #include <fstream>
 #include <map>
 
+#include "full_disk.hpp"
 #include "io/file_io.hpp"
 #include "io/recovery.hpp"
 #include "io/settings.hpp"
@@ -28,7 +28,11 @@ namespace cidrova::monkey {
 constexpr std::int64_t CRASHED_PID = 2147483647;
 
 Session::Session(const Header& header, const std::filesystem::path& scratch, const Limits& limits)
-    : settings_(scratch / "settings" / "cidrova.ini"), cache_(scratch / "cache"), files_(scratch / "files") {
+    : settings_(scratch / "settings" / "cidrova.ini"),
+      cache_(scratch / "cache"),
+      // What an answer writes is the monkey's doing, no fault of the page's
+      // (invariants_ is made below, before the first answer).
+      files_(scratch / "files", [this](const std::filesystem::path& p) { invariants_->plan().note_written(p); }) {
     std::filesystem::remove_all(settings_.parent_path());
     std::filesystem::remove_all(cache_);
     if (header.settings) {
@@ -49,8 +53,7 @@ void Session::write_recovery_of_crash(const Content& c) {
     // An odd seed: the work of a plan file, which is there with other bytes.
     std::optional<std::filesystem::path> original;
     if (c.seed % 2 == 1) {
-        original = files_.answer(Content{c.kind, c.size, c.seed + 1},
-                                 [this](const std::filesystem::path& p) { invariants_->plan().note_written(p); });
+        original = files_.answer(Content{c.kind, c.size, c.seed + 1});
     }
     const auto folder = cache_ / plan_page::RECOVERY_FOLDER;
     std::filesystem::create_directories(folder);
@@ -249,15 +252,9 @@ std::optional<Failure> Session::apply(const Action& a) {
         return failure_;
     }
     // Files written in this action are cut at the limit: writes past it fail
-    // (EFBIG) as on a full disk, instead of the signal ending the process.
-    rlimit before{};
-    const bool limited = file_limit_ && ::getrlimit(RLIMIT_FSIZE, &before) == 0;
-    if (limited) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit cut = before;
-        cut.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(*file_limit_), before.rlim_max);
-        ::setrlimit(RLIMIT_FSIZE, &cut);
-    }
+    // (EFBIG) as on a full disk.
+    std::optional<testing::FullDisk> limited;
+    if (file_limit_) limited.emplace(static_cast<rlim_t>(*file_limit_));
     file_limit_.reset();
     invariants_->set_action(&a);
     switch (a.kind) {
@@ -293,7 +290,7 @@ std::optional<Failure> Session::apply(const Action& a) {
         case Action::Kind::Answer: {
             std::optional<std::filesystem::path> path;
             if (a.content) {
-                path = files_.answer(*a.content, [this](const std::filesystem::path& p) { invariants_->plan().note_written(p); });
+                path = files_.answer(*a.content);
             } else {
                 path = std::filesystem::path(a.text);
             }
@@ -340,7 +337,7 @@ std::optional<Failure> Session::apply(const Action& a) {
     }
     if (!failure_) failure_ = invariants_->check_action_end(h);
     invariants_->set_action(nullptr);
-    if (limited) ::setrlimit(RLIMIT_FSIZE, &before);
+    limited.reset();
     // An answer is for the dialogs of the action after it; one they did not
     // take is not left for a later dialog.
     if (a.kind != Action::Kind::Answer) {

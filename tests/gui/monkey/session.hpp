@@ -5,8 +5,6 @@
 // frame (invariants.hpp).
 #pragma once
 
-#include <sys/resource.h>
-
 #include <deque>
 #include <filesystem>
 #include <memory>
