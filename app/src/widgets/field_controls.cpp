@@ -37,10 +37,6 @@ float list_width(const Strings& s) {
 
 }  // namespace
 
-float cloud_choice_width(const Strings& s) {
-    return text_width(s.label_cloud, FontFamily::Proportional, 12) + ImGui::GetStyle().ItemSpacing.x + list_width(s);
-}
-
 bool cloud_choice(const Palette& p, CloudProvider& cloud, const Strings& s, std::string_view probe_name) {
     row_label(s.label_cloud, 12, p.muted_text);
     ImGui::SameLine();

@@ -19,9 +19,6 @@ namespace cidrova {
 // changed.
 bool cloud_choice(const Palette& p, CloudProvider& cloud, const Strings& s, std::string_view probe_name);
 
-// The width cloud_choice takes, label included.
-float cloud_choice_width(const Strings& s);
-
 // A check box with its text at 12 points; true when clicked.
 bool option_box(const Palette& p, const char* text, bool& value, std::string_view probe_name);
 
