@@ -50,19 +50,25 @@ bool clipped_text(ImDrawList* dl, ImVec2 at, float width, std::string_view text,
 float font_height(ImFont* f) { return f->FontSize * ImGui::GetIO().FontGlobalScale; }
 
 // A button that does nothing while `enabled` is false, drawn in the
-// disabled text colour.
+// disabled text colour. button() paints its text in the palette's
+// widget_text, so a copy of the palette carries the disabled colour; ImGui's
+// disabled state keeps it from lighting up under the pointer or a press,
+// its fill kept as it is (DisabledAlpha 1) rather than faded.
 bool button_if(bool enabled, const char* text, const Palette& p, std::string_view probe_name) {
-    if (!enabled) {
-        ImGui::PushStyleColor(ImGuiCol_Text, col(p.disabled_text));
-        ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha);
+    if (enabled) {
+        const bool clicked = button(text, p);
+        probe::item(probe_name);
+        return clicked;
     }
-    const bool clicked = button(text, p) && enabled;
-    if (!enabled) {
-        ImGui::PopStyleVar();
-        ImGui::PopStyleColor();
-    }
+    Palette look = p;
+    look.widget_text = p.disabled_text;
+    ImGui::PushStyleVar(ImGuiStyleVar_DisabledAlpha, 1.0f);
+    ImGui::BeginDisabled();
+    button(text, look);
+    ImGui::EndDisabled();
+    ImGui::PopStyleVar();
     probe::item(probe_name);
-    return clicked;
+    return false;
 }
 
 // [SECTION] The file group
