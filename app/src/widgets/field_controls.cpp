@@ -93,14 +93,9 @@ bool option_box(const Palette& p, const char* text, bool& value, std::string_vie
 }
 
 void wrapped_label(std::string_view text, int size, Rgba colour) {
-    ImGui::PushFont(prop(size));
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
     ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    label(text, size, colour);
     ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-    ImGui::PopFont();
-    if (probe::enabled) probe::item(std::string("text:").append(text));
 }
 
 }  // namespace cidrova

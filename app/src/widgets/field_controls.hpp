@@ -22,8 +22,8 @@ bool cloud_choice(const Palette& p, CloudProvider& cloud, const Strings& s, std:
 // A check box with its text at 12 points; true when clicked.
 bool option_box(const Palette& p, const char* text, bool& value, std::string_view probe_name);
 
-// A sentence at `size` points that wraps at the right edge of the group
-// it is in (recorded as "text:" and the sentence, as label does).
+// A label (see common.hpp) at `size` points that wraps at the right edge
+// of the group it is in.
 void wrapped_label(std::string_view text, int size, Rgba colour);
 
 }  // namespace cidrova

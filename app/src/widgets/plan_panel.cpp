@@ -19,6 +19,7 @@
 #include "probe.hpp"
 #include "text/plan_text.hpp"
 #include "widgets/common.hpp"
+#include "widgets/field_controls.hpp"
 #include "widgets/panel_parts.hpp"
 
 namespace cidrova::plan_panel {
@@ -594,11 +595,8 @@ FileAction show(const PageFrame& f, PlanPage& page, ViewState& view) {
     const Edits edits = edit_group(p, s, page, view);
     const auto message = [&](const std::string& text, Rgba colour, const char* probe_name) {
         space(6);
-        ImGui::PushTextWrapPos(0);
-        label(text, 13, colour);
-        ImGui::PopTextWrapPos();
+        wrapped_label(text, 13, colour);
         probe::item(probe_name);
-        if (probe::enabled) probe::item("text:" + text);
     };
     if (page.error) {
         message(*page.error, p.error, "plan/error");

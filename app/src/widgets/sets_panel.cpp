@@ -16,6 +16,7 @@
 #include "text/export_format.hpp"
 #include "widgets/common.hpp"
 #include "widgets/export.hpp"
+#include "widgets/field_controls.hpp"
 #include "widgets/input_panel.hpp"
 #include "widgets/network_table.hpp"
 #include "widgets/panel_parts.hpp"
@@ -388,9 +389,7 @@ void show(const PageFrame& f, SetsPage& page, ViewState& view) {
     if (page.error) {
         // Wrapped at the page's edge: a range's error quotes two addresses
         // and the reason of one of them, longer than a row in some languages.
-        ImGui::PushTextWrapPos(0);
-        label(*page.error, 13, p.error);
-        ImGui::PopTextWrapPos();
+        wrapped_label(*page.error, 13, p.error);
         space(4);
     }
     ResultActions actions;
