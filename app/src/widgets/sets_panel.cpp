@@ -49,14 +49,14 @@ void show_lists(const Palette& p, SetsPage& page, ViewState& view, IpVersion ip_
     // Each group in an ID scope of its own: their Load File buttons share a label.
     ImGui::PushID("a");
     panel_parts::network_list_group(p, s.heading_list_a, v6 ? "2001:db8::/32" : "10.0.0.0/16",
-                                    {"##sets_a", "sets/load_a", "sets/input_a"}, page.input_a, view.fields[0], s,
-                                    s.hint_one_entry_per_line, half, &page.sources[0]);
+                                    {"##sets_a", "sets/load_a", "sets/input_a"}, page.input_a, view.fields[0],
+                                    page.sources[0], s, s.hint_one_entry_per_line, half);
     ImGui::PopID();
     ImGui::SameLine(0, avail - 2 * half);
     ImGui::PushID("b");
     panel_parts::network_list_group(p, s.heading_list_b, v6 ? "2001:db8:8000::/33" : "10.0.128.0/17\n10.0.0.1-10.0.0.99",
-                                    {"##sets_b", "sets/load_b", "sets/input_b"}, page.input_b, view.fields[1], s,
-                                    s.hint_one_entry_per_line, half, &page.sources[1]);
+                                    {"##sets_b", "sets/load_b", "sets/input_b"}, page.input_b, view.fields[1],
+                                    page.sources[1], s, s.hint_one_entry_per_line, half);
     ImGui::PopID();
 }
 
