@@ -22,12 +22,6 @@ std::string choice_text(CloudProvider cloud, const Strings& s) {
     return cloud == CloudProvider::None ? std::string(s.cloud_plain) : std::string(cloud_rules(cloud).name);
 }
 
-// The height of a 13-point monospace text field: the row the controls
-// share with the fields.
-float field_height() {
-    return mono(13)->FontSize * ImGui::GetIO().FontGlobalScale + 2 * ImGui::GetStyle().FramePadding.y;
-}
-
 // The face as wide as the longest choice, with the arrow beside it.
 float list_width(const Strings& s) {
     float widest = 0;
@@ -36,6 +30,10 @@ float list_width(const Strings& s) {
 }
 
 }  // namespace
+
+float field_height() {
+    return mono(13)->FontSize * ImGui::GetIO().FontGlobalScale + 2 * ImGui::GetStyle().FramePadding.y;
+}
 
 bool cloud_choice(const Palette& p, CloudProvider& cloud, const Strings& s, std::string_view probe_name) {
     row_label(s.label_cloud, 12, p.muted_text);

@@ -1,7 +1,8 @@
 // Controls of the field's options that more than one page shows: the
 // choice of the cloud whose subnet rules apply (the calculator and VLSM
 // pages edit the one shared choice), an option box, and a sentence that
-// wraps inside its group.
+// wraps inside its group; and the height of the row of text fields they
+// line up with.
 #pragma once
 
 #include <string_view>
@@ -11,6 +12,10 @@
 #include "theme.hpp"
 
 namespace cidrova {
+
+// The height of a 13-point monospace text field: the row the controls
+// share with the fields.
+float field_height();
 
 // "Cloud:" and a list of the choices (a plain network, then the providers by
 // their own names), as tall as the text fields beside it, in the widget

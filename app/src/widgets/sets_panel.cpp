@@ -63,17 +63,16 @@ void show_lists(const Palette& p, SetsPage& page, ViewState& view, IpVersion ip_
 // The operation toggles and the block field on one row, every item
 // vertically centred on the toggles.
 void show_operation(const Palette& p, SetsPage& page, const Strings& s) {
-    constexpr float ROW_HEIGHT = 28;  // the toggles' height
     const GroupFrame frame(p);
     const float top = ImGui::GetCursorPosY();
-    const auto centre = [&](float height) { ImGui::SetCursorPosY(top + std::floor((ROW_HEIGHT - height) * 0.5f)); };
+    const auto centre = [&](float height) { ImGui::SetCursorPosY(top + std::floor((SEGMENT_HEIGHT - height) * 0.5f)); };
     const float label_h = prop(12)->FontSize * ImGui::GetIO().FontGlobalScale;
-    const float field_h = mono(13)->FontSize * ImGui::GetIO().FontGlobalScale + 2 * ImGui::GetStyle().FramePadding.y;
+    const float field_h = field_height();
 
     centre(label_h);
     label(s.label_operation, 12, p.muted_text);
     ImGui::SameLine();
-    centre(ROW_HEIGHT);
+    centre(SEGMENT_HEIGHT);
     const std::pair<int, const char*> segments[] = {
         {static_cast<int>(SetOperation::Union), s.op_union},
         {static_cast<int>(SetOperation::Intersection), s.op_intersection},
@@ -89,7 +88,7 @@ void show_operation(const Palette& p, SetsPage& page, const Strings& s) {
     for (std::size_t i = 0; i < std::size(segments); ++i) {
         const float w = segmented_control_width(std::span(&segments[i], 1));
         if (ImGui::IsWindowHovered() &&
-            ImGui::IsMouseHoveringRect(ImVec2(x, origin.y), ImVec2(x + w, origin.y + ROW_HEIGHT))) {
+            ImGui::IsMouseHoveringRect(ImVec2(x, origin.y), ImVec2(x + w, origin.y + SEGMENT_HEIGHT))) {
             ImGui::BeginTooltip();
             label(tips[i], 13, p.strong_text);
             ImGui::EndTooltip();
