@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "io/file_io.hpp"
+#include "io/file_stamp.hpp"
 #include "platform/platform.hpp"
 #include "text/network_list.hpp"
 #include "platform/web.hpp"
@@ -188,8 +189,7 @@ FileMarks marks_under(const char* folder) {
         struct stat st {};
         if (name.empty() || name[0] == '.' || ::stat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         out[it->path().string()] = {static_cast<std::uint64_t>(st.st_ino), static_cast<std::int64_t>(st.st_size),
-                                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
-                                        static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+                                    modified_ns(st)};
     }
     return out;
 }
