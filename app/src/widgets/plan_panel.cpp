@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -394,7 +395,10 @@ constexpr EditField EDIT_FIELDS[] = {
     {PlanColumn::Tags, &Strings::col_tags, 200, false},
 };
 
-constexpr std::string_view STATUS_WORDS[] = {"", "container", "active", "reserved", "deprecated"};
+// The entries of the status list: none, then each status under the plan's
+// word for it.
+constexpr std::optional<BlockStatus> STATUS_ENTRIES[] = {std::nullopt, BlockStatus::Container, BlockStatus::Active,
+                                                         BlockStatus::Reserved, BlockStatus::Deprecated};
 
 // What the user did in the edit area.
 struct Edits {
@@ -459,8 +463,8 @@ Edits edit_group(const Palette& p, const Strings& s, PlanPage& page, ViewState& 
                 const bool open = ImGui::BeginCombo("##status", value.c_str());
                 probe::item(probe_name);
                 if (open) {
-                    for (std::size_t w = 0; w < std::size(STATUS_WORDS); ++w) {
-                        const std::string word(STATUS_WORDS[w]);
+                    for (std::size_t w = 0; w < std::size(STATUS_ENTRIES); ++w) {
+                        const std::string word(STATUS_ENTRIES[w] ? block_status_name(*STATUS_ENTRIES[w]) : "");
                         ImGui::PushID(static_cast<int>(w));
                         if (list_entry(word.empty() ? " " : word.c_str(), word == value)) {
                             value = word;
