@@ -219,6 +219,12 @@ struct Watch {
 };
 Watch watch;
 
+// The marks hand_over_changes compares with, taken before the program writes.
+void mark_files() {
+    watch.documents = document_marks();
+    if (web::kept_folder()) watch.kept = marks_under(KEPT_FOLDER);
+}
+
 void hand_over_changes() {
     changes_since(watch.documents, document_marks(), [](const std::string& path) { js_document_written(path.c_str()); },
                   [](const std::string&) {});
@@ -377,8 +383,7 @@ void begin_frame() {
         answers.current.push_back(std::move(a));
     }
     // Between frames only the page writes these folders.
-    watch.documents = document_marks();
-    if (kept_folder()) watch.kept = marks_under(KEPT_FOLDER);
+    mark_files();
 }
 
 void end_frame() {
@@ -395,8 +400,7 @@ void end_frame() {
 }
 
 void keep_now(const std::function<void()>& write) {
-    watch.documents = document_marks();
-    if (kept_folder()) watch.kept = marks_under(KEPT_FOLDER);
+    mark_files();
     write();
     hand_over_changes();
 }
