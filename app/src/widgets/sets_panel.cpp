@@ -292,11 +292,11 @@ void segment_tooltip(const Palette& p, const set_axis::Axis& axis, float track_l
 }
 
 // One family: the rows A, B and the result, each a track with its bars,
-// named at the left, the breaks of the axis marked across them, and under
-// them the labels of the axis.
-void draw_family(const Palette& p, const set_axis::FamilyRows& f, const char* result_name, const Strings& s) {
+// named at the left in a column `name_w` wide (names_width), the breaks of
+// the axis marked across them, and under them the labels of the axis.
+void draw_family(const Palette& p, const set_axis::FamilyRows& f, const char* result_name, float name_w,
+                 const Strings& s) {
     const char* names[3] = {LIST_NAMES[0], LIST_NAMES[1], result_name};
-    const float name_w = names_width(result_name);
     const std::vector<set_axis::Segment>& segments = f.axis.segments;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float track_left = origin.x + name_w;
@@ -356,7 +356,8 @@ void show_picture(const Palette& p, const SetsPage& page, ViewState& view, const
     space(4);
     const float width = std::max(ImGui::GetContentRegionAvail().x, 200.0f);
     const char* result_name = operation_label(page.operation, s);
-    const float picture_width = width - names_width(result_name);
+    const float name_w = names_width(result_name);
+    const float picture_width = width - name_w;
     if (view.picture_for != page.cache->generation || view.picture_width != picture_width) {
         view.picture = sets_page::picture(page, picture_width);
         view.picture_for = page.cache->generation;
@@ -365,7 +366,7 @@ void show_picture(const Palette& p, const SetsPage& page, ViewState& view, const
     const std::vector<set_axis::FamilyRows>& families = view.picture;
     for (std::size_t i = 0; i < families.size(); ++i) {
         if (i > 0) space(8);
-        draw_family(p, families[i], result_name, s);
+        draw_family(p, families[i], result_name, name_w, s);
     }
 }
 
