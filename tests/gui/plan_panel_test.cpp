@@ -3,7 +3,8 @@
 // /26 added under a container, saved with Control+S, and the file changed
 // in exactly those rows; the questions before unsaved changes are lost, for
 // an autosave a crash left and for a file another program changed; blocks
-// added from the VLSM page; the buttons that cannot act drawn disabled.
+// added from the VLSM page; the buttons that cannot act drawn disabled; the
+// findings of rows outside the tree listed by line.
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
@@ -166,6 +167,36 @@ TEST(PlanPanel, ButtonsThatCannotActAreDrawnDisabled) {
         EXPECT_TRUE(drawn("plan/undo", true)) << name << ": Undo after an edit";
         EXPECT_TRUE(drawn("plan/redo", false)) << name << ": Redo after an edit";
     }
+}
+
+// A row the tree has no place for (one without a network) has its finding
+// counted on the title's row and listed under it, by its line of the file,
+// in the warning colour of the table's marks; a sheet with many such rows
+// lists the first few and an ellipsis.
+TEST(PlanPanel, FindingsOfRowsOutsideTheTreeAreListedByLine) {
+    TempDir dir;
+    const Palette& p = palette_for(Theme::Dark);
+    // Line 7, after the quoted note's two lines.
+    auto h = with_plan(dir.write("sheet.csv", SHEET + "HQ;;;;Printers;\r\n"));
+    const std::string line = "Line 7: a row without a network";
+    ASSERT_TRUE(h->has("text:" + line)) << h->drawn_text();
+    EXPECT_TRUE(h->has("text:Errors: 0, warnings: 1"));
+    const probe::ItemRect r = h->rect("text:" + line);
+    const ImVec2 middle(r.min.x, (r.min.y + r.max.y) * 0.5f);
+    EXPECT_TRUE(colours_along(middle, r.max.x - r.min.x).count(colour_of(p.warning))) << "the warning colour";
+    EXPECT_LT(r.max.y, h->rect("plan/new").min.y) << "under the count, above the file's buttons";
+    EXPECT_FALSE(h->has("plan/loose_more"));
+
+    std::string many = SHEET;
+    for (int i = 0; i < 40; ++i) many += "HQ;;;;Spare " + std::to_string(i) + ";\r\n";
+    h.reset();
+    h = with_plan(dir.write("many.csv", many));
+    for (int l = 7; l < 12; ++l) {
+        EXPECT_TRUE(h->has("text:Line " + std::to_string(l) + ": a row without a network")) << l;
+    }
+    EXPECT_FALSE(h->has("text:Line 12: a row without a network"));
+    EXPECT_TRUE(h->has("plan/loose_more")) << "an ellipsis for the other 35";
+    EXPECT_TRUE(h->has("text:Errors: 0, warnings: 40"));
 }
 
 TEST(PlanPanel, UnsavedChangesAreAskedAboutBeforeTheyAreLost) {

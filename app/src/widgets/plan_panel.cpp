@@ -75,6 +75,13 @@ bool button_if(bool enabled, const char* text, const Palette& p, std::string_vie
 
 // [SECTION] The file group
 
+// How many findings of rows outside the tree the file group lists: enough
+// to lead to the rows to mend, the first in the file's order; few enough
+// that a sheet with thousands of rows without a network (notes, headings
+// between its sections) keeps the table in sight. An ellipsis says there
+// are more; the count on the title's row has them all.
+constexpr std::size_t LOOSE_SHOWN = 5;
+
 struct FileButtons {
     bool new_plan = false;
     bool open = false;
@@ -110,6 +117,20 @@ FileButtons file_group(const Palette& p, const Strings& s, const PlanPage& page)
         const float room = ImGui::GetContentRegionAvail().x - button_width(s.plan_copy_link);
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, room));
         b.copy_link = button_if(!page.view.lines.empty(), s.plan_copy_link, p, "plan/copy_link");
+    }
+    // The findings of rows that are no block of the tree (a row without a
+    // network, the header) have no row of the table to be marked on: they
+    // are listed under the count, "Line N: ..." in their severity's colour
+    // as the table's marks are.
+    const std::vector<std::uint32_t>& loose = page.view.loose;
+    for (std::size_t i = 0; i < std::min(loose.size(), LOOSE_SHOWN); ++i) {
+        const Finding& f = page.view.findings[loose[i]];
+        wrapped_label(fill(s.plan_finding_line, std::to_string(f.line), plan_finding_message(s, f)), 12,
+                      f.severity == Severity::Error ? p.error : p.warning);
+    }
+    if (loose.size() > LOOSE_SHOWN) {
+        label("\xE2\x80\xA6", 12, p.muted_text);
+        probe::item("plan/loose_more");
     }
     space(4);
     b.new_plan = button(s.plan_new, p);
