@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "io/file_io.hpp"
+#include "io/file_stamp.hpp"
 #include "platform/platform.hpp"
 #include "text/network_list.hpp"
 #include "platform/web.hpp"
@@ -188,8 +189,7 @@ FileMarks marks_under(const char* folder) {
         struct stat st {};
         if (name.empty() || name[0] == '.' || ::stat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         out[it->path().string()] = {static_cast<std::uint64_t>(st.st_ino), static_cast<std::int64_t>(st.st_size),
-                                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
-                                        static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+                                    modified_ns(st)};
     }
     return out;
 }
@@ -218,6 +218,12 @@ struct Watch {
     FileMarks kept;
 };
 Watch watch;
+
+// The marks hand_over_changes compares with, taken before the program writes.
+void mark_files() {
+    watch.documents = document_marks();
+    if (web::kept_folder()) watch.kept = marks_under(KEPT_FOLDER);
+}
 
 void hand_over_changes() {
     changes_since(watch.documents, document_marks(), [](const std::string& path) { js_document_written(path.c_str()); },
@@ -377,8 +383,7 @@ void begin_frame() {
         answers.current.push_back(std::move(a));
     }
     // Between frames only the page writes these folders.
-    watch.documents = document_marks();
-    if (kept_folder()) watch.kept = marks_under(KEPT_FOLDER);
+    mark_files();
 }
 
 void end_frame() {
@@ -395,8 +400,7 @@ void end_frame() {
 }
 
 void keep_now(const std::function<void()>& write) {
-    watch.documents = document_marks();
-    if (kept_folder()) watch.kept = marks_under(KEPT_FOLDER);
+    mark_files();
     write();
     hand_over_changes();
 }

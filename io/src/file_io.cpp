@@ -18,14 +18,6 @@ namespace {
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
-// read(2), gone on with after a signal interrupts it.
-ssize_t read_some(int fd, char* buf, std::size_t bytes) {
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, bytes);
-        if (n >= 0 || errno != EINTR) return n;
-    }
-}
-
 class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
@@ -46,6 +38,13 @@ private:
 };
 
 }  // namespace
+
+ssize_t read_some(int fd, char* buf, std::size_t bytes) {
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, bytes);
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
 
 std::expected<std::string, std::error_code> read_whole_fd(int fd, std::size_t max_bytes) {
     struct stat st {};

@@ -16,11 +16,11 @@ namespace {
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
-std::int64_t modified_ns(const struct stat& st) {
+}  // namespace
+
+std::int64_t modified_ns(const struct stat& st) noexcept {
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + static_cast<std::int64_t>(st.st_mtim.tv_nsec);
 }
-
-}  // namespace
 
 std::uint64_t content_hash(std::string_view bytes) noexcept {
     constexpr std::uint64_t PRIME = 0x100000001b3u;

@@ -11,6 +11,7 @@
 
 #include "cidrova/text.hpp"
 #include "io/file_io.hpp"
+#include "io/file_stamp.hpp"
 
 namespace cidrova {
 
@@ -60,8 +61,13 @@ std::optional<Header> parse_header(std::string_view bytes) {
     return h;
 }
 
-// The first bytes of a file, up to `max`.
-std::optional<std::string> read_head(const std::filesystem::path& file, std::size_t max) {
+// The first bytes of a regular file, up to `max`, and when it was written.
+struct Head {
+    std::string bytes;
+    std::int64_t modified_ns = 0;
+};
+
+std::optional<Head> read_head(const std::filesystem::path& file, std::size_t max) {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat st {};
@@ -69,16 +75,15 @@ std::optional<std::string> read_head(const std::filesystem::path& file, std::siz
         ::close(fd);
         return std::nullopt;
     }
-    std::string out(max, '\0');
+    Head out{std::string(max, '\0'), modified_ns(st)};
     std::size_t used = 0;
     while (used < max) {
-        const ssize_t n = ::read(fd, out.data() + used, max - used);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = read_some(fd, out.bytes.data() + used, max - used);
         if (n <= 0) break;
         used += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    out.resize(used);
+    out.bytes.resize(used);
     return out;
 }
 
@@ -170,13 +175,9 @@ std::vector<RecoveryFile> orphaned_recoveries(const std::filesystem::path& folde
         if (!is_copy_name(entry.path())) continue;
         const auto head = read_head(entry.path(), HEADER_MAX);
         if (!head) continue;
-        const auto header = parse_header(*head);
+        const auto header = parse_header(head->bytes);
         if (!header || (header->pid != self && process_running(header->pid))) continue;
-        struct stat st {};
-        if (::stat(entry.path().c_str(), &st) != 0) continue;
-        const std::int64_t saved =
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + static_cast<std::int64_t>(st.st_mtim.tv_nsec);
-        out.push_back({entry.path(), header->original, saved});
+        out.push_back({entry.path(), header->original, head->modified_ns});
     }
     std::sort(out.begin(), out.end(), [](const RecoveryFile& a, const RecoveryFile& b) {
         return a.saved_ns != b.saved_ns ? a.saved_ns > b.saved_ns : a.file < b.file;

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <set>
 
 #include "calculator_helpers.hpp"
 #include "cidrova/text.hpp"
@@ -502,14 +501,6 @@ TEST(Theme, PremultipliedColoursOverTheirBackdrop) {
     h.frame();
     EXPECT_EQ(ImGui::GetColorU32(ImGuiCol_TextSelectedBg), to_imgui(rgb(0x5BAAFF)));
     EXPECT_EQ(ImGui::GetColorU32(ImGuiCol_Header), to_imgui(rgb(0x55A4FF)));
-}
-
-// The colours of the uniform triangles (fills, glyph boxes, line quads)
-// drawn topmost over the points of a row, left to right.
-std::set<ImU32> colours_along(ImVec2 from, float length) {
-    std::set<ImU32> out;
-    for (float x = 0; x < length; x += 0.5f) out.insert(colour_at(ImVec2(from.x + x, from.y)));
-    return out;
 }
 
 TEST(WidgetStates, TextFillAndOutlineColoursInBothThemes) {

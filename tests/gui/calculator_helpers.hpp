@@ -1,11 +1,12 @@
-// Helpers for the calculator page tests: entering inputs, reading what was
-// painted, choosing entries of context menus, and what cidrova-cli writes
-// for the same question.
+// Helpers for the window's tests: entering the calculator's inputs, reading
+// what was painted, choosing entries of context menus, and what cidrova-cli
+// writes for the same question.
 #pragma once
 
 #include <imgui.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,6 +65,14 @@ inline ImU32 colour_at(ImVec2 pt) {
 }
 
 inline ImU32 colour_of(Rgba c) { return to_imgui(c); }
+
+// The colours of the uniform triangles (fills, glyph boxes, line quads)
+// drawn topmost over the points of a row, left to right.
+inline std::set<ImU32> colours_along(ImVec2 from, float length) {
+    std::set<ImU32> out;
+    for (float x = 0; x < length; x += 0.5f) out.insert(colour_at(ImVec2(from.x + x, from.y)));
+    return out;
+}
 
 // Opens the context menu of a named item and chooses an entry of it.
 inline void choose(Harness& h, const std::string& item, const std::string& entry) {

@@ -3,15 +3,19 @@
 // /26 added under a container, saved with Control+S, and the file changed
 // in exactly those rows; the questions before unsaved changes are lost, for
 // an autosave a crash left and for a file another program changed; blocks
-// added from the VLSM page.
+// added from the VLSM page; the buttons that cannot act drawn disabled; the
+// findings of rows outside the tree listed by line.
 #include <gtest/gtest.h>
 
 #include <GLFW/glfw3.h>
 
+#include <initializer_list>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "calculator_helpers.hpp"
 #include "harness.hpp"
 #include "io/recovery.hpp"
 #include "temp_dir.hpp"
@@ -45,10 +49,12 @@ std::optional<std::size_t> row_of(const CidrovaApp& app, const std::string& netw
     return std::nullopt;
 }
 
-std::unique_ptr<Harness> with_plan(const std::filesystem::path& file, const std::filesystem::path& cache = {}) {
+std::unique_ptr<Harness> with_plan(const std::filesystem::path& file, const std::filesystem::path& cache = {},
+                                   const std::filesystem::path& settings = {}) {
     StartupEnvironment env;
     env.open = file;
     if (!cache.empty()) env.cache = cache;
+    if (!settings.empty()) env.settings = settings;
     auto h = std::make_unique<Harness>(env, ImVec2(1000, 800));
     h->frames(3);
     return h;
@@ -100,6 +106,97 @@ TEST(PlanPanel, RenameAndAddUnderAContainerChangeThoseRowsOnly) {
         before[5],
     };
     EXPECT_EQ(after, want);
+}
+
+// The buttons of the page that do nothing until there is something to do
+// (Undo with no edit, Split with no block selected) say so in the disabled
+// text colour, and do not light up under a press; the others write in the
+// widgets' colour.
+TEST(PlanPanel, ButtonsThatCannotActAreDrawnDisabled) {
+    for (const Theme theme : {Theme::Dark, Theme::Light}) {
+        const char* name = theme == Theme::Dark ? "dark" : "light";
+        TempDir dir;
+        const auto file = dir.write("sheet.csv", SHEET);
+        auto h = with_plan(file, {}, dir.write("cidrova.ini", theme == Theme::Dark ? "theme=Dark" : "theme=Light"));
+        const Palette& p = palette_for(theme);
+        const auto text_colours = [&](const std::string& button) {
+            const probe::ItemRect r = h->rect(button);
+            return colours_along(ImVec2(r.min.x, (r.min.y + r.max.y) * 0.5f), r.max.x - r.min.x);
+        };
+        const auto drawn = [&](const std::string& button, bool enabled) {
+            const std::set<ImU32> c = text_colours(button);
+            return c.count(colour_of(enabled ? p.widget_text : p.disabled_text)) == 1 &&
+                   c.count(colour_of(enabled ? p.disabled_text : p.widget_text)) == 0;
+        };
+        struct Case {
+            const char* button;
+            bool enabled;
+        };
+        // A plan just opened, nothing selected.
+        for (const Case& c : std::initializer_list<Case>{{"plan/new", true},
+                                                         {"plan/save", true},
+                                                         {"plan/undo", false},
+                                                         {"plan/redo", false},
+                                                         {"plan/add", false},
+                                                         {"plan/add_network", false},
+                                                         {"plan/split", false},
+                                                         {"plan/delete", false},
+                                                         {"plan/delete_all", false}}) {
+            EXPECT_TRUE(drawn(c.button, c.enabled))
+                << name << ": " << c.button << (c.enabled ? " enabled" : " disabled");
+        }
+
+        // Held down, a disabled button keeps its look: no accent fill, its
+        // text still in the disabled colour (not the white of a press).
+        ImGuiIO& io = ImGui::GetIO();
+        h->move_mouse(h->rect("plan/redo").centre());
+        io.MouseDown[0] = true;
+        h->frames(2);
+        EXPECT_FALSE(text_colours("plan/redo").count(colour_of(p.accent))) << name << ": pressed Redo";
+        EXPECT_TRUE(drawn("plan/redo", false)) << name << ": pressed Redo";
+        io.MouseDown[0] = false;
+        h->frames(2);
+
+        // A block selected, then deleted: what acts on a block and Undo wake up.
+        h->click("plan/row/" + std::to_string(*row_of(h->app(), "10.1.0.0/16")));
+        for (const char* b : {"plan/add", "plan/split", "plan/delete", "plan/delete_all"}) {
+            EXPECT_TRUE(drawn(b, true)) << name << ": " << b << " with a block selected";
+        }
+        h->click("plan/delete");
+        h->frame();
+        EXPECT_TRUE(drawn("plan/undo", true)) << name << ": Undo after an edit";
+        EXPECT_TRUE(drawn("plan/redo", false)) << name << ": Redo after an edit";
+    }
+}
+
+// A row the tree has no place for (one without a network) has its finding
+// counted on the title's row and listed under it, by its line of the file,
+// in the warning colour of the table's marks; a sheet with many such rows
+// lists the first few and an ellipsis.
+TEST(PlanPanel, FindingsOfRowsOutsideTheTreeAreListedByLine) {
+    TempDir dir;
+    const Palette& p = palette_for(Theme::Dark);
+    // Line 7, after the quoted note's two lines.
+    auto h = with_plan(dir.write("sheet.csv", SHEET + "HQ;;;;Printers;\r\n"));
+    const std::string line = "Line 7: a row without a network";
+    ASSERT_TRUE(h->has("text:" + line)) << h->drawn_text();
+    EXPECT_TRUE(h->has("text:Errors: 0, warnings: 1"));
+    const probe::ItemRect r = h->rect("text:" + line);
+    const ImVec2 middle(r.min.x, (r.min.y + r.max.y) * 0.5f);
+    EXPECT_TRUE(colours_along(middle, r.max.x - r.min.x).count(colour_of(p.warning))) << "the warning colour";
+    EXPECT_LT(r.max.y, h->rect("plan/new").min.y) << "under the count, above the file's buttons";
+    EXPECT_FALSE(h->has("plan/loose_more"));
+
+    std::string many = SHEET;
+    for (int i = 0; i < 40; ++i) many += "HQ;;;;Spare " + std::to_string(i) + ";\r\n";
+    h.reset();
+    h = with_plan(dir.write("many.csv", many));
+    for (int l = 7; l < 12; ++l) {
+        EXPECT_TRUE(h->has("text:Line " + std::to_string(l) + ": a row without a network")) << l;
+    }
+    EXPECT_FALSE(h->has("text:Line 12: a row without a network"));
+    EXPECT_TRUE(h->has("plan/loose_more")) << "an ellipsis for the other 35";
+    EXPECT_TRUE(h->has("text:Errors: 0, warnings: 40"));
 }
 
 TEST(PlanPanel, UnsavedChangesAreAskedAboutBeforeTheyAreLost) {

@@ -11,6 +11,7 @@
 
 #include <imgui.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <span>

@@ -6,7 +6,6 @@
 // Files are written whole or not at all.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>

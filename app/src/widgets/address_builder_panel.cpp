@@ -32,8 +32,6 @@ constexpr const char* EUI64_PREFIX_EXAMPLE = "2001:db8::/64";
 constexpr const char* MAC_EXAMPLE = "00:1a:2b:3c:4d:5e";
 constexpr const char* IPV4_EXAMPLE = "192.0.2.33";
 constexpr const char* IPV6_EXAMPLE = "64:ff9b::192.0.2.33";
-// The toggle row's height (segmented_control).
-constexpr float SEGMENT_ROW_HEIGHT = 28;
 
 // What a box shows under its fields: the rows of the answer, or the
 // sentence of what is wrong, or nothing while the tool has nothing to read.
@@ -53,7 +51,7 @@ float scale() { return ImGui::GetIO().FontGlobalScale; }
 
 float heading_height() { return prop(15)->FontSize * scale() + spacing() + 4; }
 
-float field_row_height() { return mono(13)->FontSize * scale() + 2 * ImGui::GetStyle().FramePadding.y + spacing(); }
+float field_row_height() { return field_height() + spacing(); }
 
 float answer_height(const Answer& a, float width) {
     if (a.error) {
@@ -138,7 +136,7 @@ void show(const Palette& p, AddressBuilder& b, std::string_view network, const S
     const Answer eui64 = eui64_answer(b, s);
     const Answer nat64 = nat64_answer(b, s);
     const float left_h = heading_height() + 2 * field_row_height() + answer_height(eui64, left_inner);
-    const float right_h = heading_height() + 2 * field_row_height() + SEGMENT_ROW_HEIGHT + spacing() +
+    const float right_h = heading_height() + 2 * field_row_height() + SEGMENT_HEIGHT + spacing() +
                           answer_height(nat64, right_inner);
     const float height = std::max(left_h, right_h);
     const std::string network_text(network);

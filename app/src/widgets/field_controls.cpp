@@ -22,12 +22,6 @@ std::string choice_text(CloudProvider cloud, const Strings& s) {
     return cloud == CloudProvider::None ? std::string(s.cloud_plain) : std::string(cloud_rules(cloud).name);
 }
 
-// The height of a 13-point monospace text field: the row the controls
-// share with the fields.
-float field_height() {
-    return mono(13)->FontSize * ImGui::GetIO().FontGlobalScale + 2 * ImGui::GetStyle().FramePadding.y;
-}
-
 // The face as wide as the longest choice, with the arrow beside it.
 float list_width(const Strings& s) {
     float widest = 0;
@@ -37,8 +31,8 @@ float list_width(const Strings& s) {
 
 }  // namespace
 
-float cloud_choice_width(const Strings& s) {
-    return text_width(s.label_cloud, FontFamily::Proportional, 12) + ImGui::GetStyle().ItemSpacing.x + list_width(s);
+float field_height() {
+    return mono(13)->FontSize * ImGui::GetIO().FontGlobalScale + 2 * ImGui::GetStyle().FramePadding.y;
 }
 
 bool cloud_choice(const Palette& p, CloudProvider& cloud, const Strings& s, std::string_view probe_name) {
@@ -97,14 +91,9 @@ bool option_box(const Palette& p, const char* text, bool& value, std::string_vie
 }
 
 void wrapped_label(std::string_view text, int size, Rgba colour) {
-    ImGui::PushFont(prop(size));
-    ImGui::PushStyleColor(ImGuiCol_Text, col(colour));
     ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    label(text, size, colour);
     ImGui::PopTextWrapPos();
-    ImGui::PopStyleColor();
-    ImGui::PopFont();
-    if (probe::enabled) probe::item(std::string("text:").append(text));
 }
 
 }  // namespace cidrova

@@ -21,8 +21,6 @@ namespace cidrova {
 
 namespace {
 
-constexpr float SEGMENT_HEIGHT = 28;
-
 float segment_width(const char* text, float pad) { return text_width(text, FontFamily::Proportional, 12) + pad; }
 
 }  // namespace

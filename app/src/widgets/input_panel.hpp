@@ -19,9 +19,11 @@ void show(const Palette& p, CalculatorPage& page, IpVersion ip_version, CloudPro
 
 // Room beside a segment's label, half on each side.
 inline constexpr float SEGMENT_PAD = 24;
+// A toggle row's height.
+inline constexpr float SEGMENT_HEIGHT = 28;
 
 // One toggle row: segments side by side on a rounded track, each (label
-// width + `pad`) × 28 points with a 1-point gap. Sets `value` when an
+// width + `pad`) × SEGMENT_HEIGHT points with a 1-point gap. Sets `value` when an
 // enabled segment is clicked; disabled segments ignore clicks and never look
 // selected. Returns true when the value changed.
 bool segmented_control(const Palette& p, int& value, std::span<const std::pair<int, const char*>> segments,

@@ -165,7 +165,7 @@ void show(const PageFrame& f, OverlapPage& page, ViewState& view) {
     const char* example = f.family == IpVersion::V6 ? "2001:db8::/32\n2001:db8:1::/48\nfd00::/8"
                                                        : "10.0.0.0/8\n10.1.0.0/16\n192.168.1.0/24";
     panel_parts::network_list_group(p, s.heading_overlap, example, {"##overlap_input", "overlap/load", "overlap/input"},
-                                    page.input, view.field, s, nullptr, 0, &page.source);
+                                    page.input, view.field, page.source, s);
 
     space(8);
     if (page.error) {

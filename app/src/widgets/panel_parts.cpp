@@ -254,30 +254,33 @@ bool network_list_field(const Palette& p, const char* id, std::string& text, Lis
 
 namespace {
 
+// The chosen file's content in place of the text, when it reads; true then.
 bool replace_with_file(std::string& text, const std::optional<std::filesystem::path>& path,
-                       std::optional<ListSource>* source) {
+                       std::optional<ListSource>& source) {
     if (!path) return false;
     auto content = read_network_list_file(*path);
     if (!content) return false;
     fonts_note_text(*content);
     text = std::move(*content);
-    if (source) *source = list_source(path->filename().string(), text);
+    source = list_source(path->filename().string(), text);
     return true;
 }
 
-}  // namespace
-
+// The open dialog for the field `requester` (which names it for answers
+// that come late, platform::take_late_answer), and the file it gives.
 bool load_network_file(std::string& text, const Strings& s, std::string_view requester,
-                       std::optional<ListSource>* source) {
+                       std::optional<ListSource>& source) {
     const platform::FileFilter filters[] = {{s.filter_text, {"txt", "csv"}}, {s.filter_all, {}}};
     return replace_with_file(text, platform::open_file_dialog(filters, requester), source);
 }
 
+}  // namespace
+
 // [SECTION] The list group
 
 void network_list_group(const Palette& p, std::string_view heading, const char* example, const ListGroupIds& ids,
-                        std::string& text, ListFieldState& state, const Strings& s, const char* hint, float width,
-                        std::optional<ListSource>* source) {
+                        std::string& text, ListFieldState& state, std::optional<ListSource>& source, const Strings& s,
+                        const char* hint, float width) {
     bool load = false;
     {
         const GroupFrame frame(p, width);

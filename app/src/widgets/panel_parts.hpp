@@ -53,37 +53,30 @@ void end_heading_row(const HeadingRow& row);
 bool network_list_field(const Palette& p, const char* id, std::string& text, ListFieldState& state, int rows,
                         const char* example, std::string_view probe_name);
 
-
-// [SECTION] Loading a list from a file
-
-// The open dialog with the "Text files" (txt, csv) and "All files" filters;
-// a chosen file's whole content replaces `text` when it reads and is valid
-// UTF-8. Cancelling, an unreadable file, invalid UTF-8 or a file above
-// NETWORK_LIST_MAX_BYTES (the text, its change key and the parsed list all
-// live in memory at once) change nothing.
-// Returns true when the text was replaced. `requester` names the field for
-// answers that come late (platform::take_late_answer).
-bool load_network_file(std::string& text, const Strings& s, std::string_view requester = {},
-                       std::optional<ListSource>* source = nullptr);
-
 // [SECTION] The list group
 
 // The framed group of a list on the supernet, overlap and sets pages:
 // `heading` (15 points) with Load File at the right of the row, `hint`
 // (12 points; the one-network-per-line hint when null) and the list field
-// (6 rows), `width` points wide (0: the available width). A click on Load
-// File opens the dialog once the group is drawn. `ids` names the field for
-// ImGui and the button and the field for the probes.
+// (6 rows), `width` points wide (0: the available width). `ids` names the
+// field for ImGui and the button and the field for the probes.
+//
+// A click on Load File opens the open dialog ("Text files" (txt, csv) and
+// "All files") once the group is drawn; a chosen file's whole content
+// replaces `text` when it reads and is valid UTF-8. Cancelling, an
+// unreadable file, invalid UTF-8 or a file above NETWORK_LIST_MAX_BYTES (the
+// text, its change key and the parsed list all live in memory at once)
+// change nothing. A file that arrives on a later frame (the browser's) is
+// taken the same way. The file loaded is kept in `source`, for the error
+// sentences that name the file and line.
 struct ListGroupIds {
     const char* field;
     std::string_view load_probe;
     std::string_view field_probe;
 };
-// The file loaded into the field is kept in `source`, for the error
-// sentences that name the file and line.
 void network_list_group(const Palette& p, std::string_view heading, const char* example, const ListGroupIds& ids,
-                        std::string& text, ListFieldState& state, const Strings& s, const char* hint = nullptr,
-                        float width = 0, std::optional<ListSource>* source = nullptr);
+                        std::string& text, ListFieldState& state, std::optional<ListSource>& source, const Strings& s,
+                        const char* hint = nullptr, float width = 0);
 
 // [SECTION] Result tables
 

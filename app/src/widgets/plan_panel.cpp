@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "probe.hpp"
 #include "text/plan_text.hpp"
 #include "widgets/common.hpp"
+#include "widgets/field_controls.hpp"
 #include "widgets/panel_parts.hpp"
 
 namespace cidrova::plan_panel {
@@ -50,22 +52,35 @@ bool clipped_text(ImDrawList* dl, ImVec2 at, float width, std::string_view text,
 float font_height(ImFont* f) { return f->FontSize * ImGui::GetIO().FontGlobalScale; }
 
 // A button that does nothing while `enabled` is false, drawn in the
-// disabled text colour.
+// disabled text colour. button() paints its text in the palette's
+// widget_text, so a copy of the palette carries the disabled colour; ImGui's
+// disabled state keeps it from lighting up under the pointer or a press,
+// its fill kept as it is (DisabledAlpha 1) rather than faded.
 bool button_if(bool enabled, const char* text, const Palette& p, std::string_view probe_name) {
-    if (!enabled) {
-        ImGui::PushStyleColor(ImGuiCol_Text, col(p.disabled_text));
-        ImGui::PushStyleVar(ImGuiStyleVar_Alpha, ImGui::GetStyle().Alpha);
+    if (enabled) {
+        const bool clicked = button(text, p);
+        probe::item(probe_name);
+        return clicked;
     }
-    const bool clicked = button(text, p) && enabled;
-    if (!enabled) {
-        ImGui::PopStyleVar();
-        ImGui::PopStyleColor();
-    }
+    Palette look = p;
+    look.widget_text = p.disabled_text;
+    ImGui::PushStyleVar(ImGuiStyleVar_DisabledAlpha, 1.0f);
+    ImGui::BeginDisabled();
+    button(text, look);
+    ImGui::EndDisabled();
+    ImGui::PopStyleVar();
     probe::item(probe_name);
-    return clicked;
+    return false;
 }
 
 // [SECTION] The file group
+
+// How many findings of rows outside the tree the file group lists: enough
+// to lead to the rows to mend, the first in the file's order; few enough
+// that a sheet with thousands of rows without a network (notes, headings
+// between its sections) keeps the table in sight. An ellipsis says there
+// are more; the count on the title's row has them all.
+constexpr std::size_t LOOSE_SHOWN = 5;
 
 struct FileButtons {
     bool new_plan = false;
@@ -102,6 +117,20 @@ FileButtons file_group(const Palette& p, const Strings& s, const PlanPage& page)
         const float room = ImGui::GetContentRegionAvail().x - button_width(s.plan_copy_link);
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, room));
         b.copy_link = button_if(!page.view.lines.empty(), s.plan_copy_link, p, "plan/copy_link");
+    }
+    // The findings of rows that are no block of the tree (a row without a
+    // network, the header) have no row of the table to be marked on: they
+    // are listed under the count, "Line N: ..." in their severity's colour
+    // as the table's marks are.
+    const std::vector<std::uint32_t>& loose = page.view.loose;
+    for (std::size_t i = 0; i < std::min(loose.size(), LOOSE_SHOWN); ++i) {
+        const Finding& f = page.view.findings[loose[i]];
+        wrapped_label(fill(s.plan_finding_line, std::to_string(f.line), plan_finding_message(s, f)), 12,
+                      f.severity == Severity::Error ? p.error : p.warning);
+    }
+    if (loose.size() > LOOSE_SHOWN) {
+        label("\xE2\x80\xA6", 12, p.muted_text);
+        probe::item("plan/loose_more");
     }
     space(4);
     b.new_plan = button(s.plan_new, p);
@@ -387,7 +416,10 @@ constexpr EditField EDIT_FIELDS[] = {
     {PlanColumn::Tags, &Strings::col_tags, 200, false},
 };
 
-constexpr std::string_view STATUS_WORDS[] = {"", "container", "active", "reserved", "deprecated"};
+// The entries of the status list: none, then each status under the plan's
+// word for it.
+constexpr std::optional<BlockStatus> STATUS_ENTRIES[] = {std::nullopt, BlockStatus::Container, BlockStatus::Active,
+                                                         BlockStatus::Reserved, BlockStatus::Deprecated};
 
 // What the user did in the edit area.
 struct Edits {
@@ -452,8 +484,8 @@ Edits edit_group(const Palette& p, const Strings& s, PlanPage& page, ViewState& 
                 const bool open = ImGui::BeginCombo("##status", value.c_str());
                 probe::item(probe_name);
                 if (open) {
-                    for (std::size_t w = 0; w < std::size(STATUS_WORDS); ++w) {
-                        const std::string word(STATUS_WORDS[w]);
+                    for (std::size_t w = 0; w < std::size(STATUS_ENTRIES); ++w) {
+                        const std::string word(STATUS_ENTRIES[w] ? block_status_name(*STATUS_ENTRIES[w]) : "");
                         ImGui::PushID(static_cast<int>(w));
                         if (list_entry(word.empty() ? " " : word.c_str(), word == value)) {
                             value = word;
@@ -588,11 +620,8 @@ FileAction show(const PageFrame& f, PlanPage& page, ViewState& view) {
     const Edits edits = edit_group(p, s, page, view);
     const auto message = [&](const std::string& text, Rgba colour, const char* probe_name) {
         space(6);
-        ImGui::PushTextWrapPos(0);
-        label(text, 13, colour);
-        ImGui::PopTextWrapPos();
+        wrapped_label(text, 13, colour);
         probe::item(probe_name);
-        if (probe::enabled) probe::item("text:" + text);
     };
     if (page.error) {
         message(*page.error, p.error, "plan/error");

@@ -1,5 +1,6 @@
 // The Plan page: the plan's file (its name, New, Open, Open Recent, Save,
-// Save As, Undo, Redo, in the browser Copy Link, the count of findings), the tree of its blocks as a
+// Save As, Undo, Redo, in the browser Copy Link, the count of findings and
+// the findings of rows outside the tree), the tree of its blocks as a
 // table with the free space between them and the findings marked on their
 // rows, the selected block's fields to edit, and the edits (the next free
 // /N, a network, a split, a delete); the prompts before unsaved changes are

@@ -16,6 +16,7 @@
 #include "text/export_format.hpp"
 #include "widgets/common.hpp"
 #include "widgets/export.hpp"
+#include "widgets/field_controls.hpp"
 #include "widgets/input_panel.hpp"
 #include "widgets/network_table.hpp"
 #include "widgets/panel_parts.hpp"
@@ -48,31 +49,30 @@ void show_lists(const Palette& p, SetsPage& page, ViewState& view, IpVersion ip_
     // Each group in an ID scope of its own: their Load File buttons share a label.
     ImGui::PushID("a");
     panel_parts::network_list_group(p, s.heading_list_a, v6 ? "2001:db8::/32" : "10.0.0.0/16",
-                                    {"##sets_a", "sets/load_a", "sets/input_a"}, page.input_a, view.fields[0], s,
-                                    s.hint_one_entry_per_line, half, &page.sources[0]);
+                                    {"##sets_a", "sets/load_a", "sets/input_a"}, page.input_a, view.fields[0],
+                                    page.sources[0], s, s.hint_one_entry_per_line, half);
     ImGui::PopID();
     ImGui::SameLine(0, avail - 2 * half);
     ImGui::PushID("b");
     panel_parts::network_list_group(p, s.heading_list_b, v6 ? "2001:db8:8000::/33" : "10.0.128.0/17\n10.0.0.1-10.0.0.99",
-                                    {"##sets_b", "sets/load_b", "sets/input_b"}, page.input_b, view.fields[1], s,
-                                    s.hint_one_entry_per_line, half, &page.sources[1]);
+                                    {"##sets_b", "sets/load_b", "sets/input_b"}, page.input_b, view.fields[1],
+                                    page.sources[1], s, s.hint_one_entry_per_line, half);
     ImGui::PopID();
 }
 
 // The operation toggles and the block field on one row, every item
 // vertically centred on the toggles.
 void show_operation(const Palette& p, SetsPage& page, const Strings& s) {
-    constexpr float ROW_HEIGHT = 28;  // the toggles' height
     const GroupFrame frame(p);
     const float top = ImGui::GetCursorPosY();
-    const auto centre = [&](float height) { ImGui::SetCursorPosY(top + std::floor((ROW_HEIGHT - height) * 0.5f)); };
+    const auto centre = [&](float height) { ImGui::SetCursorPosY(top + std::floor((SEGMENT_HEIGHT - height) * 0.5f)); };
     const float label_h = prop(12)->FontSize * ImGui::GetIO().FontGlobalScale;
-    const float field_h = mono(13)->FontSize * ImGui::GetIO().FontGlobalScale + 2 * ImGui::GetStyle().FramePadding.y;
+    const float field_h = field_height();
 
     centre(label_h);
     label(s.label_operation, 12, p.muted_text);
     ImGui::SameLine();
-    centre(ROW_HEIGHT);
+    centre(SEGMENT_HEIGHT);
     const std::pair<int, const char*> segments[] = {
         {static_cast<int>(SetOperation::Union), s.op_union},
         {static_cast<int>(SetOperation::Intersection), s.op_intersection},
@@ -88,7 +88,7 @@ void show_operation(const Palette& p, SetsPage& page, const Strings& s) {
     for (std::size_t i = 0; i < std::size(segments); ++i) {
         const float w = segmented_control_width(std::span(&segments[i], 1));
         if (ImGui::IsWindowHovered() &&
-            ImGui::IsMouseHoveringRect(ImVec2(x, origin.y), ImVec2(x + w, origin.y + ROW_HEIGHT))) {
+            ImGui::IsMouseHoveringRect(ImVec2(x, origin.y), ImVec2(x + w, origin.y + SEGMENT_HEIGHT))) {
             ImGui::BeginTooltip();
             label(tips[i], 13, p.strong_text);
             ImGui::EndTooltip();
@@ -292,11 +292,11 @@ void segment_tooltip(const Palette& p, const set_axis::Axis& axis, float track_l
 }
 
 // One family: the rows A, B and the result, each a track with its bars,
-// named at the left, the breaks of the axis marked across them, and under
-// them the labels of the axis.
-void draw_family(const Palette& p, const set_axis::FamilyRows& f, const char* result_name, const Strings& s) {
+// named at the left in a column `name_w` wide (names_width), the breaks of
+// the axis marked across them, and under them the labels of the axis.
+void draw_family(const Palette& p, const set_axis::FamilyRows& f, const char* result_name, float name_w,
+                 const Strings& s) {
     const char* names[3] = {LIST_NAMES[0], LIST_NAMES[1], result_name};
-    const float name_w = names_width(result_name);
     const std::vector<set_axis::Segment>& segments = f.axis.segments;
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float track_left = origin.x + name_w;
@@ -356,7 +356,8 @@ void show_picture(const Palette& p, const SetsPage& page, ViewState& view, const
     space(4);
     const float width = std::max(ImGui::GetContentRegionAvail().x, 200.0f);
     const char* result_name = operation_label(page.operation, s);
-    const float picture_width = width - names_width(result_name);
+    const float name_w = names_width(result_name);
+    const float picture_width = width - name_w;
     if (view.picture_for != page.cache->generation || view.picture_width != picture_width) {
         view.picture = sets_page::picture(page, picture_width);
         view.picture_for = page.cache->generation;
@@ -365,7 +366,7 @@ void show_picture(const Palette& p, const SetsPage& page, ViewState& view, const
     const std::vector<set_axis::FamilyRows>& families = view.picture;
     for (std::size_t i = 0; i < families.size(); ++i) {
         if (i > 0) space(8);
-        draw_family(p, families[i], result_name, s);
+        draw_family(p, families[i], result_name, name_w, s);
     }
 }
 
@@ -388,9 +389,7 @@ void show(const PageFrame& f, SetsPage& page, ViewState& view) {
     if (page.error) {
         // Wrapped at the page's edge: a range's error quotes two addresses
         // and the reason of one of them, longer than a row in some languages.
-        ImGui::PushTextWrapPos(0);
-        label(*page.error, 13, p.error);
-        ImGui::PopTextWrapPos();
+        wrapped_label(*page.error, 13, p.error);
         space(4);
     }
     ResultActions actions;

@@ -64,7 +64,7 @@ void show(const PageFrame& f, SupernetPage& page, ViewState& view) {
         f.family == IpVersion::V6 ? "2001:db8::/32\n2001:db8:1::/48" : "192.168.0.0/24\n192.168.1.0/24";
     panel_parts::network_list_group(p, s.heading_summarisation, example,
                                     {"##supernet_input", "supernet/load", "supernet/input"}, page.input,
-                                    view.field, s, nullptr, 0, &page.source);
+                                    view.field, page.source, s);
 
     space(8);
     if (page.error) {

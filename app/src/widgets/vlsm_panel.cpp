@@ -74,7 +74,7 @@ void input_group(const Palette& p, std::string& address, std::string& prefix, st
         ImGui::SameLine();
         const float line_top = ImGui::GetCursorPosY();
         const float scale = ImGui::GetIO().FontGlobalScale;
-        const float field_h = mono(13)->FontSize * scale + 2 * ImGui::GetStyle().FramePadding.y;
+        const float field_h = field_height();
         const float button_h = prop(12)->FontSize * scale + 2 * 2;
         ImGui::SetCursorPosY(line_top + std::max(0.0f, (field_h - button_h) * 0.5f));
         if (button("\xC3\x97", p, 12, ImVec2(4, 2))) remove = i;

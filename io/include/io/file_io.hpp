@@ -2,6 +2,8 @@
 // half a file behind, and the old file stays as it was.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <expected>
 #include <filesystem>
@@ -10,6 +12,10 @@
 #include <system_error>
 
 namespace cidrova {
+
+// read(2), gone on with after a signal interrupts it: what read returns
+// otherwise (the bytes read, 0 at the end, -1 with errno set).
+ssize_t read_some(int fd, char* buf, std::size_t bytes);
 
 // Everything an open file descriptor gives until its end: a file, a pipe,
 // a terminal. Fails with file_too_large when that is more than max_bytes

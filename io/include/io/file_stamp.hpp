@@ -14,6 +14,8 @@
 #include <string_view>
 #include <system_error>
 
+struct stat;
+
 namespace cidrova {
 
 struct FileStamp {
@@ -23,6 +25,9 @@ struct FileStamp {
 
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
+
+// A stat(2) result's modification time, in nanoseconds since 1970.
+std::int64_t modified_ns(const struct stat& st) noexcept;
 
 // FNV-1a taken over 8-byte words (the rest byte by byte): a change of one
 // word always changes it, and a plan of 100,000 rows hashes in a few
