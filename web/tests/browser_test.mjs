@@ -185,8 +185,12 @@ describe('Cidrova in the browser', () => {
       const shot = await page.screenshot();
       assert.equal(shot.hex(400, 400), '1E1E1E', `${code}: the page`);
     }
+    // Back to English, and stored so before the next test clears the
+    // storage: the page's language follows (and the choice is stored) in the
+    // frame after the click, which a page in the background does not draw.
     await page.clickItem('toolbar/lang');
     await page.clickItem('lang:en');
+    await waitUntil(async () => (await page.evaluate('document.documentElement.lang')) === 'en', 'English again');
   });
 
   it('works on every page, in both themes, in English, Japanese and Thai', async () => {
